@@ -1,0 +1,37 @@
+#pragma once
+// What the game asks of the machine it runs on: a folder for its files and a browser.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+class Platform {
+public:
+    // The per-application data folder: $XDG_DATA_HOME/drivingschool, or
+    // ~/.local/share/drivingschool, unless set explicitly (the --data-dir option, tests).
+    const std::filesystem::path& DataFolder() const;
+    void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    // The folder as text, the way the game joins file names to it.
+    std::string DataFolderText() const { return DataFolder().string(); }
+
+    // Opens a web address in the desktop's browser. Only http and https addresses are opened;
+    // the opener is started directly with the address as its one argument, never through a
+    // shell. Headless runs only log the address. Returns whether an opener was started.
+    bool OpenUrl(const std::string& url, Log& log);
+    void SetHeadless(bool headless) { headless_ = headless; }
+    bool Headless() const { return headless_; }
+    // Addresses asked for so far (headless or not), for tests and scripts.
+    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+
+private:
+    mutable std::filesystem::path dataFolder_;
+    bool headless_ = true;
+    std::vector<std::string> openedUrls_;
+};
+
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace engine
