@@ -21,6 +21,7 @@ World::~World() {
     timed_.clear();
     perFrameRoutines_.clear();
     objects_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
 }
 
 // ---- Objects -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +117,24 @@ public:
     size_t PendingRoutines() const;
 
     // ---- Services
+    // Systems that live as long as the world (physics, the scene loader, audio state), one per
+    // type, made on first use with `World&` as their constructor argument.
+    template <class S>
+    S& Service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it != services_.end()) return *static_cast<S*>(it->second.get());
+        auto made = std::make_shared<S>(*this);
+        S& ref = *made;
+        services_.emplace(std::type_index(typeid(S)), std::move(made));
+        serviceOrder_.push_back(std::type_index(typeid(S)));
+        return ref;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Log& GetLog() { return log_; }
@@ -184,6 +203,8 @@ private:
     PhysicsStepper* physics_ = nullptr;
     std::vector<WorldListener*> listeners_;
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;  // released in reverse order of making
     Time time_;
     Log log_;
     Random random_;
