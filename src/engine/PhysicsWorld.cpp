@@ -1,5 +1,6 @@
 #include "engine/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -148,14 +149,67 @@ Collider* ColliderAt(const btCollisionObject* o, int childIndex) {
     return nullptr;
 }
 
+// Distance along a ray (origin o, unit direction d) to where it enters a box or sphere, in the
+// shape's own space; false when it misses or starts inside.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, float& t, btVector3& n) {
+    float enter = -1e30f, leave = 1e30f;
+    int axis = -1;
+    float sign = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0) return false;
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = sign;
+    return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, float r, float& t, btVector3& n) {
+    const float b = o.dot(d);
+    const float c = o.dot(o) - r * r;
+    if (c < 0) return false;  // starts inside
+    const float disc = b * b - c;
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0) return false;
+    n = (o + d * t) / r;
+    return true;
+}
+
 struct RayQuery : btCollisionWorld::RayResultCallback {
     uint32_t mask = kAllLayers;
     bool hitTriggers = true;
     bool collectAll = false;
     const btCollisionObject* ignore = nullptr;
     btVector3 from, to;
-    std::vector<RaycastHit> hits;  // all hits, or the nearest one
-    Collider* nearestCollider = nullptr;
+    // All hits, or the nearest one. Filled from the const broadphase callback too (boxes and
+    // spheres are tested there, see below), hence mutable.
+    mutable std::vector<RaycastHit> hits;
+    mutable float nearest = 1;
+
+    RayQuery() {
+        // The default ray-versus-convex test drifts by centimetres on boxes a few hundred
+        // metres long, which is what roads are; boxes and spheres of their own are tested
+        // exactly below, and the GJK cast serves the rest.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool Accepts(const Collider* c) const {
         if (!c) return false;
@@ -163,11 +217,53 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         return (mask & LayerBit(c->Object().Layer())) != 0;
     }
 
+    void Offer(Collider* c, const OwnerInfo& info, float fraction, const btVector3& normal) const {
+        RaycastHit hit;
+        hit.point = FromBt(from.lerp(to, fraction));
+        hit.normal = glm::normalize(FromBt(normal));
+        hit.distance = float((to - from).length() * fraction);
+        hit.collider = c;
+        hit.rigidBody = info.body ? info.body->body : info.single->follows;
+        if (collectAll) {
+            hits.push_back(hit);
+        } else if (fraction <= nearest) {
+            nearest = fraction;
+            hits.assign(1, hit);
+        }
+    }
+
+    // Boxes and spheres that are collision objects of their own get an exact test here, and
+    // Bullet is told to skip them.
+    bool TestExactly(const btCollisionObject* o, const OwnerInfo& info) const {
+        const btCollisionShape* shape = o->getCollisionShape();
+        const int type = shape->getShapeType();
+        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+        const btTransform inv = o->getWorldTransform().inverse();
+        const btVector3 lo = inv * from;
+        const btVector3 ld = inv.getBasis() * (to - from);
+        const float length = ld.length();
+        if (length <= 0) return true;
+        float t = 0;
+        btVector3 n;
+        const bool hit =
+            type == BOX_SHAPE_PROXYTYPE
+                ? RayBox(lo, ld / length,
+                         static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n)
+                : RaySphere(lo, ld / length, static_cast<const btSphereShape*>(shape)->getRadius(),
+                            t, n);
+        if (hit && t <= length)
+            Offer(info.single->collider, info, t / length, o->getWorldTransform().getBasis() * n);
+        return true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore) return false;
         OwnerInfo info = OwnerOf(o);
-        if (info.single) return Accepts(info.single->collider);
+        if (info.single) {
+            if (!Accepts(info.single->collider)) return false;
+            return !TestExactly(o, info);
+        }
         return info.body != nullptr;
     }
 
@@ -179,23 +275,11 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() *
                                           r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        hit.normal = glm::normalize(FromBt(n));
-        hit.distance = float((to - from).length() * r.m_hitFraction);
-        hit.collider = c;
-        hit.rigidBody = info.body ? info.body->body : info.single->follows;
-        if (collectAll) {
-            hits.push_back(hit);
-            return m_closestHitFraction;
-        }
-        if (r.m_hitFraction <= m_closestHitFraction) {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            hits.assign(1, hit);
-            nearestCollider = c;
-        }
-        return r.m_hitFraction;
+        Offer(c, info, r.m_hitFraction, n);
+        if (collectAll) return m_closestHitFraction;
+        m_closestHitFraction = std::min(float(m_closestHitFraction), nearest);
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
     }
 };
 
@@ -482,6 +566,14 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
+    // Mass the body shows to a push along `dir` at `offset` from its centre of mass.
+    static float EffectiveMass(const btRigidBody& bt, Vec3 offset, Vec3 dir) {
+        const btVector3 r = ToBt(offset), d = ToBt(dir);
+        const btVector3 turn = (bt.getInvInertiaTensorWorld() * r.cross(d)).cross(r);
+        const float inv = float(bt.getInvMass() + turn.dot(d));
+        return inv > 0 ? 1 / inv : 0;
+    }
+
     // Ray-cast suspension and tyre forces, applied before the body is integrated.
     void SimulateWheels(BodyRecord& rec, float dt) {
         if (rec.kinematic || rec.wheels.empty()) return;
@@ -543,16 +635,22 @@ struct PhysicsWorld::Impl {
             if (glm::length(fwd) < 1e-4f) fwd = glm::cross(bodyRot * axis::Right, n);
             fwd = glm::normalize(fwd);
             const Vec3 side = glm::normalize(glm::cross(n, fwd));
-            const float vLong = glm::dot(pointVel, fwd);
-            const float vLat = glm::dot(pointVel, side);
+            // Tyre forces act at `tyreAt`; judge the sliding there too, so body roll (which barely
+            // moves that point) does not feed back into the grip.
+            const Vec3 tyreAt = c.hit.point + up * w.forceAppPointDistance;
+            const Vec3 tyreVel = vel + glm::cross(ang, tyreAt - com);
+            const float vLong = glm::dot(tyreVel, fwd);
+            const float vLat = glm::dot(tyreVel, side);
 
-            // Grip that would stop the sliding within this step, shared between the grounded
-            // wheels; a little under the full amount keeps the wheels from fighting each other.
-            const float stopGain = share / dt * 0.8f;
-            float fLat = -vLat * stopGain;
+            // Grip that would stop the sliding within this step: no more than this wheel's share
+            // of the mass, nor than the body can give at that point, and a little under it so
+            // the wheels do not fight each other.
+            const float latGain = std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
+            const float longGain = std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
+            float fLat = -vLat * latGain;
             const float drive = w.motorTorque / w.radius;
             const float holdMax = std::max(w.brakeTorque, 0.0f) / w.radius + 0.015f * load;
-            const float fHold = std::clamp(-vLong * stopGain, -holdMax, holdMax);
+            const float fHold = std::clamp(-vLong * longGain, -holdMax, holdMax);
             float fLong = drive + fHold;
             const float maxLong = w.forwardFriction * load;
             const float maxLat = w.sidewaysFriction * load;
@@ -565,7 +663,6 @@ struct PhysicsWorld::Impl {
                 fLong /= e;
                 fLat /= e;
             }
-            const Vec3 tyreAt = c.hit.point + up * w.forceAppPointDistance;
             bt.applyForce(ToBt(up * load), ToBt(c.hit.point - com));
             bt.applyForce(ToBt(fwd * fLong + side * fLat), ToBt(tyreAt - com));
 
@@ -575,12 +672,13 @@ struct PhysicsWorld::Impl {
             w.hit_.forwardDir = fwd;
             w.hit_.sidewaysDir = side;
             w.hit_.force = load;
-            w.hit_.forwardSlip = slipLong / std::max(stopGain, 1e-3f);
+            w.hit_.forwardSlip = slipLong / std::max(longGain, 1e-3f);
             w.hit_.sidewaysSlip = vLat;
             w.hit_.collider = c.hit.collider;
             w.extension_ = std::clamp(c.hit.distance - w.radius, 0.0f, travel);
-            // Rolling with the ground, plus what the motor spins up when the tyre slips.
-            omega = vLong / w.radius + slipLong * w.radius / inertia * dt;
+            // Rolling with the ground. Wheelspin shows as forward slip, not as revs: engine speed
+            // read from spinning wheels would hit the limiter and cut the drive.
+            omega = vLong / w.radius;
             w.rpm_ = omega * 60 / (2 * glm::pi<float>());
             w.spinDegrees_ = std::fmod(w.spinDegrees_ + glm::degrees(omega * dt), 360.0f);
         }

@@ -37,7 +37,7 @@ SedanParams SedanParams::Sport() {
     p.suspensionDamper = 5500;
     p.engineTorque = 450;
     p.maxSpeed = 240;
-    p.drive = Drive::Rear;
+    p.drive = DriveType::Rear;
     return p;
 }
 
@@ -76,7 +76,7 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         VehicleWheel& vw = w.AddComponent<VehicleWheel>();
         vw.wheelCollider = &wc;
         vw.steer = c.front;
-        vw.power = p.drive == Drive::All || (p.drive == Drive::Front) == c.front;
+        vw.power = p.drive == DriveType::All || (p.drive == DriveType::Front) == c.front;
         vw.handbrake = !c.front;
         if (p.wheelModels) {
             SceneObject& model = world.CreateObject("Model", &w);

@@ -14,7 +14,7 @@ namespace vehiclekit {
 
 class VehicleController;
 
-enum class Drive { Front, Rear, All };
+enum class DriveType { Front, Rear, All };
 
 struct SedanParams {
     std::string name = "Sedan";
@@ -25,13 +25,13 @@ struct SedanParams {
     float wheelRadius = 0.34f;
     float track = 1.56f;      // between left and right wheels
     float wheelBase = 2.7f;   // between front and rear axles
-    float wheelHeight = 0.52f;  // suspension tops above the origin
+    float wheelHeight = 0.46f;  // suspension tops above the origin
     float suspensionDistance = 0.2f;
     float suspensionSpring = 40000;
     float suspensionDamper = 4500;
     float engineTorque = 300;
     float maxSpeed = 160;  // km/h
-    Drive drive = Drive::Front;
+    DriveType drive = DriveType::Front;
     bool wheelModels = true;  // a visible model object under each wheel
 
     static SedanParams Taxi();

@@ -245,7 +245,9 @@ void VehicleController::PerPhysicsStep() {
         const float rate = maxTurboBoost * (boostTarget > turboBoost ? 1.5f : 3.0f);
         turboBoost = MoveTowards(turboBoost, boostTarget, rate * dt);
         if (maxTurboBoost > 0) torque *= 1 + turboTorqueGain * turboBoost / maxTurboBoost;
-        boosting_ = useNOS && in.boost > 0.1f && NoS > 0 && throttle > 0.05f;
+        // Once the reserve has run dry it must refill a little before it boosts again, or a
+        // held button would stutter on every drop that comes back.
+        boosting_ = useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
     } else {
         turboBoost = MoveTowards(turboBoost, 0, maxTurboBoost * 3 * dt);
         boosting_ = false;

@@ -50,7 +50,7 @@ public:
     // ---- Gearbox
     std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
     float reverseGearRatio = 3.4f;
-    float finalDriveRatio = 3.7f;
+    float finalDriveRatio = 4.3f;
     // The automatic gearbox shifts up at this share of maxEngineRPM.
     float gearShiftingThreshold = 0.85f;
     float gearShiftingDelay = 0.25f;  // seconds without drive while a gear changes
