@@ -90,7 +90,7 @@ public:
     bool customizable = true;   // the garage may change its parts
 
     // Drives this vehicle instead of the player's controls (an AI, a script); empty for none.
-    engine::Ref<engine::Component> inputSource;
+    engine::Ref<engine::Behaviour> inputSource;
 
     // ---- Read by instruments and game code
     float speed = 0;        // km/h, always positive

@@ -1,6 +1,7 @@
 // Rigid bodies, colliders, trigger reports and ray casts of the physics world.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct PhysicsTest : ::testing::Test {
         return o;
     }
     void Steps(int n) { world.RunFrames(n, world.GetTime().fixedDeltaTime); }
+    static RigidBody& Body(const SceneObject& o) {
+        RigidBody* b = o.GetComponent<RigidBody>();
+        if (!b) throw std::logic_error(o.Name() + " has no rigid body");
+        return *b;
+    }
 };
 
 TEST_F(PhysicsTest, BoxFallsAndRestsOnGround) {
@@ -57,7 +63,7 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnGround) {
     SceneObject& crate = Crate({0, 3, 0});
     Steps(150);
     EXPECT_NEAR(crate.transform.Position().y, 0.5f, 0.03f);
-    EXPECT_LT(glm::length(crate.GetComponent<RigidBody>()->Velocity()), 0.05f);
+    EXPECT_LT(glm::length(Body(crate).Velocity()), 0.05f);
 }
 
 TEST_F(PhysicsTest, MovedTransformTeleportsBody) {
@@ -88,11 +94,11 @@ TEST_F(PhysicsTest, ForcesAndImpulsesChangeVelocityByMass) {
     };
     for (const Case& c : cases) {
         SceneObject& o = Crate({0, 0, 0}, c.mass);
-        o.GetComponent<RigidBody>()->angularDrag = 0;
+        Body(o).angularDrag = 0;
         Steps(1);
-        o.GetComponent<RigidBody>()->AddForce(c.push, c.mode);
+        Body(o).AddForce(c.push, c.mode);
         Steps(1);
-        EXPECT_TRUE(ApproxEqual(o.GetComponent<RigidBody>()->Velocity(), c.expected, 1e-3f))
+        EXPECT_TRUE(ApproxEqual(Body(o).Velocity(), c.expected, 1e-3f))
             << "mode " << int(c.mode);
         world.Destroy(o);
         Steps(1);
@@ -102,7 +108,7 @@ TEST_F(PhysicsTest, ForcesAndImpulsesChangeVelocityByMass) {
 TEST_F(PhysicsTest, ForceOffCentreSpinsTheBody) {
     physics.SetGravity({0, 0, 0});
     SceneObject& o = Crate({0, 0, 0});
-    RigidBody& body = *o.GetComponent<RigidBody>();
+    RigidBody& body = Body(o);
     Steps(1);
     body.AddForceAtPosition({0, 0, 10}, {1, 0, 0}, ForceMode::Impulse);
     Steps(1);
@@ -113,7 +119,7 @@ TEST_F(PhysicsTest, ForceOffCentreSpinsTheBody) {
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
     Ground();
     SceneObject& pusher = Crate({0, 0.5f, 0}, 100);
-    pusher.GetComponent<RigidBody>()->isKinematic = true;
+    Body(pusher).isKinematic = true;
     SceneObject& crate = Crate({2, 0.5f, 0});
     Steps(5);
     const float startX = crate.transform.Position().x;
@@ -251,7 +257,7 @@ TEST_F(TriggerTest, ReactivatedInsideEntersAgain) {
     Build();
     Steps(80);
     mover->SetActive(false);
-    mover->GetComponent<RigidBody>()->SetVelocity({0, 0, 0});
+    Body(*mover).SetVelocity({0, 0, 0});
     mover->SetActive(true);
     Steps(1);
     EXPECT_EQ(zoneLog->enters, 2);

@@ -2,6 +2,8 @@
 // A world with flat ground and a sedan on it, stepped at the physics rate.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/PhysicsWorld.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -49,6 +51,11 @@ struct VehicleRig {
         in.brake = 1;
         in.autoReverse = autoReverse;
         return in;
+    }
+    static engine::RigidBody& BodyOf(const vehiclekit::VehicleController& v) {
+        engine::RigidBody* b = v.Body();
+        if (!b) throw std::logic_error("vehicle without a rigid body");
+        return *b;
     }
     engine::Vec3 Pos() const { return car->GetTransform().Position(); }
     float UpY() const { return car->GetTransform().Up().y; }

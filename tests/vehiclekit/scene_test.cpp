@@ -365,7 +365,7 @@ TEST_F(SceneTest, CopiesKeepTheTunedValues) {
     car->engineTorque = 420;
     car->engineHeatRate = 1.2f;
     car->useTurbo = true;
-    car->Body()->mass = 1205;
+    BodyOf(*car).mass = 1205;
     for (auto& w : car->allWheels) w->wheelCollider->suspensionDistance = 0.1f;
     SceneObject& copy = world.Copy(car->Object(), Vec3(0, 0, 20), Quat(1, 0, 0, 0));
     auto* c = copy.GetComponent<VehicleController>();
@@ -373,7 +373,7 @@ TEST_F(SceneTest, CopiesKeepTheTunedValues) {
     EXPECT_EQ(c->engineTorque, 420);
     EXPECT_EQ(c->engineHeatRate, 1.2f);
     EXPECT_TRUE(c->useTurbo);
-    EXPECT_EQ(c->Body()->mass, 1205);
+    EXPECT_EQ(BodyOf(*c).mass, 1205);
     for (auto& w : c->allWheels) {
         EXPECT_EQ(w->wheelCollider->suspensionDistance, 0.1f);
         EXPECT_TRUE(w->wheelCollider->Object().IsChildOf(copy));
