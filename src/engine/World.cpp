@@ -1,7 +1,6 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 
@@ -33,10 +32,7 @@ SceneObject& World::Place(std::unique_ptr<SceneObject> object, SceneObject* pare
     if (parent) parent->children_.push_back(&o);
     objects_.push_back(std::move(object));
     if (o.tag_ != kUntagged) tagIndex_[o.tag_].push_back(&o);
-    if (suspended_ > 0)
-        suspendedObjects_.push_back(&o);
-    else
-        UpdateActive(o, parent ? parent->activeInHierarchy_ : true);
+    UpdateActive(o, parent ? parent->activeInHierarchy_ : true);
     return o;
 }
 
@@ -69,15 +65,19 @@ void World::ResumeActivation() {
     std::vector<Component*> components = std::move(suspendedComponents_);
     suspendedObjects_.clear();
     suspendedComponents_.clear();
-    std::unordered_set<SceneObject*> placed(objects.begin(), objects.end());
+    // Whatever order they were touched in, an update with nothing to change is a no-op, and a
+    // parent's update carries its children.
     for (SceneObject* o : objects)
-        if (o->IsAlive() && !placed.count(o->parent_))
-            UpdateActive(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
+        if (o->IsAlive()) UpdateActive(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
     for (Component* c : components)
         if (c->IsAlive() && c->object_->activeInHierarchy_) Activate(*c);
 }
 
 void World::UpdateActive(SceneObject& o, bool parentActive) {
+    if (suspended_ > 0) {
+        suspendedObjects_.push_back(&o);
+        return;
+    }
     bool now = o.activeSelf_ && parentActive && o.IsAlive();
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
@@ -281,6 +281,12 @@ void CollectPath(SceneObject& at, std::string_view rest, std::vector<SceneObject
         if (c->IsAlive() && c->Name() == part) CollectPath(*c, next, out);
 }
 }  // namespace
+
+std::vector<SceneObject*> World::FindAllUnder(SceneObject& base, std::string_view path) const {
+    std::vector<SceneObject*> out;
+    CollectPath(base, path, out);
+    return out;
+}
 
 std::vector<SceneObject*> World::FindAll(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
