@@ -72,6 +72,8 @@ public:
     // Live objects in creation order.
     std::vector<SceneObject*> Objects() const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Objects and components made from now on get creation indices from this one up.
+    uint64_t NextCreationIndex() const { return nextCreation_; }
 
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
