@@ -1,6 +1,20 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("drivingschool: nothing to run yet");
-    return 0;
+#include "app/Options.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options options;
+    if (auto error = app::ParseOptions(args, options)) {
+        std::cerr << "drivingschool: " << *error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::Usage();
+        return 0;
+    }
+    return app::Run(options, std::cout, std::cerr);
 }
