@@ -389,6 +389,9 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label)
     } catch (const Json::parse_error& e) {
         build.error = label + ":" + LineAndColumn(text, e.byte) + ": malformed JSON: " + e.what();
         return build;
+    } catch (const Json::exception& e) {  // numbers out of range and the like
+        build.error = label + ": malformed JSON: " + e.what();
+        return build;
     }
     world_.SuspendActivation();
     build.firstCreation = world_.NextCreationIndex();

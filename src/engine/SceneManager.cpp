@@ -25,7 +25,7 @@ std::string SceneManager::UseDataFolder(const std::filesystem::path& folder) {
             list.push_back(folder / s.get<std::string>());
         }
         buildList_ = std::move(list);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         return loader_.Label(file) + ": malformed JSON: " + e.what();
     }
     return {};

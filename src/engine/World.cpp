@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -126,25 +127,45 @@ void World::Deactivate(Component& c) {
 
 SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs) {
-    auto made = std::make_unique<SceneObject>(*this, original.name_);
-    made->tag_ = original.tag_;
-    made->layer_ = original.layer_;
-    made->activeSelf_ = original.activeSelf_;
-    made->transform.localPosition = original.transform.localPosition;
-    made->transform.localRotation = original.transform.localRotation;
-    made->transform.localScale = original.transform.localScale;
-    SceneObject& copy = Place(std::move(made), parent);
-    remap.Add(&original, &copy);
-    pairs.emplace_back(&original, &copy);
-    for (auto& c : original.components_) {
-        if (!c->IsAlive()) continue;
-        Component& cc = copy.AddComponentOfType(*c->type_);
-        cc.enabled_ = c->enabled_;
-        remap.Add(c.get(), &cc);
+    // The tree is listed before anything is made, so a copy placed inside its own original
+    // is not copied again.
+    struct Node {
+        const SceneObject* source;
+        size_t parent;
+    };
+    std::vector<Node> nodes;
+    std::vector<Node> stack{{&original, SIZE_MAX}};
+    while (!stack.empty()) {  // depth first, in child order, as scenes are built
+        Node n = stack.back();
+        stack.pop_back();
+        size_t index = nodes.size();
+        nodes.push_back(n);
+        const auto& children = n.source->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->IsAlive()) stack.push_back({*it, index});
     }
-    for (SceneObject* child : original.children_)
-        if (child->IsAlive()) CopyTree(*child, &copy, remap, pairs);
-    return copy;
+    std::vector<SceneObject*> made(nodes.size(), nullptr);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const SceneObject& src = *nodes[i].source;
+        auto obj = std::make_unique<SceneObject>(*this, src.name_);
+        obj->tag_ = src.tag_;
+        obj->layer_ = src.layer_;
+        obj->activeSelf_ = src.activeSelf_;
+        obj->transform.localPosition = src.transform.localPosition;
+        obj->transform.localRotation = src.transform.localRotation;
+        obj->transform.localScale = src.transform.localScale;
+        SceneObject& copy = Place(std::move(obj), i == 0 ? parent : made[nodes[i].parent]);
+        made[i] = &copy;
+        remap.Add(&src, &copy);
+        pairs.emplace_back(&src, &copy);
+        for (auto& c : src.components_) {
+            if (!c->IsAlive()) continue;
+            Component& cc = copy.AddComponentOfType(*c->type_);
+            cc.enabled_ = c->enabled_;
+            remap.Add(c.get(), &cc);
+        }
+    }
+    return *made[0];
 }
 
 SceneObject& World::Copy(const SceneObject& original, SceneObject* parent) {
