@@ -79,17 +79,16 @@ void ScriptPlayer::Fail(const ScriptLine& line, const std::string& what) {
 
 void ScriptPlayer::Step(World& world) {
     if (finished_) return;
-    if (waitFrames_ > 0) {
+    // A wait ends at the close of its last frame; a wait that ends the script ends the run.
+    auto waited = [this] {
         --waitFrames_;
-        return;
-    }
+        if (waitFrames_ == 0 && next_ >= lines_.size()) finished_ = true;
+    };
+    if (waitFrames_ > 0) return waited();
     while (next_ < lines_.size() && !finished_) {
         const ScriptLine& line = lines_[next_++];
         if (!Run(world, line)) return;
-        if (waitFrames_ > 0) {
-            --waitFrames_;  // this frame is the first one waited
-            return;
-        }
+        if (waitFrames_ > 0) return waited();  // this frame is the first one waited
     }
     if (next_ >= lines_.size()) finished_ = true;
 }
