@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "game/core/ProfileCodec.h"
@@ -16,6 +15,13 @@ constexpr const char* kUsage =
     "usage: drivingschool profile show FILE\n"
     "       drivingschool profile write FILE [JSONFILE]   (JSON from standard input if no "
     "JSONFILE)\n";
+
+bool ReadAll(std::istream& in, std::string& text) {
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        text.append(buf, static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
 
 int Show(const std::string& file, std::ostream& out, std::ostream& err) {
     std::string error;
@@ -45,13 +51,13 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
             err << "profile write: cannot open " << *jsonFile << "\n";
             return 1;
         }
-        text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (f.bad()) {
+        if (!ReadAll(f, text)) {
             err << "profile write: cannot read " << *jsonFile << "\n";
             return 1;
         }
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (!ReadAll(in, text)) {
+        err << "profile write: cannot read standard input\n";
+        return 1;
     }
     auto json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (json.is_discarded()) {

@@ -61,8 +61,12 @@ std::string Describe(const PlayerData& p) {
     auto ints = [](const std::optional<std::vector<int32_t>>& list) {
         if (!list) return std::string("null");
         std::string s = "[";
-        for (size_t i = 0; i < list->size(); ++i) s += (i ? "," : "") + std::to_string((*list)[i]);
-        return s + "]";
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (i) s += ',';
+            s += std::to_string((*list)[i]);
+        }
+        s += ']';
+        return s;
     };
     auto date = [](const engine::DateTime& d) {
         const char* kind = d.kind == engine::DateKind::Utc     ? "Utc"
@@ -75,7 +79,10 @@ std::string Describe(const PlayerData& p) {
         return std::string(buf, std::to_chars(buf, buf + sizeof buf, f).ptr);
     };
     o << "isFirstTime=" << flag(p.isFirstTime) << "\n";
-    o << "NumarInmatriculare=" << (p.NumarInmatriculare ? "'" + *p.NumarInmatriculare + "'" : "null") << "\n";
+    if (p.NumarInmatriculare)
+        o << "NumarInmatriculare='" << *p.NumarInmatriculare << "'\n";
+    else
+        o << "NumarInmatriculare=null\n";
     o << "IdUnlockedCars=" << ints(p.IdUnlockedCars) << "\n";
     if (!p.OwnedCars) {
         o << "OwnedCars=null\n";

@@ -3,13 +3,19 @@
 // reading in the error, so a hand-edited profile says exactly what is wrong with it.
 #include <cstdint>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Clock.h"
+
+// GCC's optimiser reports null dereferences inside the JSON library's iterators that cannot
+// happen; keep our warning set clean without switching the check off for our own code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <nlohmann/json.hpp>
+#pragma GCC diagnostic pop
 
 namespace game::json {
 

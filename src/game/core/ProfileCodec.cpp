@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -69,6 +69,24 @@ constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 
+// PlayerData's members in file order.
+constexpr std::string_view kPlayerDataMembers[] = {
+    "isFirstTime",       "NumarInmatriculare", "IdUnlockedCars",  "OwnedCars",
+    "OwnedHouses",       "RewardedForID",      "OwnedLevels",     "loadedUnlockVehicleAds",
+    "unlockVehDay",      "loadedDailyRewards", "dailyRewardDay",  "daysPlayed",
+    "dayUntilCollected", "gameTime",           "level",           "races",
+    "experience",        "cash",               "dragPoints",      "carBuyingCoolDown",
+    "cooldownCars",      "lastRaceId"};
+constexpr std::string_view kOwnedCarMembers[] = {"Id", "IdOptiuniDeTuning", "IdJante",
+                                                 "FuelAmount"};
+constexpr std::string_view kHomeHousesMembers[] = {"Id", "sceneIndex", "isSetHome"};
+// The game's members are properties, so the stream holds their backing fields; other writers
+// use plain fields.
+constexpr std::string_view kCooldownCarMembers[] = {"<CarId>k__BackingField",
+                                                    "<date>k__BackingField"};
+constexpr std::string_view kCooldownCarPlainMembers[] = {"CarId", "date"};
+constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
+
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 constexpr std::string_view kIntListType =
     "System.Collections.Generic.List`1[[System.Int32, mscorlib, Version=4.0.0.0, "
@@ -102,7 +120,7 @@ int32_t ListCapacity(size_t size) {
 
 class Encoder {
 public:
-    explicit Encoder(std::vector<uint8_t>& out) : out_(out) {}
+    explicit Encoder(std::vector<uint8_t>& out) : out_(out) { queue_.reserve(32); }
 
     void Run(const PlayerData& d) {
         U8(kSerializedStreamHeader);
@@ -116,6 +134,7 @@ public:
         WriteRoot(d);
         for (size_t i = 0; i < queue_.size(); ++i) WritePending(queue_[i]);
         U8(kMessageEnd);
+        out_.resize(size_);
     }
 
 private:
@@ -139,12 +158,24 @@ private:
         int32_t id;
     };
 
-    void U8(uint8_t v) { out_.push_back(v); }
+    // Writes go through a size of our own into a buffer grown in big steps; vector insertion
+    // byte by byte costs more than the whole rest of the encoder.
+    uint8_t* Space(size_t n) {
+        if (size_ + n > out_.size()) [[unlikely]]
+            Grow(n);
+        uint8_t* p = out_.data() + size_;
+        size_ += n;
+        return p;
+    }
+    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, size_ + n)); }
+    void U8(uint8_t v) { *Space(1) = v; }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void U32(uint32_t v) {
-        uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                        static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-        out_.insert(out_.end(), b, b + 4);
+        uint8_t* p = Space(4);
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+        p[2] = static_cast<uint8_t>(v >> 16);
+        p[3] = static_cast<uint8_t>(v >> 24);
     }
     void U64(uint64_t v) {
         U32(static_cast<uint32_t>(v));
@@ -159,7 +190,7 @@ private:
             n >>= 7;
         }
         U8(static_cast<uint8_t>(n));
-        out_.insert(out_.end(), s.begin(), s.end());
+        if (!s.empty()) std::memcpy(Space(s.size()), s.data(), s.size());
     }
 
     int32_t Enqueue(Kind kind, const void* object) {
@@ -196,13 +227,6 @@ private:
         static const std::string carList = RecordListType("OwnedCar");
         static const std::string houseList = RecordListType("HomeHouses");
         static const std::string cooldownList = RecordListType("CooldownCar");
-        static constexpr std::string_view names[] = {
-            "isFirstTime",  "NumarInmatriculare", "IdUnlockedCars",    "OwnedCars",
-            "OwnedHouses",  "RewardedForID",      "OwnedLevels",       "loadedUnlockVehicleAds",
-            "unlockVehDay", "loadedDailyRewards", "dailyRewardDay",    "daysPlayed",
-            "dayUntilCollected", "gameTime",      "level",             "races",
-            "experience",   "cash",               "dragPoints",        "carBuyingCoolDown",
-            "cooldownCars", "lastRaceId"};
         static constexpr uint8_t types[] = {
             kTypePrimitive,   kTypeString,      kTypeSystemClass, kTypeSystemClass,
             kTypeSystemClass, kTypeSystemClass, kTypeSystemClass, kTypePrimitive,
@@ -210,14 +234,14 @@ private:
             kTypePrimitive,   kTypePrimitive,   kTypePrimitive,   kTypePrimitive,
             kTypePrimitive,   kTypePrimitive,   kTypePrimitive,   kTypePrimitive,
             kTypeSystemClass, kTypePrimitive};
-        static_assert(std::size(names) == std::size(types));
+        static_assert(std::size(kPlayerDataMembers) == std::size(types));
 
         nextId_ = kLibraryId + 1;
         U8(kClassWithMembersAndTypes);
         I32(kRootId);
         Str("PlayerData");
-        I32(static_cast<int32_t>(std::size(names)));
-        for (auto n : names) Str(n);
+        I32(static_cast<int32_t>(std::size(kPlayerDataMembers)));
+        for (auto n : kPlayerDataMembers) Str(n);
         for (auto t : types) U8(t);
         U8(kBoolean);
         Str(kIntListType);
@@ -309,7 +333,7 @@ private:
             if (element.empty())
                 Str(kIntListType);
             else
-                Str(RecordListType(element));
+                Str(RecordListType(element));  // once per list type
             I32(3);
             Str("_items");
             Str("_size");
@@ -323,7 +347,7 @@ private:
                 U8(kTypeClass);
                 U8(kTypePrimitive);
                 U8(kTypePrimitive);
-                Str(std::string(element) + "[]");
+                Str(std::string(element) + "[]");  // once per list type
                 I32(kLibraryId);
             }
             U8(kInt32);
@@ -446,6 +470,7 @@ private:
     }
 
     std::vector<uint8_t>& out_;
+    size_t size_ = 0;
     std::vector<Pending> queue_;
     int32_t nextId_ = kLibraryId + 1;
     int32_t metadataId_[kKindCount] = {};
@@ -468,10 +493,13 @@ struct MemberType {
     std::string_view className;
 };
 
+// A class description; its member names and types live in the reader's pools.
 struct ClassMeta {
     std::string_view name;
-    std::vector<std::string_view> members;
-    std::vector<MemberType> types;  // empty when the record carries no member types
+    uint32_t membersStart = 0;
+    uint32_t memberCount = 0;
+    uint32_t typesStart = 0;
+    bool typed = false;  // false when the record carries no member types
 };
 
 struct Value {
@@ -487,10 +515,9 @@ struct Object {
     Kind kind = kClassObject;
     uint8_t state = 0;  // while resolving: 0 not yet, 1 in progress, 2 done
     int32_t id = 0;
-    const ClassMeta* meta = nullptr;
-    std::vector<Value> values;  // class members in record order
-    std::vector<int32_t> ints;
-    int32_t length = 0;  // slots of a reference array
+    uint32_t meta = 0;         // class objects: index of their description
+    uint32_t start = 0;        // class members or numbers: first index in the reader's pool
+    int32_t length = 0;        // members, numbers or slots
     std::string_view elementClass;
     std::vector<std::pair<int32_t, Value>> slots;  // non-null slots of a reference array
     std::string_view text;
@@ -515,7 +542,12 @@ class StreamReader {
 public:
     explicit StreamReader(std::span<const uint8_t> bytes) : b_(bytes) {
         objects_.reserve(32);
-        index_.reserve(64);
+        byId_.reserve(32);
+        metas_.reserve(8);
+        names_.reserve(64);
+        types_.reserve(64);
+        values_.reserve(128);
+        ints_.reserve(64);
     }
 
     int32_t rootId = 0;
@@ -551,8 +583,23 @@ public:
     }
 
     Object* Find(int32_t id) {
-        auto it = index_.find(id);
-        return it == index_.end() ? nullptr : &objects_[it->second];
+        if (id > 0 && static_cast<size_t>(id) < byId_.size())
+            return byId_[id] ? &objects_[byId_[id] - 1] : nullptr;
+        auto it = otherIds_.find(id);
+        return it == otherIds_.end() ? nullptr : &objects_[it->second];
+    }
+
+    const ClassMeta& Meta(const Object& o) const { return metas_[o.meta]; }
+    const ClassMeta& Meta(uint32_t meta) const { return metas_[meta]; }
+    std::span<const std::string_view> Members(const Object& o) const {
+        const ClassMeta& m = metas_[o.meta];
+        return {names_.data() + m.membersStart, m.memberCount};
+    }
+    std::span<const Value> Values(const Object& o) const {
+        return {values_.data() + o.start, static_cast<size_t>(o.length)};
+    }
+    std::span<const int32_t> Ints(const Object& o) const {
+        return {ints_.data() + o.start, static_cast<size_t>(o.length)};
     }
 
 private:
@@ -561,8 +608,10 @@ private:
         int32_t next;
     };
 
-    [[noreturn]] void Fail(const std::string& what) const { Fail(pos_, what); }
-    [[noreturn]] void Fail(size_t at, const std::string& what) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& what) const {
+        Fail(pos_, what);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(size_t at, const std::string& what) const {
         throw DecodeError{"at byte " + std::to_string(at) + ": " + what};
     }
     std::string UnexpectedRecord(uint8_t t, const char* where) const {
@@ -574,7 +623,11 @@ private:
     }
 
     void Need(size_t n, const char* what) const {
-        if (b_.size() - pos_ < n) Fail(std::string("the file ends inside ") + what);
+        if (b_.size() - pos_ < n) [[unlikely]]
+            FailEnds(what);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailEnds(const char* what) const {
+        Fail(std::string("the file ends inside ") + what);
     }
     uint8_t U8(const char* what) {
         Need(1, what);
@@ -627,12 +680,23 @@ private:
 
     uint32_t Register(int32_t id, Object::Kind kind) {
         if (id == 0) Fail("object id 0 is not allowed");
-        auto [it, inserted] = index_.emplace(id, static_cast<uint32_t>(objects_.size()));
-        if (!inserted) Fail("object id " + std::to_string(id) + " is defined twice");
+        uint32_t index = static_cast<uint32_t>(objects_.size());
+        bool taken = false;
+        // Writers number objects from 1 upwards, so a flat table serves; it never grows
+        // beyond the size of the input.
+        if (id > 0 && static_cast<size_t>(id) <= b_.size()) {
+            if (static_cast<size_t>(id) >= byId_.size())
+                byId_.resize(std::max(static_cast<size_t>(id) + 1, byId_.size() * 2));
+            taken = byId_[id] != 0;
+            if (!taken) byId_[id] = index + 1;
+        } else {
+            taken = !otherIds_.emplace(id, index).second;
+        }
+        if (taken) Fail("object id " + std::to_string(id) + " is defined twice");
         objects_.emplace_back();
         objects_.back().kind = kind;
         objects_.back().id = id;
-        return it->second;
+        return index;
     }
     void Push(uint32_t object) {
         if (stack_.size() >= kMaxDepth)
@@ -670,30 +734,32 @@ private:
         return p;
     }
 
-    std::vector<std::string_view> ReadClassInfo(int32_t& id, std::string_view& name) {
-        id = I32("a class record");
-        name = Str("a class record");
+    int32_t ReadClassInfo(ClassMeta& meta) {
+        int32_t id = I32("a class record");
+        meta.name = Str("a class record");
         int32_t count = Count("a class record");
         if (count > kMaxMembers)
-            Fail("class " + std::string(name) + " has too many members (" + std::to_string(count) +
-                 ")");
+            Fail("class " + std::string(meta.name) + " has too many members (" +
+                 std::to_string(count) + ")");
         Need(static_cast<size_t>(count), "a class record");
-        std::vector<std::string_view> members;
-        members.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) members.push_back(Str("a member name"));
-        return members;
+        meta.membersStart = static_cast<uint32_t>(names_.size());
+        meta.memberCount = static_cast<uint32_t>(count);
+        for (int32_t i = 0; i < count; ++i) names_.push_back(Str("a member name"));
+        return id;
     }
 
-    std::vector<MemberType> ReadMemberTypes(size_t count) {
-        Need(count, "the member types");
-        std::vector<MemberType> types(count);
-        for (auto& t : types) {
+    void ReadMemberTypes(ClassMeta& meta) {
+        Need(meta.memberCount, "the member types");
+        meta.typed = true;
+        meta.typesStart = static_cast<uint32_t>(types_.size());
+        for (uint32_t i = 0; i < meta.memberCount; ++i) {
+            MemberType& t = types_.emplace_back();
             t.binaryType = U8("the member types");
             if (t.binaryType > kTypePrimitiveArray)
                 Fail("unknown member type " + std::to_string(t.binaryType));
         }
-        for (auto& t : types) ReadTypeDetail(t, "the member types");
-        return types;
+        for (uint32_t i = 0; i < meta.memberCount; ++i)
+            ReadTypeDetail(types_[meta.typesStart + i], "the member types");
     }
 
     void ReadTypeDetail(MemberType& t, const char* what) {
@@ -720,7 +786,7 @@ private:
                 if (!earlier || earlier->kind != Object::kClassObject)
                     Fail(at, "class record refers to object " + std::to_string(metaId) +
                                  ", which is not an earlier class record");
-                const ClassMeta* meta = earlier->meta;
+                uint32_t meta = earlier->meta;
                 BeginClass(Register(id, Object::kClassObject), meta);
                 lastId_ = id;
                 return true;
@@ -729,14 +795,15 @@ private:
             case kClassWithMembers:
             case kSystemClassWithMembersAndTypes:
             case kClassWithMembersAndTypes: {
-                ClassMeta& meta = metas_.emplace_back();
-                int32_t id = 0;
-                meta.members = ReadClassInfo(id, meta.name);
+                ClassMeta meta;
+                int32_t id = ReadClassInfo(meta);
                 if (t == kSystemClassWithMembersAndTypes || t == kClassWithMembersAndTypes)
-                    meta.types = ReadMemberTypes(meta.members.size());
+                    ReadMemberTypes(meta);
                 if (t == kClassWithMembers || t == kClassWithMembersAndTypes)
                     CheckLibrary(I32("a class record"));
-                BeginClass(Register(id, Object::kClassObject), &meta);
+                metas_.push_back(meta);
+                BeginClass(Register(id, Object::kClassObject),
+                           static_cast<uint32_t>(metas_.size() - 1));
                 lastId_ = id;
                 return true;
             }
@@ -795,12 +862,15 @@ private:
         }
     }
 
-    void BeginClass(uint32_t o, const ClassMeta* meta) {
+    void BeginClass(uint32_t o, uint32_t meta) {
+        uint32_t count = metas_[meta].memberCount;
+        // Every member takes at least a byte, so a short file cannot make us hold many.
+        Need(count, "a class record's members");
         objects_[o].meta = meta;
-        if (!meta->members.empty()) {
-            objects_[o].values.reserve(meta->members.size());
-            Push(o);
-        }
+        objects_[o].start = static_cast<uint32_t>(values_.size());
+        objects_[o].length = static_cast<int32_t>(count);
+        values_.resize(values_.size() + count);
+        if (count > 0) Push(o);
     }
 
     void ReadIntArray(int32_t id, int32_t length, uint8_t primitive) {
@@ -808,9 +878,9 @@ private:
             Fail("unsupported array of primitive type " + std::to_string(primitive));
         Need(static_cast<size_t>(length) * 4, "an array of numbers");
         uint32_t o = Register(id, Object::kIntArrayObject);
-        auto& ints = objects_[o].ints;
-        ints.resize(static_cast<size_t>(length));
-        for (auto& v : ints) v = I32("an array of numbers");
+        objects_[o].start = static_cast<uint32_t>(ints_.size());
+        objects_[o].length = length;
+        for (int32_t i = 0; i < length; ++i) ints_.push_back(I32("an array of numbers"));
     }
 
     // One member value or array slot. Runs of nulls are only allowed in arrays; `nulls` gets
@@ -855,18 +925,19 @@ private:
         uint32_t o = stack_[frame].object;
         int32_t slot = stack_[frame].next;
         if (objects_[o].kind == Object::kClassObject) {
-            const ClassMeta& meta = *objects_[o].meta;
-            if (static_cast<size_t>(slot) == meta.members.size()) {
+            const ClassMeta& meta = metas_[objects_[o].meta];
+            if (static_cast<uint32_t>(slot) == meta.memberCount) {
                 stack_.pop_back();
                 return;
             }
             stack_[frame].next++;
             Value v;
-            if (!meta.types.empty() && meta.types[slot].binaryType == kTypePrimitive)
-                v = ReadPrimitive(meta.types[slot].primitive);
+            const MemberType* type = meta.typed ? &types_[meta.typesStart + slot] : nullptr;
+            if (type && type->binaryType == kTypePrimitive)
+                v = ReadPrimitive(type->primitive);
             else
                 v = ReadValueRecord(nullptr);
-            objects_[o].values.push_back(v);
+            values_[objects_[o].start + static_cast<uint32_t>(slot)] = v;
             return;
         }
         if (slot >= objects_[o].length) {
@@ -888,8 +959,13 @@ private:
     size_t pos_ = 0;
     int32_t lastId_ = 0;
     std::vector<Object> objects_;
-    std::unordered_map<int32_t, uint32_t> index_;
-    std::deque<ClassMeta> metas_;
+    std::vector<uint32_t> byId_;  // object index + 1 by id, 0 for none
+    std::unordered_map<int32_t, uint32_t> otherIds_;
+    std::vector<ClassMeta> metas_;
+    std::vector<std::string_view> names_;
+    std::vector<MemberType> types_;
+    std::vector<Value> values_;
+    std::vector<int32_t> ints_;
     std::vector<int32_t> libraries_;
     std::vector<Frame> stack_;
 };
@@ -957,45 +1033,50 @@ class Resolver {
 public:
     Resolver(StreamReader& stream, size_t inputSize)
         : stream_(stream), budget_(inputSize * 4 + 1024) {
-        path_.reserve(8);
+        listTypes_.reserve(8);
     }
 
     PlayerData Root(int32_t rootId) {
         PlayerData d;
-        path_.push_back({"PlayerData", -1});
+        Push({"PlayerData", -1});
         Object& o = ClassObject(rootId, "PlayerData", "the profile");
+        auto members = stream_.Members(o);
+        auto values = stream_.Values(o);
         uint32_t seen = 0;
-        for (size_t i = 0; i < o.values.size(); ++i) {
-            std::string_view m = o.meta->members[i];
-            const Value& v = o.values[i];
-            int bit = 0;
-            auto is = [&](std::string_view name) { return bit++, m == name; };
-            path_.push_back({m, -1});
-            if (is("isFirstTime")) d.isFirstTime = Bool(v);
-            else if (is("NumarInmatriculare")) d.NumarInmatriculare = Text(v);
-            else if (is("IdUnlockedCars")) d.IdUnlockedCars = IntList(v);
-            else if (is("OwnedCars")) d.OwnedCars = RecordList<OwnedCar>(v, "OwnedCar", &Resolver::Car);
-            else if (is("OwnedHouses")) d.OwnedHouses = RecordList<HomeHouses>(v, "HomeHouses", &Resolver::House);
-            else if (is("RewardedForID")) d.RewardedForID = IntList(v);
-            else if (is("OwnedLevels")) d.OwnedLevels = IntList(v);
-            else if (is("loadedUnlockVehicleAds")) d.loadedUnlockVehicleAds = Int(v);
-            else if (is("unlockVehDay")) d.unlockVehDay = Int(v);
-            else if (is("loadedDailyRewards")) d.loadedDailyRewards = Int(v);
-            else if (is("dailyRewardDay")) d.dailyRewardDay = Int(v);
-            else if (is("daysPlayed")) d.daysPlayed = Int(v);
-            else if (is("dayUntilCollected")) d.dayUntilCollected = Int(v);
-            else if (is("gameTime")) d.gameTime = Date(v);
-            else if (is("level")) d.level = Int(v);
-            else if (is("races")) d.races = Int(v);
-            else if (is("experience")) d.experience = Int(v);
-            else if (is("cash")) d.cash = Int(v);
-            else if (is("dragPoints")) d.dragPoints = Int(v);
-            else if (is("carBuyingCoolDown")) d.carBuyingCoolDown = Date(v);
-            else if (is("cooldownCars")) d.cooldownCars = RecordList<CooldownCar>(v, "CooldownCar", &Resolver::Cooldown);
-            else if (is("lastRaceId")) d.lastRaceId = Int(v);
-            else Fail("unknown member");
-            Seen(seen, bit);
-            path_.pop_back();
+        for (size_t i = 0; i < members.size(); ++i) {
+            const Value& v = values[i];
+            Push({members[i], -1});
+            int field = Field(members[i], i, kPlayerDataMembers, seen);
+            switch (field) {
+                case 0: d.isFirstTime = Bool(v); break;
+                case 1: d.NumarInmatriculare = Text(v); break;
+                case 2: d.IdUnlockedCars = IntList(v); break;
+                case 3: d.OwnedCars = RecordList<OwnedCar>(v, "OwnedCar", &Resolver::Car); break;
+                case 4:
+                    d.OwnedHouses = RecordList<HomeHouses>(v, "HomeHouses", &Resolver::House);
+                    break;
+                case 5: d.RewardedForID = IntList(v); break;
+                case 6: d.OwnedLevels = IntList(v); break;
+                case 7: d.loadedUnlockVehicleAds = Int(v); break;
+                case 8: d.unlockVehDay = Int(v); break;
+                case 9: d.loadedDailyRewards = Int(v); break;
+                case 10: d.dailyRewardDay = Int(v); break;
+                case 11: d.daysPlayed = Int(v); break;
+                case 12: d.dayUntilCollected = Int(v); break;
+                case 13: d.gameTime = Date(v); break;
+                case 14: d.level = Int(v); break;
+                case 15: d.races = Int(v); break;
+                case 16: d.experience = Int(v); break;
+                case 17: d.cash = Int(v); break;
+                case 18: d.dragPoints = Int(v); break;
+                case 19: d.carBuyingCoolDown = Date(v); break;
+                case 20:
+                    d.cooldownCars =
+                        RecordList<CooldownCar>(v, "CooldownCar", &Resolver::Cooldown);
+                    break;
+                default: d.lastRaceId = Int(v); break;
+            }
+            Pop();
         }
         Leave(o);
         return d;
@@ -1007,11 +1088,14 @@ private:
         int32_t index;
     };
 
-    [[noreturn]] void Fail(const std::string& what) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& what) const {
         std::string p;
-        for (const auto& part : path_) {
+        for (size_t k = 0; k < depth_; ++k) {
+            const PathPart& part = path_[k];
             if (part.index >= 0) {
-                p += "[" + std::to_string(part.index) + "]";
+                p += '[';
+                p += std::to_string(part.index);
+                p += ']';
             } else {
                 if (!p.empty()) p += ".";
                 p += part.name;
@@ -1020,10 +1104,28 @@ private:
         throw DecodeError{p + ": " + what};
     }
 
-    void Seen(uint32_t& seen, int bit) {
-        if (seen & (1u << bit)) Fail("member appears twice");
-        seen |= 1u << bit;
+    // Which of `fields` member `i` of a record fills: the usual order first, then a search,
+    // so members in another order still load. Unknown and repeated members are errors.
+    template <size_t N>
+    int Field(std::string_view name, size_t i, const std::string_view (&fields)[N],
+              uint32_t& seen, const std::string_view (*alternatives)[N] = nullptr) {
+        int field = -1;
+        if (i < N && fields[i] == name) {
+            field = static_cast<int>(i);
+        } else {
+            for (size_t k = 0; k < N && field < 0; ++k)
+                if (fields[k] == name || (alternatives && (*alternatives)[k] == name))
+                    field = static_cast<int>(k);
+        }
+        if (field < 0)
+            Fail(fields[0] == kListMembers[0] ? "unknown list member" : "unknown member");
+        if (seen & (1u << field)) Fail("member appears twice");
+        seen |= 1u << field;
+        return field;
     }
+
+    void Push(PathPart part) { path_[depth_++] = part; }
+    void Pop() { --depth_; }
 
     void Spend(size_t n) {
         if (n > budget_) Fail("the profile expands to far more data than the file holds");
@@ -1043,9 +1145,10 @@ private:
         Object& o = Get(id);
         if (o.kind != Object::kClassObject)
             Fail(std::string("expected ") + what + ", found an array or text");
-        if (o.meta->name != expected)
+        std::string_view name = stream_.Meta(o).name;
+        if (name != expected)
             Fail(std::string("expected ") + what + " (" + std::string(expected) + "), found " +
-                 std::string(o.meta->name));
+                 std::string(name));
         Enter(o);
         return o;
     }
@@ -1092,8 +1195,8 @@ private:
         Object& o = Get(v.ref);
         if (o.kind != Object::kClassObject) Fail("expected a list, found an array or text");
         std::string_view got, assembly;
-        if (!ParseListType(o.meta->name, got, assembly))
-            Fail("expected a list, found " + std::string(o.meta->name));
+        if (!ListType(o.meta, got, assembly))
+            Fail("expected a list, found " + std::string(stream_.Meta(o).name));
         if (got != element)
             Fail("expected a list of " + std::string(element) + ", found a list of " +
                  std::string(got));
@@ -1103,22 +1206,18 @@ private:
         items = nullptr;
         const Value* sizeValue = nullptr;
         uint32_t seen = 0;
-        for (size_t i = 0; i < o.values.size(); ++i) {
-            std::string_view m = o.meta->members[i];
-            path_.push_back({m, -1});
-            if (m == "_items") {
-                Seen(seen, 0);
-                items = &o.values[i];
-            } else if (m == "_size") {
-                Seen(seen, 1);
-                sizeValue = &o.values[i];
-            } else if (m == "_version") {
-                Seen(seen, 2);
-                Int(o.values[i]);
-            } else {
-                Fail("unknown list member");
-            }
-            path_.pop_back();
+        auto members = stream_.Members(o);
+        auto values = stream_.Values(o);
+        for (size_t i = 0; i < members.size(); ++i) {
+            Push({members[i], -1});
+            int field = Field(members[i], i, kListMembers, seen);
+            if (field == 0)
+                items = &values[i];
+            else if (field == 1)
+                sizeValue = &values[i];
+            else
+                Int(values[i]);
+            Pop();
         }
         if (!items || !sizeValue) Fail("list without _items or _size");
         size = Int(*sizeValue);
@@ -1133,11 +1232,12 @@ private:
         Object& list = OpenList(v, "System.Int32", true, items, size);
         Object& array = Get(items->ref);
         if (array.kind != Object::kIntArrayObject) Fail("expected an array of Int32 items");
-        if (size < 0 || static_cast<size_t>(size) > array.ints.size())
+        if (size < 0 || size > array.length)
             Fail("list size " + std::to_string(size) + " does not fit its array");
         Spend(static_cast<size_t>(size));
         Leave(list);
-        return std::vector<int32_t>(array.ints.begin(), array.ints.begin() + size);
+        auto ints = stream_.Ints(array);
+        return std::vector<int32_t>(ints.begin(), ints.begin() + size);
     }
 
     template <typename T>
@@ -1159,13 +1259,13 @@ private:
         std::vector<T> out;
         out.reserve(static_cast<size_t>(size));
         for (int32_t i = 0; i < size; ++i) {
-            path_.push_back({{}, i});
+            Push({{}, i});
             if (static_cast<size_t>(i) >= array.slots.size() || array.slots[i].first != i)
                 Fail("null entry in the list");
             const Value& slot = array.slots[i].second;
             if (slot.kind != Value::kRefValue) Fail("expected a " + std::string(element));
             out.push_back((this->*read)(slot.ref));
-            path_.pop_back();
+            Pop();
         }
         Leave(array);
         Leave(list);
@@ -1175,17 +1275,19 @@ private:
     OwnedCar Car(int32_t id) {
         Object& o = ClassObject(id, "OwnedCar", "a car");
         OwnedCar c;
+        auto members = stream_.Members(o);
+        auto values = stream_.Values(o);
         uint32_t seen = 0;
-        for (size_t i = 0; i < o.values.size(); ++i) {
-            std::string_view m = o.meta->members[i];
-            const Value& v = o.values[i];
-            path_.push_back({m, -1});
-            if (m == "Id") Seen(seen, 0), c.Id = Int(v);
-            else if (m == "IdOptiuniDeTuning") Seen(seen, 1), c.IdOptiuniDeTuning = IntList(v);
-            else if (m == "IdJante") Seen(seen, 2), c.IdJante = Int(v);
-            else if (m == "FuelAmount") Seen(seen, 3), c.FuelAmount = Float(v);
-            else Fail("unknown member");
-            path_.pop_back();
+        for (size_t i = 0; i < members.size(); ++i) {
+            const Value& v = values[i];
+            Push({members[i], -1});
+            switch (Field(members[i], i, kOwnedCarMembers, seen)) {
+                case 0: c.Id = Int(v); break;
+                case 1: c.IdOptiuniDeTuning = IntList(v); break;
+                case 2: c.IdJante = Int(v); break;
+                default: c.FuelAmount = Float(v); break;
+            }
+            Pop();
         }
         Leave(o);
         return c;
@@ -1194,16 +1296,18 @@ private:
     HomeHouses House(int32_t id) {
         Object& o = ClassObject(id, "HomeHouses", "a house");
         HomeHouses h;
+        auto members = stream_.Members(o);
+        auto values = stream_.Values(o);
         uint32_t seen = 0;
-        for (size_t i = 0; i < o.values.size(); ++i) {
-            std::string_view m = o.meta->members[i];
-            const Value& v = o.values[i];
-            path_.push_back({m, -1});
-            if (m == "Id") Seen(seen, 0), h.Id = Int(v);
-            else if (m == "sceneIndex") Seen(seen, 1), h.sceneIndex = Int(v);
-            else if (m == "isSetHome") Seen(seen, 2), h.isSetHome = Bool(v);
-            else Fail("unknown member");
-            path_.pop_back();
+        for (size_t i = 0; i < members.size(); ++i) {
+            const Value& v = values[i];
+            Push({members[i], -1});
+            switch (Field(members[i], i, kHomeHousesMembers, seen)) {
+                case 0: h.Id = Int(v); break;
+                case 1: h.sceneIndex = Int(v); break;
+                default: h.isSetHome = Bool(v); break;
+            }
+            Pop();
         }
         Leave(o);
         return h;
@@ -1212,31 +1316,48 @@ private:
     CooldownCar Cooldown(int32_t id) {
         Object& o = ClassObject(id, "CooldownCar", "a cooldown");
         CooldownCar c;
+        auto members = stream_.Members(o);
+        auto values = stream_.Values(o);
         uint32_t seen = 0;
-        for (size_t i = 0; i < o.values.size(); ++i) {
-            std::string_view m = o.meta->members[i];
-            const Value& v = o.values[i];
-            path_.push_back({m, -1});
-            // Written as property backing fields by the game; plain fields by other writers.
-            if (m == "<CarId>k__BackingField" || m == "CarId") Seen(seen, 0), c.CarId = Int(v);
-            else if (m == "<date>k__BackingField" || m == "date") Seen(seen, 1), c.date = Date(v);
-            else Fail("unknown member");
-            path_.pop_back();
+        for (size_t i = 0; i < members.size(); ++i) {
+            const Value& v = values[i];
+            Push({members[i], -1});
+            if (Field(members[i], i, kCooldownCarMembers, seen, &kCooldownCarPlainMembers) == 0)
+                c.CarId = Int(v);
+            else
+                c.date = Date(v);
+            Pop();
         }
         Leave(o);
         return c;
     }
 
+    // Lists of one type share one class description, so its name is parsed once.
+    bool ListType(uint32_t meta, std::string_view& element, std::string_view& assembly) {
+        for (const auto& c : listTypes_)
+            if (c.meta == meta) return element = c.element, assembly = c.assembly, c.ok;
+        bool ok = ParseListType(stream_.Meta(meta).name, element, assembly);
+        listTypes_.push_back({meta, ok, element, assembly});
+        return ok;
+    }
+
+    struct ListTypeCache {
+        uint32_t meta;
+        bool ok;
+        std::string_view element, assembly;
+    };
+    std::vector<ListTypeCache> listTypes_;
     StreamReader& stream_;
     size_t budget_;
-    std::vector<PathPart> path_;
+    // Where in the profile we are, for error messages. The profile's shape bounds its depth.
+    PathPart path_[8];
+    size_t depth_ = 0;
 };
 
 }  // namespace
 
 std::vector<uint8_t> EncodeProfile(const PlayerData& data) {
-    std::vector<uint8_t> out;
-    out.reserve(2048);
+    std::vector<uint8_t> out(4096);
     Encoder(out).Run(data);
     return out;
 }
