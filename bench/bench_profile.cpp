@@ -26,9 +26,9 @@ game::PlayerData Typical() {
     p.races = 17;
     p.experience = 2300;
     p.cash = 15400;
-    p.cooldownCars = std::vector<game::CooldownCar>{
-        {3, {638700000000000000, engine::DateKind::Local}},
-        {5, {638700864000000000, engine::DateKind::Local}}};
+    p.cooldownCars =
+        std::vector<game::CooldownCar>{{3, {638700000000000000, engine::DateKind::Local}},
+                                       {5, {638700864000000000, engine::DateKind::Local}}};
     p.lastRaceId = 6;
     return p;
 }

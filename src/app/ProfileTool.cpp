@@ -36,8 +36,8 @@ int Show(const std::string& file, std::ostream& out, std::ostream& err) {
         return 1;
     }
     // Invalid text cannot come out of the decoder, but never let the dump throw.
-    out << game::ToJson(*decoded.profile).dump(2, ' ', false,
-                                               nlohmann::ordered_json::error_handler_t::replace)
+    out << game::ToJson(*decoded.profile)
+               .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << "\n";
     return out.good() ? 0 : 1;
 }

@@ -76,12 +76,16 @@ TEST(ProfileTool, BadInputLeavesTheFileAsItWas) {
         {"number too big", R"({"cash": 2147483648})", "cash: number out of range"},
         {"fraction", R"({"races": 1.5})", "races: expected a whole number"},
         {"text for a flag", R"({"isFirstTime": "yes"})", "isFirstTime: expected true or false"},
-        {"bad list entry", R"({"IdUnlockedCars": [1, "two"]})", "IdUnlockedCars[1]: expected a whole number"},
-        {"bad car field", R"({"OwnedCars": [{"Id": 1}, {"Id": 2, "Fuel": 3}]})", "OwnedCars[1]: unknown field 'Fuel'"},
-        {"bad date kind", R"({"cooldownCars": [{"CarId": 1, "date": {"ticks": 5, "kind": "Mars"}}]})",
+        {"bad list entry", R"({"IdUnlockedCars": [1, "two"]})",
+         "IdUnlockedCars[1]: expected a whole number"},
+        {"bad car field", R"({"OwnedCars": [{"Id": 1}, {"Id": 2, "Fuel": 3}]})",
+         "OwnedCars[1]: unknown field 'Fuel'"},
+        {"bad date kind",
+         R"({"cooldownCars": [{"CarId": 1, "date": {"ticks": 5, "kind": "Mars"}}]})",
          "cooldownCars[0].date.kind"},
         {"negative ticks", R"({"gameTime": {"ticks": -1}})", "gameTime.ticks: number out of range"},
-        {"fuel beyond a float", R"({"OwnedCars": [{"FuelAmount": 1e300}]})", "FuelAmount: number out of range"},
+        {"fuel beyond a float", R"({"OwnedCars": [{"FuelAmount": 1e300}]})",
+         "FuelAmount: number out of range"},
     };
     TempFolder folder;
     std::string file = (folder.path() / "p.txt").string();
@@ -93,7 +97,8 @@ TEST(ProfileTool, BadInputLeavesTheFileAsItWas) {
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
         EXPECT_EQ(ReadBytes(file), before);
-        auto entries = std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator());
+        auto entries =
+            std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator());
         EXPECT_EQ(entries, 1) << "no temporary file left";
     }
 }
@@ -114,9 +119,14 @@ TEST(ProfileTool, ReportsFilesItCannotUse) {
         {"show without file", {"show"}, 2, "usage:"},
         {"show of a missing file", {"show", (folder.path() / "none").string()}, 1, "cannot open"},
         {"show of a damaged file", {"show", garbage}, 1, "is not a readable profile: at byte 0"},
-        {"write from a missing JSON file", {"write", garbage, (folder.path() / "none.json").string()}, 1,
+        {"write from a missing JSON file",
+         {"write", garbage, (folder.path() / "none.json").string()},
+         1,
          "cannot open"},
-        {"write into a missing folder", {"write", (folder.path() / "no" / "p.txt").string()}, 1, "cannot create"},
+        {"write into a missing folder",
+         {"write", (folder.path() / "no" / "p.txt").string()},
+         1,
+         "cannot create"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,7 +62,8 @@ TEST(ProfileCodec, RoundTripsEveryKindOfProfile) {
         PlayerData p;
         p.IdUnlockedCars = Sequence(n);
         p.OwnedCars = Cars(n);
-        p.OwnedHouses = std::vector<HomeHouses>(static_cast<size_t>(n), HomeHouses{n, -n, n % 2 == 0});
+        p.OwnedHouses =
+            std::vector<HomeHouses>(static_cast<size_t>(n), HomeHouses{n, -n, n % 2 == 0});
         p.cooldownCars = std::vector<CooldownCar>(
             static_cast<size_t>(n), CooldownCar{n, Date(n * 1000LL, engine::DateKind::Utc)});
         cases.push_back({"lists of one size", p});
@@ -105,7 +106,8 @@ TEST(ProfileCodec, KeepsTheBitsOfUnusualFuelValues) {
 // MonoSample(). Our encoder must produce exactly these bytes: record order, ids, class and
 // member names, list capacities and versions, runs of nulls and date kinds.
 TEST(ProfileCodec, EncodesExactlyLikeTheRuntimeSerializer) {
-    auto golden = ReadBytes(std::filesystem::path(DS_SOURCE_DIR) / "tests/game/data/mono_sample.bin");
+    auto golden =
+        ReadBytes(std::filesystem::path(DS_SOURCE_DIR) / "tests/game/data/mono_sample.bin");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(EncodeProfile(MonoSample()), golden);
     auto decoded = DecodeProfile(golden);
@@ -116,7 +118,12 @@ TEST(ProfileCodec, EncodesExactlyLikeTheRuntimeSerializer) {
 TEST(ProfileCodec, WritesTheHeaderLibraryAndRootFirst) {
     auto bytes = EncodeProfile(TypicalProfile());
     Nrbf expected;
-    expected.Header(1).Library(2, game::kProfileLibraryName).U8(0x05).I32(1).Str("PlayerData").I32(22);
+    expected.Header(1)
+        .Library(2, game::kProfileLibraryName)
+        .U8(0x05)
+        .I32(1)
+        .Str("PlayerData")
+        .I32(22);
     ASSERT_GE(bytes.size(), expected.b.size());
     EXPECT_TRUE(std::equal(expected.b.begin(), expected.b.end(), bytes.begin()));
     EXPECT_EQ(bytes.back(), 0x0B) << "the stream ends with the end record";
@@ -195,17 +202,27 @@ TEST(ProfileCodec, ReadsOtherValidRecordForms) {
         // Records inline instead of by reference, an untyped record, an array of objects with
         // single nulls, a bare typed primitive and a library given just before its first use.
         N n;
-        n.Header().Class(1, "PlayerData", {N::Obj("cash"), N::Sys("OwnedCars", N::RecordList("OwnedCar"))}, 0)
-            .U8(0x08).U8(N::kInt32).I32(77)
+        n.Header()
+            .Class(1, "PlayerData",
+                   {N::Obj("cash"), N::Sys("OwnedCars", N::RecordList("OwnedCar"))}, 0)
+            .U8(0x08)
+            .U8(N::kInt32)
+            .I32(77)
             .ListClass(3, N::RecordList("OwnedCar"))
             .ObjectArray(4, 3)
             .Library(9, "Other")
             .UntypedClass(5, "OwnedCar", {"Id", "FuelAmount", "IdOptiuniDeTuning"}, 9)
-            .U8(0x08).U8(N::kInt32).I32(42)
-            .U8(0x08).U8(N::kSingle).I32(std::bit_cast<int32_t>(1.5f))
+            .U8(0x08)
+            .U8(N::kInt32)
+            .I32(42)
+            .U8(0x08)
+            .U8(N::kSingle)
+            .I32(std::bit_cast<int32_t>(1.5f))
             .Null()
-            .Null().Null()
-            .I32(1).I32(5)
+            .Null()
+            .Null()
+            .I32(1)
+            .I32(5)
             .End();
         PlayerData p;
         p.cash = 77;
@@ -216,11 +233,22 @@ TEST(ProfileCodec, ReadsOtherValidRecordForms) {
         // Two lists sharing one empty array, as the runtime writes new lists; the date's kind 3
         // is local time in an ambiguous daylight-saving hour.
         N n;
-        n.Header().Library()
-            .Class(1, "PlayerData", {N::Sys("IdUnlockedCars", N::kIntList), N::Sys("OwnedLevels", N::kIntList), N::Prim("gameTime", N::kDateTime)})
-            .Ref(3).Ref(4).U64(3ull << 62 | 99)
-            .ListClass(3, N::kIntList).Ref(5).I32(0).I32(0)
-            .ClassWithId(4, 3).Ref(5).I32(0).I32(7)
+        n.Header()
+            .Library()
+            .Class(1, "PlayerData",
+                   {N::Sys("IdUnlockedCars", N::kIntList), N::Sys("OwnedLevels", N::kIntList),
+                    N::Prim("gameTime", N::kDateTime)})
+            .Ref(3)
+            .Ref(4)
+            .U64(3ull << 62 | 99)
+            .ListClass(3, N::kIntList)
+            .Ref(5)
+            .I32(0)
+            .I32(0)
+            .ClassWithId(4, 3)
+            .Ref(5)
+            .I32(0)
+            .I32(7)
             .IntArray(5, {})
             .End();
         PlayerData p;
@@ -232,11 +260,16 @@ TEST(ProfileCodec, ReadsOtherValidRecordForms) {
     {
         // A huge list capacity made of one run of nulls costs nothing to read.
         N n;
-        n.Header().Library()
+        n.Header()
+            .Library()
             .Class(1, "PlayerData", {N::Sys("cooldownCars", N::RecordList("CooldownCar"))})
             .Ref(3)
-            .ListClass(3, N::RecordList("CooldownCar")).Ref(4).I32(0).I32(0)
-            .ObjectArray(4, 0x7FFFFFFF).Nulls(0x7FFFFFFF)
+            .ListClass(3, N::RecordList("CooldownCar"))
+            .Ref(4)
+            .I32(0)
+            .I32(0)
+            .ObjectArray(4, 0x7FFFFFFF)
+            .Nulls(0x7FFFFFFF)
             .End();
         PlayerData p;
         p.cooldownCars = std::vector<CooldownCar>{};
@@ -288,58 +321,94 @@ TEST(ProfileCodec, RejectsWhatItDoesNotUnderstand) {
     };
     std::vector<Case> cases;
     cases.push_back({"empty file", {}, "empty"});
-    cases.push_back({"text file", {'{', '"', 'c', 'a', 's', 'h', '"', '}'}, "serialization header"});
-    cases.push_back({"another format version", N().U8(0).I32(1).I32(-1).I32(2).I32(0).End().b, "version 2.0"});
+    cases.push_back(
+        {"text file", {'{', '"', 'c', 'a', 's', 'h', '"', '}'}, "serialization header"});
+    cases.push_back(
+        {"another format version", N().U8(0).I32(1).I32(-1).I32(2).I32(0).End().b, "version 2.0"});
     cases.push_back({"unknown record type", base().U8(0x2A).b, "unknown record type 0x2A"});
     cases.push_back({"method call record", base().U8(0x15).b, "method call"});
     cases.push_back({"second header", base().Header().b, "second stream header"});
-    cases.push_back({"no end record", base().Class(1, "PlayerData", {}).b, "end record is missing"});
-    cases.push_back({"data after the end", base().Class(1, "PlayerData", {}).End().U8(0).b, "after the end"});
+    cases.push_back(
+        {"no end record", base().Class(1, "PlayerData", {}).b, "end record is missing"});
+    cases.push_back(
+        {"data after the end", base().Class(1, "PlayerData", {}).End().U8(0).b, "after the end"});
     cases.push_back({"root missing", base().End().b, "not in the file"});
-    cases.push_back({"root of another class", base().Class(1, "Player", {}).End().b, "found Player"});
-    cases.push_back({"root is text", base().String(1, "PlayerData").End().b, "expected the profile"});
-    cases.push_back({"huge text length",
-                     N().Header().U8(0x0C).I32(2).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x07).Str("abc").b,
-                     "ends inside a library record"});
+    cases.push_back(
+        {"root of another class", base().Class(1, "Player", {}).End().b, "found Player"});
+    cases.push_back(
+        {"root is text", base().String(1, "PlayerData").End().b, "expected the profile"});
+    cases.push_back(
+        {"huge text length",
+         N().Header().U8(0x0C).I32(2).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x07).Str("abc").b,
+         "ends inside a library record"});
     cases.push_back({"text length over five bytes",
                      N().Header().U8(0x0C).I32(2).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).b,
                      "bad text length"});
-    cases.push_back({"huge member count", base().U8(0x05).I32(1).Str("PlayerData").I32(0x7FFFFFFF).b,
+    cases.push_back({"huge member count",
+                     base().U8(0x05).I32(1).Str("PlayerData").I32(0x7FFFFFFF).b,
                      "too many members"});
-    cases.push_back({"member count beyond the data", base().U8(0x05).I32(1).Str("PlayerData").I32(60).Str("a").b,
-                     "ends inside"});
+    cases.push_back({"member count beyond the data",
+                     base().U8(0x05).I32(1).Str("PlayerData").I32(60).Str("a").b, "ends inside"});
     cases.push_back({"huge number array",
-                     withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(4).I32(0).I32(0)
-                         .U8(0x0F).I32(4).I32(0x7FFFFFFF).U8(8).I32(1).b,
+                     withIntList("OwnedLevels")
+                         .ListClass(3, N::kIntList)
+                         .Ref(4)
+                         .I32(0)
+                         .I32(0)
+                         .U8(0x0F)
+                         .I32(4)
+                         .I32(0x7FFFFFFF)
+                         .U8(8)
+                         .I32(1)
+                         .b,
                      "ends inside an array of numbers"});
-    cases.push_back({"negative array length", base().U8(0x0F).I32(4).I32(-1).U8(8).b, "negative length"});
-    cases.push_back({"huge object array without its slots", base().ObjectArray(4, 0x7FFFFFFF).End().b,
+    cases.push_back(
+        {"negative array length", base().U8(0x0F).I32(4).I32(-1).U8(8).b, "negative length"});
+    cases.push_back({"huge object array without its slots",
+                     base().ObjectArray(4, 0x7FFFFFFF).End().b,
                      "unexpected the end record inside an object"});
     cases.push_back({"run of nulls past the array", base().ObjectArray(4, 3).Nulls(4).End().b,
                      "past the end of an array"});
-    cases.push_back({"run of nulls in a class", base().Class(1, "PlayerData", {N::Text("NumarInmatriculare")}).Nulls(2).End().b,
-                     "outside an array"});
+    cases.push_back(
+        {"run of nulls in a class",
+         base().Class(1, "PlayerData", {N::Text("NumarInmatriculare")}).Nulls(2).End().b,
+         "outside an array"});
     cases.push_back({"array of doubles", base().U8(0x0F).I32(4).I32(1).U8(6).U64(0).End().b,
                      "unsupported array of primitive type 6"});
-    cases.push_back({"decimal value", base().Class(1, "PlayerData", {N::Obj("cash")}).U8(0x08).U8(5).Str("1").End().b,
-                     "unsupported primitive type 5"});
-    cases.push_back({"multi-dimensional array", base().U8(0x07).I32(4).U8(2).I32(2).I32(1).I32(1).U8(2).End().b,
+    cases.push_back(
+        {"decimal value",
+         base().Class(1, "PlayerData", {N::Obj("cash")}).U8(0x08).U8(5).Str("1").End().b,
+         "unsupported primitive type 5"});
+    cases.push_back({"multi-dimensional array",
+                     base().U8(0x07).I32(4).U8(2).I32(2).I32(1).I32(1).U8(2).End().b,
                      "unsupported array shape"});
-    cases.push_back({"undefined library", N().Header().Class(1, "PlayerData", {}, 7).End().b,
-                     "library id 7"});
-    cases.push_back({"library defined twice", base().Library().End().b, "library id 2 is defined twice"});
+    cases.push_back(
+        {"undefined library", N().Header().Class(1, "PlayerData", {}, 7).End().b, "library id 7"});
+    cases.push_back(
+        {"library defined twice", base().Library().End().b, "library id 2 is defined twice"});
     cases.push_back({"object id defined twice",
-                     withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(4).I32(0).I32(0)
-                         .IntArray(3, {}).End().b,
+                     withIntList("OwnedLevels")
+                         .ListClass(3, N::kIntList)
+                         .Ref(4)
+                         .I32(0)
+                         .I32(0)
+                         .IntArray(3, {})
+                         .End()
+                         .b,
                      "object id 3 is defined twice"});
-    cases.push_back({"class record refers to a missing description", base().ClassWithId(1, 5).End().b,
-                     "not an earlier class record"});
+    cases.push_back({"class record refers to a missing description",
+                     base().ClassWithId(1, 5).End().b, "not an earlier class record"});
     cases.push_back({"profile refers to itself",
-                     base().Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))}).Ref(1).End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+                         .Ref(1)
+                         .End()
+                         .b,
                      "object 1 refers back to itself"});
-    cases.push_back({"list holds itself as its items",
-                     withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(3).I32(0).I32(0).End().b,
-                     "object 3 refers back to itself"});
+    cases.push_back(
+        {"list holds itself as its items",
+         withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(3).I32(0).I32(0).End().b,
+         "object 3 refers back to itself"});
     {
         N n = base();
         n.Class(1, "PlayerData", {N::Obj("cash")});
@@ -349,69 +418,175 @@ TEST(ProfileCodec, RejectsWhatItDoesNotUnderstand) {
     }
     cases.push_back({"reference to a missing object", withIntList("OwnedLevels").End().b,
                      "OwnedLevels: reference to object 3, which is not in the file"});
-    cases.push_back({"unknown profile member", base().Class(1, "PlayerData", {N::Prim("gold", N::kInt32)}).I32(5).End().b,
+    cases.push_back({"unknown profile member",
+                     base().Class(1, "PlayerData", {N::Prim("gold", N::kInt32)}).I32(5).End().b,
                      "PlayerData.gold: unknown member"});
-    cases.push_back({"member twice", base().Class(1, "PlayerData", {N::Prim("cash", N::kInt32), N::Prim("cash", N::kInt32)}).I32(5).I32(6).End().b,
-                     "PlayerData.cash: member appears twice"});
-    cases.push_back({"wrong member type", base().Class(1, "PlayerData", {N::Prim("isFirstTime", N::kInt32)}).I32(1).End().b,
-                     "PlayerData.isFirstTime: expected a Boolean"});
+    cases.push_back(
+        {"member twice",
+         base()
+             .Class(1, "PlayerData", {N::Prim("cash", N::kInt32), N::Prim("cash", N::kInt32)})
+             .I32(5)
+             .I32(6)
+             .End()
+             .b,
+         "PlayerData.cash: member appears twice"});
+    cases.push_back(
+        {"wrong member type",
+         base().Class(1, "PlayerData", {N::Prim("isFirstTime", N::kInt32)}).I32(1).End().b,
+         "PlayerData.isFirstTime: expected a Boolean"});
     cases.push_back({"date beyond the year 9999",
-                     base().Class(1, "PlayerData", {N::Prim("gameTime", N::kDateTime)}).U64(engine::DateTime::kMaxTicks + 1).End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Prim("gameTime", N::kDateTime)})
+                         .U64(engine::DateTime::kMaxTicks + 1)
+                         .End()
+                         .b,
                      "date out of range"});
     cases.push_back({"text that is not UTF-8",
-                     base().Class(1, "PlayerData", {N::Text("NumarInmatriculare")}).String(3, "\xC0\xAF").End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Text("NumarInmatriculare")})
+                         .String(3, "\xC0\xAF")
+                         .End()
+                         .b,
                      "not valid UTF-8"});
-    cases.push_back({"list of the wrong element type",
-                     base().Class(1, "PlayerData", {N::Sys("IdUnlockedCars", N::RecordList("OwnedCar"))}).Ref(3)
-                         .ListClass(3, N::RecordList("OwnedCar")).Ref(4).I32(0).I32(0).ObjectArray(4, 0).End().b,
-                     "IdUnlockedCars: expected a list of System.Int32, found a list of OwnedCar"});
+    cases.push_back(
+        {"list of the wrong element type",
+         base()
+             .Class(1, "PlayerData", {N::Sys("IdUnlockedCars", N::RecordList("OwnedCar"))})
+             .Ref(3)
+             .ListClass(3, N::RecordList("OwnedCar"))
+             .Ref(4)
+             .I32(0)
+             .I32(0)
+             .ObjectArray(4, 0)
+             .End()
+             .b,
+         "IdUnlockedCars: expected a list of System.Int32, found a list of OwnedCar"});
     {
         std::string evilList = "System.Collections.Generic.List`1[[System.Int32, Evil]]";
         cases.push_back({"list of numbers from an unknown library",
-                         base().Class(1, "PlayerData", {N::Sys("OwnedLevels", evilList)}).Ref(3)
-                             .ListClass(3, evilList).Ref(4).I32(0).I32(0).IntArray(4, {}).End().b,
+                         base()
+                             .Class(1, "PlayerData", {N::Sys("OwnedLevels", evilList)})
+                             .Ref(3)
+                             .ListClass(3, evilList)
+                             .Ref(4)
+                             .I32(0)
+                             .I32(0)
+                             .IntArray(4, {})
+                             .End()
+                             .b,
                          "unknown library Evil"});
     }
-    cases.push_back({"some other generic class",
-                     withIntList("OwnedLevels").Class(3, "System.Collections.Generic.HashSet`1[[System.Int32, mscorlib]]", {}, 0).End().b,
-                     "expected a list, found System.Collections.Generic.HashSet"});
+    cases.push_back(
+        {"some other generic class",
+         withIntList("OwnedLevels")
+             .Class(3, "System.Collections.Generic.HashSet`1[[System.Int32, mscorlib]]", {}, 0)
+             .End()
+             .b,
+         "expected a list, found System.Collections.Generic.HashSet"});
     cases.push_back({"list size beyond its array",
-                     withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(4).I32(3).I32(0).IntArray(4, {1, 2}).End().b,
+                     withIntList("OwnedLevels")
+                         .ListClass(3, N::kIntList)
+                         .Ref(4)
+                         .I32(3)
+                         .I32(0)
+                         .IntArray(4, {1, 2})
+                         .End()
+                         .b,
                      "list size 3 does not fit"});
     cases.push_back({"negative list size",
-                     withIntList("OwnedLevels").ListClass(3, N::kIntList).Ref(4).I32(-1).I32(0).IntArray(4, {1, 2}).End().b,
+                     withIntList("OwnedLevels")
+                         .ListClass(3, N::kIntList)
+                         .Ref(4)
+                         .I32(-1)
+                         .I32(0)
+                         .IntArray(4, {1, 2})
+                         .End()
+                         .b,
                      "list size -1 does not fit"});
     cases.push_back({"list without items",
-                     withIntList("OwnedLevels").Class(3, N::kIntList, {N::Prim("_size", N::kInt32)}, 0).I32(0).End().b,
+                     withIntList("OwnedLevels")
+                         .Class(3, N::kIntList, {N::Prim("_size", N::kInt32)}, 0)
+                         .I32(0)
+                         .End()
+                         .b,
                      "list without _items"});
     cases.push_back({"list with an extra member",
-                     withIntList("OwnedLevels").Class(3, N::kIntList, {N::Obj("_items"), N::Prim("_size", N::kInt32), N::Prim("_syncRoot", N::kInt32)}, 0)
-                         .Ref(4).I32(0).I32(0).IntArray(4, {}).End().b,
+                     withIntList("OwnedLevels")
+                         .Class(3, N::kIntList,
+                                {N::Obj("_items"), N::Prim("_size", N::kInt32),
+                                 N::Prim("_syncRoot", N::kInt32)},
+                                0)
+                         .Ref(4)
+                         .I32(0)
+                         .I32(0)
+                         .IntArray(4, {})
+                         .End()
+                         .b,
                      "OwnedLevels._syncRoot: unknown list member"});
     cases.push_back({"null car inside the list",
-                     base().Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))}).Ref(3)
-                         .ListClass(3, N::RecordList("OwnedCar")).Ref(4).I32(2).I32(0).ObjectArray(4, 2).Null().Null().End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+                         .Ref(3)
+                         .ListClass(3, N::RecordList("OwnedCar"))
+                         .Ref(4)
+                         .I32(2)
+                         .I32(0)
+                         .ObjectArray(4, 2)
+                         .Null()
+                         .Null()
+                         .End()
+                         .b,
                      "OwnedCars[0]: null entry"});
     cases.push_back({"number where a car belongs",
-                     base().Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))}).Ref(3)
-                         .ListClass(3, N::RecordList("OwnedCar")).Ref(4).I32(1).I32(0).ObjectArray(4, 1).U8(0x08).U8(8).I32(1).End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+                         .Ref(3)
+                         .ListClass(3, N::RecordList("OwnedCar"))
+                         .Ref(4)
+                         .I32(1)
+                         .I32(0)
+                         .ObjectArray(4, 1)
+                         .U8(0x08)
+                         .U8(8)
+                         .I32(1)
+                         .End()
+                         .b,
                      "OwnedCars[0]: expected a OwnedCar"});
     cases.push_back({"house where a car belongs",
-                     base().Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))}).Ref(3)
-                         .ListClass(3, N::RecordList("OwnedCar")).Ref(4).I32(1).I32(0).ObjectArray(4, 1).Ref(5)
-                         .Class(5, "HomeHouses", {}).End().b,
+                     base()
+                         .Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+                         .Ref(3)
+                         .ListClass(3, N::RecordList("OwnedCar"))
+                         .Ref(4)
+                         .I32(1)
+                         .I32(0)
+                         .ObjectArray(4, 1)
+                         .Ref(5)
+                         .Class(5, "HomeHouses", {})
+                         .End()
+                         .b,
                      "OwnedCars[0]: expected a car (OwnedCar), found HomeHouses"});
     {
         // One car referenced ten thousand times, each copy with a thousand tuning options.
         N n = base();
-        n.Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))}).Ref(3)
-            .ListClass(3, N::RecordList("OwnedCar")).Ref(4).I32(10000).I32(0)
+        n.Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+            .Ref(3)
+            .ListClass(3, N::RecordList("OwnedCar"))
+            .Ref(4)
+            .I32(10000)
+            .I32(0)
             .ObjectArray(4, 10000);
         for (int i = 0; i < 10000; ++i) n.Ref(5);
-        n.Class(5, "OwnedCar", {N::Sys("IdOptiuniDeTuning", N::kIntList)}).Ref(6)
-            .ListClass(6, N::kIntList).Ref(7).I32(1000).I32(0)
-            .IntArray(7, std::vector<int32_t>(1000, 1)).End();
-        cases.push_back({"shared objects that expand without end", n.b, "expands to far more data"});
+        n.Class(5, "OwnedCar", {N::Sys("IdOptiuniDeTuning", N::kIntList)})
+            .Ref(6)
+            .ListClass(6, N::kIntList)
+            .Ref(7)
+            .I32(1000)
+            .I32(0)
+            .IntArray(7, std::vector<int32_t>(1000, 1))
+            .End();
+        cases.push_back(
+            {"shared objects that expand without end", n.b, "expands to far more data"});
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

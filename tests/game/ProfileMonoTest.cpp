@@ -38,7 +38,8 @@ int RunProgram(std::vector<std::string> args, const std::string& outFile) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -178,11 +179,15 @@ TEST_F(ProfileMonoTest, TheRuntimeReadsWhatWeWrite) {
     {
         PlayerData p = TypicalProfile();
         p.IdUnlockedCars = std::vector<int32_t>(300, 5);
-        p.OwnedCars = std::vector<OwnedCar>(300, OwnedCar{4, std::vector<int32_t>{1, 2, 3}, 1, 2.5f});
+        p.OwnedCars =
+            std::vector<OwnedCar>(300, OwnedCar{4, std::vector<int32_t>{1, 2, 3}, 1, 2.5f});
         p.OwnedHouses = std::vector<HomeHouses>(3, HomeHouses{2, 3, true});
         p.cooldownCars = std::vector<CooldownCar>(
             257, CooldownCar{8, Date(engine::DateTime::kMaxTicks, engine::DateKind::Utc)});
-        p.NumarInmatriculare = "\xC8\x98" "coal\xC4\x83 " + std::string(200, 'z');
+        p.NumarInmatriculare =
+            "\xC8\x98"
+            "coal\xC4\x83 " +
+            std::string(200, 'z');
         cases.push_back({"long lists and text", p});
     }
     for (const auto& [name, profile] : cases) {

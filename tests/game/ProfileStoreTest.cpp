@@ -85,7 +85,8 @@ TEST_F(ProfileStoreTest, DamagedFileIsLoggedMovedAsideAndGivesAnEmptyProfile) {
         {"empty file", {}},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
         {"truncated profile", std::vector<uint8_t>(good.begin(), good.begin() + 200)},
-        {"two streams in one file", [&] {
+        {"two streams in one file",
+         [&] {
              auto twice = good;
              twice.insert(twice.end(), good.begin(), good.end());
              return twice;

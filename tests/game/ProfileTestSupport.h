@@ -20,7 +20,9 @@ using game::HomeHouses;
 using game::OwnedCar;
 using game::PlayerData;
 
-inline engine::DateTime Date(int64_t ticks, engine::DateKind kind) { return {ticks, kind}; }
+inline engine::DateTime Date(int64_t ticks, engine::DateKind kind) {
+    return {ticks, kind};
+}
 
 // The profile that tests/game/mono/ProfileInterop.cs builds; keep the two in step.
 inline PlayerData MonoSample() {
@@ -70,9 +72,9 @@ inline PlayerData TypicalProfile() {
     p.experience = 2300;
     p.cash = 15400;
     p.dragPoints = 35;
-    p.cooldownCars = std::vector<CooldownCar>{
-        {3, Date(638700000000000000, engine::DateKind::Local)},
-        {5, Date(638700864000000000, engine::DateKind::Local)}};
+    p.cooldownCars =
+        std::vector<CooldownCar>{{3, Date(638700000000000000, engine::DateKind::Local)},
+                                 {5, Date(638700864000000000, engine::DateKind::Local)}};
     p.lastRaceId = 6;
     return p;
 }
@@ -84,7 +86,8 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A fresh, empty folder under the system's temporary folder, removed with the object.
@@ -142,10 +145,14 @@ public:
         uint8_t primitive = 0;
         std::string className;
     };
-    static Member Prim(std::string name, uint8_t primitive) { return {std::move(name), 0, primitive, {}}; }
+    static Member Prim(std::string name, uint8_t primitive) {
+        return {std::move(name), 0, primitive, {}};
+    }
     static Member Text(std::string name) { return {std::move(name), 1, 0, {}}; }
     static Member Obj(std::string name) { return {std::move(name), 2, 0, {}}; }
-    static Member Sys(std::string name, std::string type) { return {std::move(name), 3, 0, std::move(type)}; }
+    static Member Sys(std::string name, std::string type) {
+        return {std::move(name), 3, 0, std::move(type)};
+    }
 
     static constexpr uint8_t kBool = 1, kInt32 = 8, kSingle = 11, kDateTime = 13;
     static inline const std::string kIntList =
@@ -157,7 +164,8 @@ public:
 
     Nrbf& U8(uint8_t v) { return b.push_back(v), *this; }
     Nrbf& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
         return *this;
     }
     Nrbf& U64(uint64_t v) {
@@ -172,9 +180,12 @@ public:
         return *this;
     }
     Nrbf& Header(int32_t root = 1) { return U8(0x00).I32(root).I32(-1).I32(1).I32(0); }
-    Nrbf& Library(int32_t id = 2, std::string_view name = "Game") { return U8(0x0C).I32(id).Str(name); }
+    Nrbf& Library(int32_t id = 2, std::string_view name = "Game") {
+        return U8(0x0C).I32(id).Str(name);
+    }
     // A class record with member types (0x05, or 0x04 without a library when lib is 0).
-    Nrbf& Class(int32_t id, std::string_view name, const std::vector<Member>& members, int32_t lib = 2) {
+    Nrbf& Class(int32_t id, std::string_view name, const std::vector<Member>& members,
+                int32_t lib = 2) {
         U8(lib ? 0x05 : 0x04).I32(id).Str(name).I32(static_cast<int32_t>(members.size()));
         for (const auto& m : members) Str(m.name);
         for (const auto& m : members) U8(m.binaryType);
@@ -205,7 +216,9 @@ public:
     Nrbf& String(int32_t id, std::string_view s) { return U8(0x06).I32(id).Str(s); }
     Nrbf& Ref(int32_t id) { return U8(0x09).I32(id); }
     Nrbf& Null() { return U8(0x0A); }
-    Nrbf& Nulls(int32_t n) { return n < 256 ? U8(0x0D).U8(static_cast<uint8_t>(n)) : U8(0x0E).I32(n); }
+    Nrbf& Nulls(int32_t n) {
+        return n < 256 ? U8(0x0D).U8(static_cast<uint8_t>(n)) : U8(0x0E).I32(n);
+    }
     Nrbf& End() { return U8(0x0B); }
 
     std::vector<uint8_t> b;

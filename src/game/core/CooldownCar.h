@@ -9,8 +9,8 @@
 namespace game {
 
 struct CooldownCar {
-    int32_t CarId = 0;       // catalogue id of the vehicle
-    engine::DateTime date;   // local time until which it cools down
+    int32_t CarId = 0;      // catalogue id of the vehicle
+    engine::DateTime date;  // local time until which it cools down
 
     friend bool operator==(const CooldownCar&, const CooldownCar&) = default;
 };

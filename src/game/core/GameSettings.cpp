@@ -2,7 +2,9 @@
 
 namespace game {
 
-GameSettings LoadGameSettings() { return GameSettings{}; }
+GameSettings LoadGameSettings() {
+    return GameSettings{};
+}
 
 void SaveGameSettings(const GameSettings&) {}
 

@@ -6,9 +6,12 @@
 
 namespace game::json {
 
-void Fail(const std::string& path, const std::string& what) { throw FieldError{path + ": " + what}; }
+void Fail(const std::string& path, const std::string& what) {
+    throw FieldError{path + ": " + what};
+}
 
-void CheckObject(const Json& j, const std::string& path, std::initializer_list<std::string_view> known) {
+void CheckObject(const Json& j, const std::string& path,
+                 std::initializer_list<std::string_view> known) {
     if (!j.is_object()) Fail(path, "expected an object");
     for (const auto& item : j.items()) {
         bool found = false;
@@ -78,7 +81,8 @@ engine::DateTime ReadDate(const Json& obj, const char* key, const std::string& p
     CheckObject(*it, p, {"ticks", "kind"});
     engine::DateTime d;
     auto ticks = it->find("ticks");
-    if (ticks != it->end()) d.ticks = ToInteger(*ticks, p + ".ticks", 0, engine::DateTime::kMaxTicks);
+    if (ticks != it->end())
+        d.ticks = ToInteger(*ticks, p + ".ticks", 0, engine::DateTime::kMaxTicks);
     auto kind = it->find("kind");
     if (kind != it->end()) {
         if (!kind->is_string()) Fail(p + ".kind", "expected \"Unspecified\", \"Utc\" or \"Local\"");

@@ -29,7 +29,8 @@ struct FieldError {
 [[noreturn]] void Fail(const std::string& path, const std::string& what);
 
 // Rejects keys that are not in `known`; a misspelt field must not be dropped silently.
-void CheckObject(const Json& j, const std::string& path, std::initializer_list<std::string_view> known);
+void CheckObject(const Json& j, const std::string& path,
+                 std::initializer_list<std::string_view> known);
 
 // Each reader returns the field's value, or `fallback` when the key is missing.
 bool ReadBool(const Json& obj, const char* key, const std::string& path, bool fallback = false);

@@ -10,10 +10,10 @@
 namespace game {
 
 struct OwnedCar {
-    int32_t Id = 0;                                          // catalogue id of the vehicle
-    std::optional<std::vector<int32_t>> IdOptiuniDeTuning;   // installed tuning options
-    int32_t IdJante = 0;                                     // only carried in the file
-    float FuelAmount = 0.0f;                                 // fuel in the tank
+    int32_t Id = 0;                                         // catalogue id of the vehicle
+    std::optional<std::vector<int32_t>> IdOptiuniDeTuning;  // installed tuning options
+    int32_t IdJante = 0;                                    // only carried in the file
+    float FuelAmount = 0.0f;                                // fuel in the tank
 
     friend bool operator==(const OwnedCar&, const OwnedCar&) = default;
 };

@@ -11,8 +11,7 @@ PlayerData FirstTimeProfile() {
 void FillMissingLists(PlayerData& data) {
     if (!data.IdUnlockedCars) data.IdUnlockedCars.emplace();
     if (!data.OwnedCars) data.OwnedCars.emplace();
-    if (!data.OwnedHouses)
-        data.OwnedHouses = std::vector<HomeHouses>{{1, 2, true}, {1, 6, true}};
+    if (!data.OwnedHouses) data.OwnedHouses = std::vector<HomeHouses>{{1, 2, true}, {1, 6, true}};
     if (!data.OwnedLevels) data.OwnedLevels.emplace();
     if (!data.RewardedForID) data.RewardedForID.emplace();
     if (!data.cooldownCars) data.cooldownCars.emplace();
@@ -72,11 +71,28 @@ json::Json ToJson(const PlayerData& d) {
 PlayerDataFromJsonResult PlayerDataFromJson(const json::Json& j) {
     try {
         json::CheckObject(j, "profile",
-                          {"isFirstTime", "NumarInmatriculare", "IdUnlockedCars", "OwnedCars",
-                           "OwnedHouses", "RewardedForID", "OwnedLevels", "loadedUnlockVehicleAds",
-                           "unlockVehDay", "loadedDailyRewards", "dailyRewardDay", "daysPlayed",
-                           "dayUntilCollected", "gameTime", "level", "races", "experience", "cash",
-                           "dragPoints", "carBuyingCoolDown", "cooldownCars", "lastRaceId"});
+                          {"isFirstTime",
+                           "NumarInmatriculare",
+                           "IdUnlockedCars",
+                           "OwnedCars",
+                           "OwnedHouses",
+                           "RewardedForID",
+                           "OwnedLevels",
+                           "loadedUnlockVehicleAds",
+                           "unlockVehDay",
+                           "loadedDailyRewards",
+                           "dailyRewardDay",
+                           "daysPlayed",
+                           "dayUntilCollected",
+                           "gameTime",
+                           "level",
+                           "races",
+                           "experience",
+                           "cash",
+                           "dragPoints",
+                           "carBuyingCoolDown",
+                           "cooldownCars",
+                           "lastRaceId"});
         PlayerData d;
         const std::string top;
         d.isFirstTime = json::ReadBool(j, "isFirstTime", top);

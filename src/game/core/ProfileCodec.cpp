@@ -1,9 +1,9 @@
 #include "game/core/ProfileCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -70,13 +70,28 @@ constexpr int32_t kLibraryId = 2;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 
 // PlayerData's members in file order.
-constexpr std::string_view kPlayerDataMembers[] = {
-    "isFirstTime",       "NumarInmatriculare", "IdUnlockedCars",  "OwnedCars",
-    "OwnedHouses",       "RewardedForID",      "OwnedLevels",     "loadedUnlockVehicleAds",
-    "unlockVehDay",      "loadedDailyRewards", "dailyRewardDay",  "daysPlayed",
-    "dayUntilCollected", "gameTime",           "level",           "races",
-    "experience",        "cash",               "dragPoints",      "carBuyingCoolDown",
-    "cooldownCars",      "lastRaceId"};
+constexpr std::string_view kPlayerDataMembers[] = {"isFirstTime",
+                                                   "NumarInmatriculare",
+                                                   "IdUnlockedCars",
+                                                   "OwnedCars",
+                                                   "OwnedHouses",
+                                                   "RewardedForID",
+                                                   "OwnedLevels",
+                                                   "loadedUnlockVehicleAds",
+                                                   "unlockVehDay",
+                                                   "loadedDailyRewards",
+                                                   "dailyRewardDay",
+                                                   "daysPlayed",
+                                                   "dayUntilCollected",
+                                                   "gameTime",
+                                                   "level",
+                                                   "races",
+                                                   "experience",
+                                                   "cash",
+                                                   "dragPoints",
+                                                   "carBuyingCoolDown",
+                                                   "cooldownCars",
+                                                   "lastRaceId"};
 constexpr std::string_view kOwnedCarMembers[] = {"Id", "IdOptiuniDeTuning", "IdJante",
                                                  "FuelAmount"};
 constexpr std::string_view kHomeHousesMembers[] = {"Id", "sceneIndex", "isSetHome"};
@@ -293,8 +308,8 @@ private:
                 return WriteList(p, *static_cast<const std::vector<int32_t>*>(p.object), kIntArray,
                                  {});
             case kCarList:
-                return WriteList(p, *static_cast<const std::vector<OwnedCar>*>(p.object),
-                                 kCarArray, "OwnedCar");
+                return WriteList(p, *static_cast<const std::vector<OwnedCar>*>(p.object), kCarArray,
+                                 "OwnedCar");
             case kHouseList:
                 return WriteList(p, *static_cast<const std::vector<HomeHouses>*>(p.object),
                                  kHouseArray, "HomeHouses");
@@ -310,8 +325,7 @@ private:
                 return WriteRecordArray(p, *static_cast<const std::vector<HomeHouses>*>(p.object),
                                         kHouse, "HomeHouses");
             case kCooldownArray:
-                return WriteRecordArray(p,
-                                        *static_cast<const std::vector<CooldownCar>*>(p.object),
+                return WriteRecordArray(p, *static_cast<const std::vector<CooldownCar>*>(p.object),
                                         kCooldown, "CooldownCar");
             case kCar:
                 return WriteCar(p.id, *static_cast<const OwnedCar*>(p.object));
@@ -515,9 +529,9 @@ struct Object {
     Kind kind = kClassObject;
     uint8_t state = 0;  // while resolving: 0 not yet, 1 in progress, 2 done
     int32_t id = 0;
-    uint32_t meta = 0;         // class objects: index of their description
-    uint32_t start = 0;        // class members or numbers: first index in the reader's pool
-    int32_t length = 0;        // members, numbers or slots
+    uint32_t meta = 0;   // class objects: index of their description
+    uint32_t start = 0;  // class members or numbers: first index in the reader's pool
+    int32_t length = 0;  // members, numbers or slots
     std::string_view elementClass;
     std::vector<std::pair<int32_t, Value>> slots;  // non-null slots of a reference array
     std::string_view text;
@@ -525,16 +539,25 @@ struct Object {
 
 const char* RecordName(uint8_t t) {
     switch (t) {
-        case kSerializedStreamHeader: return "a second stream header";
-        case kMessageEnd: return "the end record";
-        case kObjectNull: return "a null record";
+        case kSerializedStreamHeader:
+            return "a second stream header";
+        case kMessageEnd:
+            return "the end record";
+        case kObjectNull:
+            return "a null record";
         case kObjectNullMultiple256:
-        case kObjectNullMultiple: return "a run of nulls";
-        case kMemberReference: return "an object reference";
-        case kMemberPrimitiveTyped: return "a bare primitive value";
-        case 0x15: return "a method call record";
-        case 0x16: return "a method return record";
-        default: return nullptr;
+        case kObjectNullMultiple:
+            return "a run of nulls";
+        case kMemberReference:
+            return "an object reference";
+        case kMemberPrimitiveTyped:
+            return "a bare primitive value";
+        case 0x15:
+            return "a method call record";
+        case 0x16:
+            return "a method return record";
+        default:
+            return nullptr;
     }
 }
 
@@ -711,18 +734,27 @@ private:
         switch (p) {
             case kBoolean:
             case kByte:
-            case kSByte: v.bits = U8("a value"); break;
+            case kSByte:
+                v.bits = U8("a value");
+                break;
             case kInt16:
-            case kUInt16: v.bits = U8("a value"), v.bits |= static_cast<uint64_t>(U8("a value")) << 8; break;
+            case kUInt16:
+                v.bits = U8("a value"), v.bits |= static_cast<uint64_t>(U8("a value")) << 8;
+                break;
             case kInt32:
             case kUInt32:
-            case kSingle: v.bits = U32("a value"); break;
+            case kSingle:
+                v.bits = U32("a value");
+                break;
             case kInt64:
             case kUInt64:
             case kDouble:
             case kTimeSpan:
-            case kDateTime: v.bits = U64("a value"); break;
-            default: Fail("unsupported primitive type " + std::to_string(p));
+            case kDateTime:
+                v.bits = U64("a value");
+                break;
+            default:
+                Fail("unsupported primitive type " + std::to_string(p));
         }
         return v;
     }
@@ -765,13 +797,18 @@ private:
     void ReadTypeDetail(MemberType& t, const char* what) {
         switch (t.binaryType) {
             case kTypePrimitive:
-            case kTypePrimitiveArray: t.primitive = PrimitiveType(what); break;
-            case kTypeSystemClass: t.className = Str(what); break;
+            case kTypePrimitiveArray:
+                t.primitive = PrimitiveType(what);
+                break;
+            case kTypeSystemClass:
+                t.className = Str(what);
+                break;
             case kTypeClass:
                 t.className = Str(what);
                 CheckLibrary(I32(what));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -858,7 +895,8 @@ private:
                 lastId_ = id;
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -890,13 +928,16 @@ private:
             size_t at = pos_;
             uint8_t t = U8("a value");
             switch (t) {
-                case kBinaryLibrary: ReadLibrary(); continue;
-                case kObjectNull: return {};
+                case kBinaryLibrary:
+                    ReadLibrary();
+                    continue;
+                case kObjectNull:
+                    return {};
                 case kObjectNullMultiple256:
                 case kObjectNullMultiple: {
                     if (!nulls) Fail(at, "unexpected run of nulls outside an array");
-                    int32_t n = t == kObjectNullMultiple256 ? U8("a run of nulls")
-                                                            : I32("a run of nulls");
+                    int32_t n =
+                        t == kObjectNullMultiple256 ? U8("a run of nulls") : I32("a run of nulls");
                     if (n <= 0) Fail(at, "empty or negative run of nulls");
                     *nulls = n;
                     return {};
@@ -907,7 +948,8 @@ private:
                     v.ref = I32("an object reference");
                     return v;
                 }
-                case kMemberPrimitiveTyped: return ReadPrimitive(PrimitiveType("a value"));
+                case kMemberPrimitiveTyped:
+                    return ReadPrimitive(PrimitiveType("a value"));
                 default: {
                     if (!ReadObjectRecord(t, at)) Fail(at, UnexpectedRecord(t, "inside an object"));
                     Value v;
@@ -947,7 +989,8 @@ private:
         int32_t nulls = 0;
         Value v = ReadValueRecord(&nulls);
         if (nulls > 0) {
-            if (nulls > objects_[o].length - slot) Fail("run of nulls goes past the end of an array");
+            if (nulls > objects_[o].length - slot)
+                Fail("run of nulls goes past the end of an array");
             stack_[frame].next += nulls;
             return;
         }
@@ -1048,33 +1091,72 @@ public:
             Push({members[i], -1});
             int field = Field(members[i], i, kPlayerDataMembers, seen);
             switch (field) {
-                case 0: d.isFirstTime = Bool(v); break;
-                case 1: d.NumarInmatriculare = Text(v); break;
-                case 2: d.IdUnlockedCars = IntList(v); break;
-                case 3: d.OwnedCars = RecordList<OwnedCar>(v, "OwnedCar", &Resolver::Car); break;
+                case 0:
+                    d.isFirstTime = Bool(v);
+                    break;
+                case 1:
+                    d.NumarInmatriculare = Text(v);
+                    break;
+                case 2:
+                    d.IdUnlockedCars = IntList(v);
+                    break;
+                case 3:
+                    d.OwnedCars = RecordList<OwnedCar>(v, "OwnedCar", &Resolver::Car);
+                    break;
                 case 4:
                     d.OwnedHouses = RecordList<HomeHouses>(v, "HomeHouses", &Resolver::House);
                     break;
-                case 5: d.RewardedForID = IntList(v); break;
-                case 6: d.OwnedLevels = IntList(v); break;
-                case 7: d.loadedUnlockVehicleAds = Int(v); break;
-                case 8: d.unlockVehDay = Int(v); break;
-                case 9: d.loadedDailyRewards = Int(v); break;
-                case 10: d.dailyRewardDay = Int(v); break;
-                case 11: d.daysPlayed = Int(v); break;
-                case 12: d.dayUntilCollected = Int(v); break;
-                case 13: d.gameTime = Date(v); break;
-                case 14: d.level = Int(v); break;
-                case 15: d.races = Int(v); break;
-                case 16: d.experience = Int(v); break;
-                case 17: d.cash = Int(v); break;
-                case 18: d.dragPoints = Int(v); break;
-                case 19: d.carBuyingCoolDown = Date(v); break;
-                case 20:
-                    d.cooldownCars =
-                        RecordList<CooldownCar>(v, "CooldownCar", &Resolver::Cooldown);
+                case 5:
+                    d.RewardedForID = IntList(v);
                     break;
-                default: d.lastRaceId = Int(v); break;
+                case 6:
+                    d.OwnedLevels = IntList(v);
+                    break;
+                case 7:
+                    d.loadedUnlockVehicleAds = Int(v);
+                    break;
+                case 8:
+                    d.unlockVehDay = Int(v);
+                    break;
+                case 9:
+                    d.loadedDailyRewards = Int(v);
+                    break;
+                case 10:
+                    d.dailyRewardDay = Int(v);
+                    break;
+                case 11:
+                    d.daysPlayed = Int(v);
+                    break;
+                case 12:
+                    d.dayUntilCollected = Int(v);
+                    break;
+                case 13:
+                    d.gameTime = Date(v);
+                    break;
+                case 14:
+                    d.level = Int(v);
+                    break;
+                case 15:
+                    d.races = Int(v);
+                    break;
+                case 16:
+                    d.experience = Int(v);
+                    break;
+                case 17:
+                    d.cash = Int(v);
+                    break;
+                case 18:
+                    d.dragPoints = Int(v);
+                    break;
+                case 19:
+                    d.carBuyingCoolDown = Date(v);
+                    break;
+                case 20:
+                    d.cooldownCars = RecordList<CooldownCar>(v, "CooldownCar", &Resolver::Cooldown);
+                    break;
+                default:
+                    d.lastRaceId = Int(v);
+                    break;
             }
             Pop();
         }
@@ -1107,8 +1189,8 @@ private:
     // Which of `fields` member `i` of a record fills: the usual order first, then a search,
     // so members in another order still load. Unknown and repeated members are errors.
     template <size_t N>
-    int Field(std::string_view name, size_t i, const std::string_view (&fields)[N],
-              uint32_t& seen, const std::string_view (*alternatives)[N] = nullptr) {
+    int Field(std::string_view name, size_t i, const std::string_view (&fields)[N], uint32_t& seen,
+              const std::string_view (*alternatives)[N] = nullptr) {
         int field = -1;
         if (i < N && fields[i] == name) {
             field = static_cast<int>(i);
@@ -1172,7 +1254,7 @@ private:
         if (d.ticks > engine::DateTime::kMaxTicks) Fail("date out of range");
         // Kind 3 is the runtime's local time in an ambiguous daylight-saving hour.
         unsigned kind = static_cast<unsigned>(bits >> 62);
-        d.kind = kind == 0 ? engine::DateKind::Unspecified
+        d.kind = kind == 0   ? engine::DateKind::Unspecified
                  : kind == 1 ? engine::DateKind::Utc
                              : engine::DateKind::Local;
         return d;
@@ -1282,10 +1364,18 @@ private:
             const Value& v = values[i];
             Push({members[i], -1});
             switch (Field(members[i], i, kOwnedCarMembers, seen)) {
-                case 0: c.Id = Int(v); break;
-                case 1: c.IdOptiuniDeTuning = IntList(v); break;
-                case 2: c.IdJante = Int(v); break;
-                default: c.FuelAmount = Float(v); break;
+                case 0:
+                    c.Id = Int(v);
+                    break;
+                case 1:
+                    c.IdOptiuniDeTuning = IntList(v);
+                    break;
+                case 2:
+                    c.IdJante = Int(v);
+                    break;
+                default:
+                    c.FuelAmount = Float(v);
+                    break;
             }
             Pop();
         }
@@ -1303,9 +1393,15 @@ private:
             const Value& v = values[i];
             Push({members[i], -1});
             switch (Field(members[i], i, kHomeHousesMembers, seen)) {
-                case 0: h.Id = Int(v); break;
-                case 1: h.sceneIndex = Int(v); break;
-                default: h.isSetHome = Bool(v); break;
+                case 0:
+                    h.Id = Int(v);
+                    break;
+                case 1:
+                    h.sceneIndex = Int(v);
+                    break;
+                default:
+                    h.isSetHome = Bool(v);
+                    break;
             }
             Pop();
         }

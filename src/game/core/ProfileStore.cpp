@@ -16,7 +16,9 @@ namespace game {
 
 namespace {
 
-std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+std::string Errno(const std::string& what, int err) {
+    return what + ": " + std::strerror(err);
+}
 
 std::string ParentFolder(const std::string& path) {
     auto parent = std::filesystem::path(path).parent_path();
@@ -60,7 +62,9 @@ std::string MoveAside(const std::string& path, engine::Log& log) {
 
 }  // namespace
 
-std::string ProfilePath(const std::string& dataFolder) { return dataFolder + kProfileFileName; }
+std::string ProfilePath(const std::string& dataFolder) {
+    return dataFolder + kProfileFileName;
+}
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t maxBytes,
                                                   std::string& error, bool* missing) {
@@ -153,8 +157,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     }
     if (::fsync(fd.get()) != 0) return fail("cannot flush " + temp, errno);
     if (fd.Close() != 0) return fail("cannot close " + temp, errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail("cannot replace " + path, errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno);
     // The rename itself must reach the disk too, or a crash could bring back the old name.
     Fd dir(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());

@@ -30,9 +30,9 @@ enum class ProfileLoadStatus { Loaded, Missing, Damaged };
 
 struct ProfileLoad {
     ProfileLoadStatus status = ProfileLoadStatus::Missing;
-    PlayerData profile;     // the file's profile, or an empty one when missing or damaged
-    std::string error;      // why a damaged file could not be read
-    std::string movedTo;    // where a damaged file was moved, empty if it could not be
+    PlayerData profile;   // the file's profile, or an empty one when missing or damaged
+    std::string error;    // why a damaged file could not be read
+    std::string movedTo;  // where a damaged file was moved, empty if it could not be
 };
 
 // Reads the profile at `path`. A file that cannot be read is logged as
