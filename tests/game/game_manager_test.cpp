@@ -22,13 +22,13 @@ const char* kMenu = R"({
     { "name": "GameManager", "components": [ { "type": "GameManager", "gc": "Garage",
         "systemPrefabs": ["@LoadingBar"], "loadStateIntro": "SelectTrack" } ] },
     { "name": "Garage", "tag": "GarageController", "components": [ { "type": "GarageController" } ] },
-    { "name": "ToLevel", "components": [ { "type": "Button" },
+    { "name": "ToLevel", "components": [ { "type": "Button", "onClick": [ { "target": "ToLevel", "component": "ButtonChangeSceneController", "operation": "LoadScene" } ] },
         { "type": "ButtonChangeSceneController", "sceneIndex": 1 } ] },
-    { "name": "ToMenu", "components": [ { "type": "Button" },
+    { "name": "ToMenu", "components": [ { "type": "Button", "onClick": [ { "target": "ToMenu", "component": "ButtonChangeSceneController", "operation": "LoadScene" } ] },
         { "type": "ButtonChangeSceneController", "sceneIndex": 0, "loadStateIntro": "SelectCar" } ] } ] })";
 
 const char* kLevel = R"({ "objects": [ { "name": "Level" },
-    { "name": "Back", "components": [ { "type": "Button" },
+    { "name": "Back", "components": [ { "type": "Button", "onClick": [ { "target": "Back", "component": "ButtonChangeSceneController", "operation": "LoadScene" } ] },
         { "type": "ButtonChangeSceneController", "sceneIndex": 0, "loadStateIntro": "SelectCar" } ] } ] })";
 
 struct GameManagerTest : ::testing::Test {
