@@ -8,6 +8,7 @@
 #include "game/core/ButtonChangeSceneController.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/GarageController.h"
+#include "game/frontend/TrakKontroller.h"
 
 using namespace game;
 using gametest::GameWorld;
@@ -22,6 +23,7 @@ const char* kMenu = R"({
     { "name": "GameManager", "components": [ { "type": "GameManager", "gc": "Garage",
         "systemPrefabs": ["@LoadingBar"], "loadStateIntro": "SelectTrack" } ] },
     { "name": "Garage", "tag": "GarageController", "components": [ { "type": "GarageController" } ] },
+    { "name": "Track3", "tag": "TrackHolder", "components": [ { "type": "TrakKontroller", "rakeTrakId": 3 } ] },
     { "name": "ToLevel", "components": [ { "type": "Button", "onClick": [ { "target": "ToLevel", "component": "ButtonChangeSceneController", "operation": "LoadScene" } ] },
         { "type": "ButtonChangeSceneController", "sceneIndex": 1 } ] },
     { "name": "ToMenu", "components": [ { "type": "Button", "onClick": [ { "target": "ToMenu", "component": "ButtonChangeSceneController", "operation": "LoadScene" } ] },
@@ -116,4 +118,17 @@ TEST_F(GameManagerTest, PauseHoldsTimedActions) {
     gm->ResumeGame();
     g.Frames(6);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(GameManagerTest, TheChosenTrackOutlivesTheMenu) {
+    gm->SetSelektedTrak(g.At<TrakKontroller>("Track3"));
+    EXPECT_EQ(gm->GetSelektedTrakID(), 3);
+    gm->LoadScene(1);
+    g.Frames(62);
+    ASSERT_TRUE(gm->GetSelectedTrack());
+    // The menu's card went with its scene; what is left is the game manager's kept copy.
+    EXPECT_EQ(g.world.FindAll("Track3"), std::vector<engine::SceneObject*>{&gm->GetSelectedTrack()->Object()});
+    EXPECT_EQ(gm->GetSelectedTrack()->rakeTrakId, 3);
+    EXPECT_FALSE(gm->GetSelectedTrack()->Object().ActiveInHierarchy());
+    EXPECT_TRUE(g.world.FindAllWithTag("TrackHolder").empty());  // it shows nowhere
 }

@@ -44,6 +44,7 @@ void GameManager::StartLoadingSceneAfterAnimation(int sceneIndex) {
         GetWorld().GetLog().Write("GameManager: systemPrefabs holds no loading bar; the scene change does not start");
         return;
     }
+    KeepSelectedTrack();
     engine::SceneObject& bar = GetWorld().Copy(*systemPrefabs[0]);
     loadingMenuCanvas = &bar;
     GetWorld().KeepAcrossLoads(bar);
@@ -83,6 +84,22 @@ bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
 void GameManager::SetSelektedTrak(TrakKontroller* trak) {
     selectedTrack = trak;
     selectedTrackID = trak->rakeTrakId;
+}
+
+void GameManager::KeepSelectedTrack() {
+    TrakKontroller* card = selectedTrack.Get();
+    if (!card || card->Object().KeptAcrossLoads()) return;
+    // The level reads the chosen mission from the card after the menu is gone: an inactive copy
+    // that survives the load holds the card's data, and only the latest one is kept.
+    engine::World& world = GetWorld();
+    world.SuspendActivation();
+    engine::SceneObject& copy = world.Copy(card->Object());
+    copy.SetActive(false);
+    world.KeepAcrossLoads(copy);
+    world.ResumeActivation();
+    if (keptTrack_) world.Destroy(*keptTrack_);
+    keptTrack_ = &copy;
+    selectedTrack = copy.GetComponent<TrakKontroller>();
 }
 
 void GameManager::PauseGame() { GetWorld().GetTime().timeScale = 0; }

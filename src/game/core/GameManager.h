@@ -64,8 +64,11 @@ public:
 
 private:
     void LoadSceneAsync(int sceneIndex);
+    void KeepSelectedTrack();
     // One look at the load: false while it runs (the bar shows its progress), true once done.
     bool CheckLoad(const std::shared_ptr<engine::SceneLoad>& load);
+
+    engine::Ref<engine::SceneObject> keptTrack_;
 };
 
 }  // namespace game
