@@ -67,14 +67,17 @@ public:
     void Run(const Json& doc, std::vector<SceneObject*>& roots) {
         if (!doc.is_object()) Fail("", "expected an object with \"templates\" and \"objects\"");
         for (auto& [key, value] : doc.items())
-            if (key != "templates" && key != "objects" && key != "name")
+            if (key != "templates" && key != "objects" && key != "name" && key != "include")
                 Fail("", "unknown section \"" + key + "\"");
+        if (doc.contains("include")) Include(doc["include"], roots);
         std::string stem = std::filesystem::path(label_).stem().string();
         if (doc.contains("templates")) {
             const Json& list = doc["templates"];
             if (!list.is_array()) Fail("templates", "expected a list of objects");
             SceneObject* holder = world_.Find(std::string(1, kTemplateMark) + stem);
-            if (!holder || !IsTemplateHolder(*holder)) {
+            if (holder && IsTemplateHolder(*holder)) {
+                holder_ = holder;  // loaded before: its templates are already there
+            } else {
                 // Templates outlive the scene that brought them, like assets do.
                 holder = &world_.CreateInactiveObject(std::string(1, kTemplateMark) + stem);
                 world_.KeepAcrossLoads(*holder);
@@ -93,10 +96,37 @@ public:
             if (!list.is_array()) Fail("objects", "expected a list of objects");
             for (const Json& o : list) roots.push_back(&Object(o, nullptr, 0));
         }
-        Resolve();
+        if (includeDepth_ == 0) Resolve();  // once the whole scene, parts included, stands
     }
 
 private:
+    // Parts of a scene kept in files of their own ("include": ["scenes/menu_garage.json"]):
+    // their templates and objects join this scene as if they were written here.
+    void Include(const Json& list, std::vector<SceneObject*>& roots) {
+        if (!list.is_array()) Fail("include", "expected a list of scene files");
+        if (++includeDepth_ > 8) Fail("include", "scene files include each other too deeply");
+        for (const Json& item : list) {
+            if (!item.is_string()) Fail("include", "expected a scene file name");
+            auto file = loader_.DataFolder() / item.get<std::string>();
+            auto text = SceneLoader::ReadFile(file);
+            if (!text) Fail("include", "cannot read \"" + item.get<std::string>() + "\"");
+            Json part;
+            try {
+                part = Json::parse(*text);
+            } catch (const Json::exception& e) {
+                Fail("include", item.get<std::string>() + ": malformed JSON: " + e.what());
+            }
+            std::string outerLabel = label_;
+            SceneObject* outerHolder = holder_;
+            label_ = loader_.Label(file);
+            holder_ = nullptr;
+            Run(part, roots);
+            label_ = outerLabel;
+            holder_ = outerHolder;
+        }
+        --includeDepth_;
+    }
+
     SceneObject& Object(const Json& j, SceneObject* parent, int depth) {
         std::string at = parent ? parent->Path() + "/" : "";
         if (depth > kMaxDepth) Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth));
@@ -303,6 +333,7 @@ private:
     SceneObject* base_ = nullptr;
     SceneObject* holder_ = nullptr;
     std::string where_;
+    int includeDepth_ = 0;
 };
 
 class DumpWriter : public FieldWriter {

@@ -271,3 +271,29 @@ TEST_F(SceneTest, AsyncLoadSwapsInTheFrameThatBeganItAndKeepsSurvivors) {
     EXPECT_EQ(scenes.ActiveSceneIndex(), 1);
     EXPECT_TRUE(world.GetLog().Contains("Scene load failed"));
 }
+
+TEST_F(SceneTest, AScenePartInItsOwnFileJoinsTheScene) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(DS_BINARY_DIR) / "scene_include_data";
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "part.json") << R"({
+      "templates": [ {"name": "Post", "components": [ {"type": "Marker", "index": 4} ]} ],
+      "objects": [ {"name": "Garage", "components": [ {"type": "Everything", "target": "Menu"} ]} ]})";
+    std::ofstream(dir / "scenes" / "broken_part.json") << R"({"objects": [ {"name": "X", "layer": 99} ]})";
+    loader.SetDataFolder(dir);
+    SceneBuild b = loader.LoadAdditiveText(R"({"include": ["scenes/part.json"],
+      "objects": [ {"name": "Menu", "children": [ {"name": "P", "template": "Post"} ]} ]})", "scenes/menu.json");
+    ASSERT_TRUE(b.Ok()) << b.error;
+    EXPECT_EQ(At(world, "Garage").target.Get(), world.Find("Menu"));  // a part may point outside itself
+    EXPECT_EQ(world.Find("Menu/P")->GetComponent<Marker>()->index, 4);
+
+    World w;
+    SceneLoader& l = w.Service<SceneManager>().Loader();
+    l.SetDataFolder(dir);
+    SceneBuild bad = l.LoadAdditiveText(R"({"include": ["scenes/broken_part.json"], "objects": [ {"name": "Menu"} ]})", "scenes/menu.json");
+    EXPECT_NE(bad.error.find("scenes/broken_part.json: X: layer"), std::string::npos) << bad.error;
+    bad = l.LoadAdditiveText(R"({"include": ["scenes/none.json"]})", "scenes/menu.json");
+    EXPECT_NE(bad.error.find("scenes/menu.json: include: cannot read \"scenes/none.json\""), std::string::npos) << bad.error;
+    w.Frame(1.0 / 60);
+    EXPECT_EQ(w.ObjectCount(), 0u);
+}
