@@ -30,7 +30,9 @@ Result RunProgram(const std::string& args) {
 }
 
 fs::path Scratch(const std::string& name) {
-    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch";
+    // One folder per test: ctest runs tests side by side.
+    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir);
     return dir / name;
 }

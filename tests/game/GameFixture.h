@@ -13,8 +13,11 @@ namespace gametest {
 
 namespace fs = std::filesystem;
 
+// One folder per test, so tests that ctest runs side by side never share files.
 inline fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::path(DS_BINARY_DIR) / "game_test" / name;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string owner = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    fs::path dir = fs::path(DS_BINARY_DIR) / "game_test" / owner / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
