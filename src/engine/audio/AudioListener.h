@@ -1,0 +1,12 @@
+#pragma once
+// Where the player's ears are for 3D sound. Without one, the main camera hears.
+#include "engine/Component.h"
+
+namespace engine {
+
+class AudioListener : public Component {
+public:
+    static void Describe(Description<AudioListener>&) {}
+};
+
+}  // namespace engine

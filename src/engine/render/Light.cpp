@@ -1,0 +1,5 @@
+#include "engine/render/Light.h"
+
+namespace engine {
+DS_REGISTER_COMPONENT(Light);
+}

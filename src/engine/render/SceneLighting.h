@@ -1,0 +1,40 @@
+#pragma once
+// The scene's sky material and ambient light, one per world. The weather of a level swaps the
+// sky material; the renderer reads it every frame. Scene data sets it through a
+// SceneLightingSetup component.
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class World;
+
+class SceneLighting {
+public:
+    explicit SceneLighting(World&) {}
+
+    // Sky colours: "_SkyTint" overhead, "_GroundColor" at and below the horizon, scaled by the
+    // "_Exposure" number (1 when unset).
+    Material sky;
+    Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+
+    Color SkyTop() const;
+    Color SkyHorizon() const;
+};
+
+// Scene data's way of setting the scene's sky and ambient light: applied when created.
+class SceneLightingSetup : public Component {
+public:
+    Material sky;
+    Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+
+    static void Describe(Description<SceneLightingSetup>& d) {
+        d.Field("sky", &SceneLightingSetup::sky).Field("ambientColor", &SceneLightingSetup::ambientColor);
+    }
+
+protected:
+    void Created() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// A scripted visual effect driven by named events and number properties. The conventional
+// events "OnPlay" and "OnStop" switch it on and off; every event is kept in order so tests and
+// scripts can read what was sent.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/StructField.h"
+
+namespace engine {
+
+class VisualEffect : public Component {
+public:
+    std::map<std::string, float> floats;  // starting values of the named properties
+    Color color{1, 0.5f, 0.1f, 1};        // what the renderer draws it in
+    bool playing = false;
+
+    void SendEvent(const std::string& name);
+    void SetFloat(const std::string& name, float value) { floats[name] = value; }
+    float GetFloat(const std::string& name) const;
+    bool HasFloat(const std::string& name) const { return floats.count(name) != 0; }
+    const std::vector<std::string>& Events() const { return events_; }
+    void ClearEvents() { events_.clear(); }
+
+    static void Describe(Description<VisualEffect>& d) {
+        d.Field("floats", &VisualEffect::floats)
+            .Field("color", &VisualEffect::color)
+            .Field("playing", &VisualEffect::playing)
+            .Operation("SendEvent", &VisualEffect::SendEvent);
+    }
+
+private:
+    std::vector<std::string> events_;
+};
+
+}  // namespace engine

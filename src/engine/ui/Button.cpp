@@ -1,0 +1,20 @@
+#include "engine/ui/Button.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+bool Button::Click() {
+    if (!CanClick()) return false;
+    InvokeAll(onClick, GetWorld().GetLog());
+    return true;
+}
+
+Color Button::Tint() const {
+    if (!interactable) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
+DS_REGISTER_COMPONENT(Button);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The root of a screen of widgets. Layout is authored at a reference resolution and scaled to
+// the real screen, so a screen built for 1920×1080 keeps its proportions in any window.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1920, 1080};
+    // 0 scales with the screen width, 1 with its height; in between blends the two.
+    float matchWidthOrHeight = 0.5f;
+    // When false, one canvas unit is one pixel whatever the screen.
+    bool scaleWithScreenSize = true;
+    // Canvases draw in ascending order; equal orders draw in creation order.
+    int sortOrder = 0;
+
+    // Pixels per canvas unit on a screen of this size.
+    float ScaleFactor(Vec2 screenSize) const;
+
+    static void Describe(Description<Canvas>& d) {
+        d.Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+            .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+            .Field("sortOrder", &Canvas::sortOrder);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+DS_REGISTER_COMPONENT(Image);
+}

@@ -1,0 +1,5 @@
+#include "engine/ui/SpriteRenderer.h"
+
+namespace engine {
+DS_REGISTER_COMPONENT(SpriteRenderer);
+}
