@@ -1,5 +1,6 @@
 #include "app/DemoScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -109,32 +110,36 @@ void BuildDemoScene(World& world, DemoSceneSize size) {
     t.bold = true;
 
     SceneObject& panel = world.CreateObject("Panel", &canvasObject);
-    Rect(panel, {0, 0}, {20, 20}, {420, 560});
+    Rect(panel, {0.5f, 0}, {0, 70}, {1240, 540});
     auto& pi = panel.AddComponent<Image>();
-    pi.color = {0, 0, 0, 0.45f};
+    pi.color = {0, 0, 0, 0.35f};
     pi.rounded = true;
-    // Widgets come in threes: a button's image, its label, and a small badge.
-    int rows = std::max(1, (size.widgets - 4) / 3);
-    for (int i = 0; i < rows; ++i) {
+    // Widgets come in threes, a grid of track buttons: the button's image, its label and a
+    // small badge.
+    int buttons = std::max(0, (size.widgets - 4) / 3);
+    const int perColumn = 12;
+    for (int i = 0; i < buttons; ++i) {
         SceneObject& b = world.CreateObject("Button " + std::to_string(i), &panel);
-        float y = -20.0f - static_cast<float>(i % 9) * 60.0f;
-        Rect(b, {0, 1}, {20 + static_cast<float>(i / 9) * 6, y}, {380, 50});
+        float x = 10.0f + static_cast<float>((i / perColumn) % 6) * 205.0f;
+        float y = -10.0f - static_cast<float>(i % perColumn) * 44.0f;
+        Rect(b, {0, 1}, {x, y}, {195, 38});
         auto& img = b.AddComponent<Image>();
         img.color = {0.15f, 0.45f, 0.95f, 1};
         img.rounded = true;
+        img.cornerRadius = 10;
         auto& button = b.AddComponent<Button>();
         button.interactable = i % 5 != 4;
         SceneObject& label = world.CreateObject("Label", &b);
         label.AddComponent<UiRect>().Stretch();
         auto& lt = label.AddComponent<TextLabel>();
         lt.text = "Track " + std::to_string(i + 1);
-        lt.fontSize = 26;
+        lt.fontSize = 22;
         SceneObject& badge = world.CreateObject("Badge", &b);
-        Rect(badge, {1, 0.5f}, {-30, 0}, {30, 30});
+        Rect(badge, {1, 0.5f}, {-8, 0}, {24, 24});
         auto& bi = badge.AddComponent<Image>();
         bi.color = {1, 0.8f, 0.1f, 1};
         bi.rounded = true;
-        bi.cornerRadius = 15;
+        bi.cornerRadius = 12;
     }
     SceneObject& volume = world.CreateObject("Volume", &canvasObject);
     Rect(volume, {1, 0}, {-20, 30}, {300, 30});

@@ -69,7 +69,7 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
     bool packed = false;
     while (!packed) {
         pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-        stbtt_pack_context pc;
+        stbtt_pack_context pc{};
         stbtt_PackBegin(&pc, pixels.data(), side, side, 0, 1, nullptr);
         stbtt_pack_range ranges[std::size(kRanges)];
         for (size_t r = 0; r < std::size(kRanges); ++r) {

@@ -10,8 +10,8 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include "XvfbDisplay.h"
 #include "app/Renderer.h"
+#include "app/VirtualDisplay.h"
 #include "app/WindowedApp.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
@@ -69,7 +69,7 @@ private:
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        display_ = new testing_app::XvfbDisplay();
+        display_ = new app::VirtualDisplay();
         if (!display_->Start(why_)) {
             delete display_;
             display_ = nullptr;
@@ -113,7 +113,7 @@ protected:
         return c;
     }
 
-    static inline testing_app::XvfbDisplay* display_ = nullptr;
+    static inline app::VirtualDisplay* display_ = nullptr;
     static inline std::string why_;
     World world;
     app::WindowedApp window;
