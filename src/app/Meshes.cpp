@@ -1,6 +1,10 @@
 #include "app/Meshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -38,7 +42,7 @@ Triangles Cube() {
 
 // A sphere of radius r whose upper half is raised by `lift` and lower half lowered by it: a
 // capsule when lift > 0.
-Triangles RoundBody(float r, float lift, int slices = 20, int stacks = 12) {
+Triangles RoundBody(float r, float lift, int slices = 16, int stacks = 10) {
     Triangles t;
     auto at = [&](int i, int j) {
         float theta = 3.14159265f * static_cast<float>(j) / static_cast<float>(stacks);
@@ -67,7 +71,7 @@ Triangles RoundBody(float r, float lift, int slices = 20, int stacks = 12) {
     return t;
 }
 
-Triangles Cylinder(int slices = 20) {
+Triangles Cylinder(int slices = 16) {
     Triangles t;
     const float r = 0.5f, h = 1.0f;
     for (int i = 0; i < slices; ++i) {
@@ -85,19 +89,39 @@ Triangles Cylinder(int slices = 20) {
     return t;
 }
 
+// Shared corners are drawn once: software GL shades every vertex it is given.
 GpuMesh Upload(const Triangles& t) {
+    std::vector<Vertex> unique;
+    std::vector<uint32_t> indices;
+    std::map<std::array<float, 6>, uint32_t> seen;
+    float radius = 0;
+    for (const Vertex& v : t) {
+        std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(unique.size()));
+        if (added) {
+            unique.push_back(v);
+            radius = std::max(radius, glm::length(v.position));
+        }
+        indices.push_back(it->second);
+    }
     GpuMesh m;
+    m.radius = radius;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(Vertex)), t.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)), unique.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(sizeof(Vec3)));
     glBindVertexArray(0);
-    m.vertexCount = static_cast<GLsizei>(t.size());
+    m.indexCount = static_cast<GLsizei>(indices.size());
     return m;
 }
 }  // namespace
@@ -119,6 +143,7 @@ void Meshes::Build() {
 Meshes::~Meshes() {
     for (GpuMesh& m : meshes_) {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
     }
 }

@@ -8,8 +8,9 @@
 namespace app {
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
-    GLsizei vertexCount = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    float radius = 0;  // of a sphere about the origin holding the shape, for culling
 };
 
 class Meshes {

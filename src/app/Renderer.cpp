@@ -1,6 +1,8 @@
 #include "app/Renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <string_view>
 
@@ -41,27 +43,36 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
+// One draw per shape: each renderer is an instance carrying its placement and material.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;    // 2..5
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+layout(location = 8) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
     gl_Position = uViewProj * w;
 })";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
 out vec4 oColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform int uUnlit;
 uniform int uLightCount;
@@ -69,7 +80,7 @@ uniform vec4 uLightPos[8];    // w: 0 directional (xyz: the way it shines), 1 po
 uniform vec4 uLightColor[8];  // rgb: colour times intensity, w: range
 uniform vec4 uLightSpot[8];   // xyz: spot axis, w: cosine of the half angle
 void main() {
-    if (uUnlit == 1) { oColor = uColor; return; }
+    if (uUnlit == 1) { oColor = vColor; return; }
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
     for (int i = 0; i < uLightCount; ++i) {
@@ -90,7 +101,7 @@ void main() {
         }
         light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
     }
-    oColor = vec4(uColor.rgb * light + uEmission, uColor.a);
+    oColor = vec4(vColor.rgb * light + vEmission, vColor.a);
 })";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -233,6 +244,15 @@ struct UiVertex {
     float r, g, b, a;
 };
 
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 emission;
+    float normal[9];
+};
+
+constexpr size_t kShapeCount = 6;
+
 struct LightSet {
     int count = 0;
     Vec4 pos[kMaxLights];
@@ -254,12 +274,26 @@ struct Renderer::Impl {
     RenderStats* stats = nullptr;
     Vec2 screen{1, 1};
 
-    GLint U(GLuint prog, const char* name) const { return glGetUniformLocation(prog, name); }
+    std::array<GLuint, kShapeCount> instanceVbo{};
+    std::array<std::vector<Instance>, kShapeCount> batches;
+    mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
+
+    // Looked up once: drivers are slow at finding uniforms by name.
+    GLint U(GLuint prog, const char* name) const {
+        auto key = std::make_pair(prog, std::string_view(name));
+        auto it = uniforms.find(key);
+        if (it != uniforms.end()) return it->second;
+        GLint at = glGetUniformLocation(prog, name);
+        uniforms.emplace(key, at);
+        return at;
+    }
 
     ~Impl() {
         for (GLuint p : {meshProg, skyProg, particleProg, uiProg})
             if (p) glDeleteProgram(p);
         for (GLuint b : {particleVbo, uiVbo})
+            if (b) glDeleteBuffers(1, &b);
+        for (GLuint b : instanceVbo)
             if (b) glDeleteBuffers(1, &b);
         for (GLuint a : {emptyVao, particleVao, uiVao})
             if (a) glDeleteVertexArrays(1, &a);
@@ -318,20 +352,80 @@ struct Renderer::Impl {
         ++stats->drawCalls;
     }
 
-    void DrawShape(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission, bool unlit) {
+    static bool MakeInstance(const Mat4& model, Color color, Vec3 emission, Instance& out) {
         glm::mat3 m3(model);
-        float det = glm::determinant(m3);
-        if (std::abs(det) < 1e-12f) return;  // scaled flat to nothing
+        if (std::abs(glm::determinant(m3)) < 1e-12f) return false;  // scaled flat to nothing
         glm::mat3 normal = glm::transpose(glm::inverse(m3));
-        glUniformMatrix4fv(U(meshProg, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(U(meshProg, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(U(meshProg, "uColor"), color.r, color.g, color.b, color.a);
-        glUniform3fv(U(meshProg, "uEmission"), 1, glm::value_ptr(emission));
+        out.model = model;
+        out.color = {color.r, color.g, color.b, color.a};
+        out.emission = Vec4(emission, 0);
+        std::copy_n(glm::value_ptr(normal), 9, out.normal);
+        return true;
+    }
+
+    void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission) {
+        Instance i;
+        if (MakeInstance(model, color, emission, i)) batches[static_cast<size_t>(shape)].push_back(i);
+    }
+
+    // Draws and empties every shape's queue.
+    void DrawQueued(bool unlit) {
         glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
-        const GpuMesh& mesh = meshes.Get(shape);
-        glBindVertexArray(mesh.vao);
-        glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
-        ++stats->drawCalls;
+        for (size_t s = 0; s < kShapeCount; ++s) {
+            std::vector<Instance>& list = batches[s];
+            if (list.empty()) continue;
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
+                         GL_STREAM_DRAW);
+            const GpuMesh& mesh = meshes.Get(static_cast<engine::PrimitiveShape>(s));
+            glBindVertexArray(mesh.vao);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
+                                    static_cast<GLsizei>(list.size()));
+            ++stats->drawCalls;
+            list.clear();
+        }
+    }
+
+    void SetUpInstancing() {
+        for (size_t s = 0; s < kShapeCount; ++s) {
+            glGenBuffers(1, &instanceVbo[s]);
+            glBindVertexArray(meshes.Get(static_cast<engine::PrimitiveShape>(s)).vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
+            const GLsizei stride = sizeof(Instance);
+            auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
+                glVertexAttribDivisor(loc, 1);
+            };
+            for (GLuint c = 0; c < 4; ++c) attrib(2 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+            attrib(6, 4, offsetof(Instance, color));
+            attrib(7, 4, offsetof(Instance, emission));
+            for (GLuint c = 0; c < 3; ++c) attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
+        }
+        glBindVertexArray(0);
+    }
+
+    // Every mesh renderer's instance, worked out once a frame and shared by the cameras.
+    struct Solid {
+        engine::PrimitiveShape shape;
+        int layer;
+        Vec3 centre;
+        float radius;
+        Instance instance;
+    };
+    std::vector<Solid> solids;
+
+    void GatherSolids(const engine::World& world) {
+        solids.clear();
+        for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
+            if (!r->Enabled()) continue;
+            const engine::Material& m = r->material;
+            Mat4 model = r->GetTransform().LocalToWorld();
+            Solid s{r->shape, r->Object().Layer(), Vec3(model[3]), 0, {}};
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            s.radius = meshes.Get(r->shape).radius * scale;
+            if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance)) solids.push_back(s);
+        }
     }
 
     void DrawCamera(const engine::World& world, const engine::Camera& cam, int width, int height) {
@@ -369,12 +463,26 @@ struct Renderer::Impl {
         glUniform4fv(U(meshProg, "uLightColor"), kMaxLights, glm::value_ptr(lights.color[0]));
         glUniform4fv(U(meshProg, "uLightSpot"), kMaxLights, glm::value_ptr(lights.spot[0]));
 
-        for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
-            if (!r->Enabled() || !cam.SeesLayer(r->Object().Layer())) continue;
-            const engine::Material& m = r->material;
-            DrawShape(r->shape, r->GetTransform().LocalToWorld(), m.MainColor(), Rgb(m.Emission()), false);
+        // The view's six planes (from the combined matrix), to skip what the camera cannot see.
+        Vec4 planes[6];
+        for (int i = 0; i < 3; ++i) {
+            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+            planes[2 * i] = w + row;
+            planes[2 * i + 1] = w - row;
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
+        auto visible = [&](const Solid& s) {
+            for (const Vec4& p : planes)
+                if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
+            return true;
+        };
+        for (const Solid& solid : solids) {
+            if (!cam.SeesLayer(solid.layer) || !visible(solid)) continue;
+            batches[static_cast<size_t>(solid.shape)].push_back(solid.instance);
             ++stats->meshes;
         }
+        DrawQueued(false);
 
         // Flat things with see-through edges after the solid ones.
         glEnable(GL_BLEND);
@@ -383,13 +491,14 @@ struct Renderer::Impl {
         for (engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>()) {
             if (!s->Enabled() || !cam.SeesLayer(s->Object().Layer())) continue;
             Mat4 model = glm::scale(s->GetTransform().LocalToWorld(), Vec3(s->size, 1));
-            DrawShape(engine::PrimitiveShape::Quad, model, s->color, Vec3(0), true);
+            Queue(engine::PrimitiveShape::Quad, model, s->color, Vec3(0));
         }
         for (engine::VisualEffect* fx : world.FindComponents<engine::VisualEffect>()) {
             if (!fx->Enabled() || !fx->playing || !cam.SeesLayer(fx->Object().Layer())) continue;
             Mat4 model = glm::scale(fx->GetTransform().LocalToWorld(), Vec3(0.4f));
-            DrawShape(engine::PrimitiveShape::Sphere, model, fx->color, Vec3(0), true);
+            Queue(engine::PrimitiveShape::Sphere, model, fx->color, Vec3(0));
         }
+        DrawQueued(true);
         DrawParticles(world, cam, viewProj, view);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
@@ -582,6 +691,7 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     impl->uiProg = Program(kUiVertex, kUiFragment, error);
     if (!impl->meshProg || !impl->skyProg || !impl->particleProg || !impl->uiProg) return false;
     impl->meshes.Build();
+    impl->SetUpInstancing();
 
     glGenVertexArrays(1, &impl->emptyVao);
 
@@ -647,6 +757,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    d.GatherSolids(world);
     for (engine::Camera* cam : engine::Camera::InDrawOrder(world)) d.DrawCamera(world, *cam, width, height);
 
     glViewport(0, 0, width, height);
