@@ -14,6 +14,7 @@
 #include "app/VirtualDisplay.h"
 #include "app/WindowedApp.h"
 #include "engine/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 
@@ -281,6 +283,70 @@ TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     EXPECT_NEAR(corner.g, 26, 3);
     stbi_image_free(png);
     std::filesystem::remove(path);
+}
+
+TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    SceneObject& volume = world.CreateObject("Volume", &canvasObject);
+    auto& r = volume.AddComponent<UiRect>();
+    r.sizeDelta = {400, 40};  // centred: x from 440 to 840
+    auto& slider = volume.AddComponent<Slider>();
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    auto key = [](Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    };
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto& input = world.Service<Input>();
+
+    key(SDL_KEYDOWN, SDLK_w);
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    window.RunFrame();
+    EXPECT_TRUE(input.Held(InputAction::Throttle));
+    EXPECT_TRUE(input.Pressed(InputAction::Throttle));
+    EXPECT_FLOAT_EQ(input.Steer(), -1);
+    window.RunFrame();
+    EXPECT_TRUE(input.Held(InputAction::Throttle));
+    EXPECT_FALSE(input.Pressed(InputAction::Throttle)) << "a press counts in one frame only";
+    key(SDL_KEYUP, SDLK_w);
+    key(SDL_KEYDOWN, SDLK_F1);
+    window.RunFrame();
+    EXPECT_FALSE(input.Held(InputAction::Throttle));
+    EXPECT_TRUE(window.GetRenderer().HelpVisible());
+
+    // Press on the slider's track, drag right, let go, then moving no longer drags.
+    mouse(SDL_MOUSEBUTTONDOWN, 540, 360);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 3);  // a quarter of the way, rounded
+    mouse(SDL_MOUSEMOTION, 800, 380);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 9);
+    mouse(SDL_MOUSEMOTION, 2000, 380);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 10);
+    mouse(SDL_MOUSEBUTTONUP, 2000, 380);
+    mouse(SDL_MOUSEMOTION, 440, 360);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 10);
 }
 
 }  // namespace
