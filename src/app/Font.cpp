@@ -24,8 +24,12 @@ struct Font::Info {
     stbtt_fontinfo font;
 };
 
+// A window dragged through many sizes asks for many pixel sizes; only the recent ones are kept.
+constexpr size_t kMaxAtlases = 24;
+
 struct Font::Atlas {
     GLuint texture = 0;
+    uint64_t lastUse = 0;
     int size = 0;
     int side = 0;
     std::vector<stbtt_packedchar> chars[std::size(kRanges)];
@@ -58,8 +62,12 @@ int Font::PixelSize(float size) {
 
 Font::Atlas& Font::AtlasFor(int pixelSize) {
     auto it = atlases_.find(pixelSize);
-    if (it != atlases_.end()) return *it->second;
+    if (it != atlases_.end()) {
+        it->second->lastUse = ++uses_;
+        return *it->second;
+    }
     auto atlas = std::make_unique<Atlas>();
+    atlas->lastUse = ++uses_;
     atlas->size = pixelSize;
     // Enough room for every glyph with padding, in a power-of-two square.
     float cell = static_cast<float>(pixelSize) * 1.25f + 2;
@@ -100,6 +108,15 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
     Atlas& ref = *atlas;
     atlases_.emplace(pixelSize, std::move(atlas));
     return ref;
+}
+
+void Font::Trim() {
+    while (atlases_.size() > kMaxAtlases) {
+        auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [](const auto& a, const auto& b) {
+            return a.second->lastUse < b.second->lastUse;
+        });
+        atlases_.erase(oldest);
+    }
 }
 
 GLuint Font::Texture(int pixelSize) { return AtlasFor(pixelSize).texture; }

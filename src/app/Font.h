@@ -2,6 +2,7 @@
 // The UI font, rasterised with stb_truetype at exactly the pixel size a label needs on the
 // current screen, so text stays sharp at any window size. One atlas texture per size, made on
 // first use.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     void Layout(std::string_view utf8Line, int pixelSize, float x, float y,
                 std::vector<GlyphQuad>& out);
     size_t AtlasCount() const { return atlases_.size(); }
+    // Drops the atlases unused longest beyond a couple of dozen. Only between frames: text
+    // queued for drawing still samples its atlas.
+    void Trim();
 
 private:
     struct Atlas;
@@ -48,6 +52,7 @@ private:
     struct Info;
     std::unique_ptr<Info> info_;
     std::map<int, std::unique_ptr<Atlas>> atlases_;
+    uint64_t uses_ = 0;  // for dropping the atlas unused longest once there are many
 };
 
 // Decodes the next code point of UTF-8 text; bad bytes come out as '?'.

@@ -750,6 +750,8 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     if (!impl_ || width <= 0 || height <= 0) return;
     Impl& d = *impl_;
     d.stats = &stats_;
+    d.font.Trim();
+    d.bold.Trim();
     d.screen = {static_cast<float>(width), static_cast<float>(height)};
 
     glViewport(0, 0, width, height);
