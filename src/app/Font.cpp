@@ -83,7 +83,7 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
         for (size_t r = 0; r < std::size(kRanges); ++r) {
             atlas->chars[r].assign(static_cast<size_t>(kRanges[r].count), stbtt_packedchar{});
             ranges[r] = stbtt_pack_range{};
-            ranges[r].font_size = static_cast<float>(pixelSize);
+            ranges[r].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
             ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
             ranges[r].num_chars = kRanges[r].count;
             ranges[r].chardata_for_range = atlas->chars[r].data();
@@ -124,14 +124,14 @@ GLuint Font::Texture(int pixelSize) { return AtlasFor(pixelSize).texture; }
 float Font::Ascent(int pixelSize) const {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
-    return static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+    return static_cast<float>(ascent) * stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
 }
 
 float Font::LineHeight(int pixelSize) const {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
     return static_cast<float>(ascent - descent + gap) *
-           stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+           stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
 }
 
 namespace {

@@ -29,7 +29,8 @@ public:
     bool Load(const std::string& path);
     bool Loaded() const { return !file_.empty(); }
 
-    // Pixel sizes are rounded and kept between 4 and 256.
+    // Sizes are the em square in pixels, as layouts give font sizes; they are rounded and kept
+    // between 4 and 256.
     static int PixelSize(float size);
     // The atlas texture for a size (made now if needed).
     GLuint Texture(int pixelSize);

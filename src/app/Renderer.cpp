@@ -583,18 +583,39 @@ struct Renderer::Impl {
             ui.push_back(p);
     }
 
-    void Text(std::string_view text, const ScreenRect& r, float pixelSize, Color color,
-              engine::TextAlignment align, bool useBold) {
-        Font& f = useBold && bold.Loaded() ? bold : font;
-        if (!f.Loaded() || text.empty() || color.a <= 0) return;
-        int px = Font::PixelSize(pixelSize);
+    // Splits at line breaks and, when wrapping, between words so each line fits `width`.
+    static std::vector<std::string_view> Lines(std::string_view text, Font& f, int px, float width, bool wrap) {
         std::vector<std::string_view> lines;
         for (size_t start = 0;;) {
             size_t nl = text.find('\n', start);
-            lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+            std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+            if (!wrap || f.Width(para, px) <= width) {
+                lines.push_back(para);
+            } else {
+                size_t lineStart = 0, lastBreak = std::string_view::npos;
+                for (size_t i = 0; i <= para.size(); ++i) {
+                    if (i < para.size() && para[i] != ' ') continue;
+                    std::string_view candidate = para.substr(lineStart, i - lineStart);
+                    if (f.Width(candidate, px) > width && lastBreak != std::string_view::npos) {
+                        lines.push_back(para.substr(lineStart, lastBreak - lineStart));
+                        lineStart = lastBreak + 1;
+                    }
+                    lastBreak = i;
+                }
+                lines.push_back(para.substr(lineStart));
+            }
             if (nl == std::string_view::npos) break;
             start = nl + 1;
         }
+        return lines;
+    }
+
+    void Text(std::string_view text, const ScreenRect& r, float pixelSize, Color color,
+              engine::TextAlignment align, bool useBold, bool wrap = false) {
+        Font& f = useBold && bold.Loaded() ? bold : font;
+        if (!f.Loaded() || text.empty() || color.a <= 0) return;
+        int px = Font::PixelSize(pixelSize);
+        std::vector<std::string_view> lines = Lines(text, f, px, r.width, wrap);
         float lineH = f.LineHeight(px);
         float blockH = lineH * static_cast<float>(lines.size());
         int a = static_cast<int>(align);
@@ -639,7 +660,7 @@ struct Renderer::Impl {
                     drew = true;
                 }
                 if (auto* t = o->GetComponent<engine::TextLabel>(); t && t->Enabled()) {
-                    Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold);
+                    Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold, t->wrap);
                     drew = true;
                 }
                 if (drew) ++stats->widgets;

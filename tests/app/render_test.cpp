@@ -285,6 +285,64 @@ TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     std::filesystem::remove(path);
 }
 
+// Rows of the rectangle that hold bright text pixels: first and last.
+std::pair<int, int> InkRows(const Frame& f, ScreenRect r) {
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        if (f.Bright({r.x, static_cast<float>(y), r.width, 1}, 160) > 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+TEST_F(RenderTest, TextScalesWithTheWindowAndWrapsToItsRectangle) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    auto place = [&](const char* name, float y) -> SceneObject& {
+        SceneObject& o = world.CreateObject(name, &canvasObject);
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+        r.anchoredPosition = {40, y};
+        r.sizeDelta = {500, 200};
+        return o;
+    };
+    SceneObject& single = place("Single", -40);
+    auto& t = single.AddComponent<TextLabel>();
+    t.text = "HHHH";
+    t.fontSize = 40;
+    t.alignment = TextAlignment::UpperLeft;
+    SceneObject& wrapped = place("Wrapped", -300);
+    auto& w = wrapped.AddComponent<TextLabel>();
+    w.text = "HHHH HHHH HHHH HHHH HHHH";  // about twice as wide as its rectangle
+    w.fontSize = 40;
+    w.alignment = TextAlignment::UpperLeft;
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Frame big = RunAndRead();
+    auto [top, bottom] = InkRows(big, ScreenRectOf(single, window.ScreenSize()));
+    int capHeight = bottom - top + 1;
+    EXPECT_NEAR(capHeight, 29, 2) << "capitals of a 40 pixel font";
+    auto [wtop, wbottom] = InkRows(big, ScreenRectOf(wrapped, window.ScreenSize()));
+    EXPECT_GT(wbottom - wtop + 1, capHeight * 2) << "wrapped onto more than one line";
+
+    w.wrap = false;
+    auto [otop, obottom] = InkRows(RunAndRead(), ScreenRectOf(wrapped, window.ScreenSize()));
+    EXPECT_NEAR(obottom - otop + 1, capHeight, 1) << "one long line";
+
+    // Half the window: half the canvas scale, rasterised at 20 pixels rather than shrunk.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 640, 360);
+    RunAndRead();
+    Frame small = RunAndRead();
+    ASSERT_EQ(window.ScreenSize(), Vec2(640, 360));
+    auto [stop, sbottom] = InkRows(small, ScreenRectOf(single, window.ScreenSize()));
+    EXPECT_NEAR(sbottom - stop + 1, capHeight / 2.0, 1.5);
+    // Sharp: the capitals' stems are solid white, not smeared grey.
+    ScreenRect sr = ScreenRectOf(single, window.ScreenSize());
+    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width, static_cast<float>(sbottom - stop + 1)}, 240), 60);
+}
+
 TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
     MainCamera({0, 0, 0, 1});
     SceneObject& canvasObject = world.CreateObject("Canvas");
