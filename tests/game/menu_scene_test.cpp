@@ -47,7 +47,9 @@ TEST(ShippedMenuScene, LoadsAndWalksItsScreensWithoutAComplaint) {
         ASSERT_TRUE(o->ActiveInHierarchy());
         EXPECT_TRUE(o->GetComponent<engine::Button>()->Click());
         world.RunFrames(100);  // every animation ends and the curtain opens again
-        EXPECT_EQ(world.Find("Menu/Curtain")->GetComponent<engine::Image>()->color.a, 0.0f);
+        engine::Image* curtain = world.Find("Menu/Curtain")->GetComponent<engine::Image>();
+        ASSERT_NE(curtain, nullptr);
+        EXPECT_EQ(curtain->color.a, 0.0f);
     }
     EXPECT_EQ(GameManager::instance->GetSkyMaterialSelected(), SkyMaterialSelected::Day);
     for (const std::string& line : world.GetLog().Lines()) ADD_FAILURE() << line;

@@ -2,6 +2,7 @@
 // type and the weather buttons, all handing their choice to the game manager.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "GameFixture.h"
@@ -22,6 +23,14 @@ using namespace game;
 using gametest::GameWorld;
 
 namespace {
+
+// Stops the test with a clear message where the scene lacks an object the test needs.
+template <class T>
+T& Must(T* p) {
+    if (!p) throw std::logic_error("the scene lacks an object the test needs");
+    return *p;
+}
+
 
 const char* kLevel = R"({ "objects": [ { "name": "Level" } ] })";
 
@@ -91,9 +100,9 @@ struct Menu {
         g.Frames(1);
         gm = GameManager::instance.Get();
     }
-    std::string Text(const std::string& path) { return g.At<engine::TextLabel>(path.c_str())->text; }
-    bool Active(const std::string& path) { return g.world.Find(path)->ActiveSelf(); }
-    TrakKontroller* Track(const std::string& path) { return g.At<TrakKontroller>(path.c_str()); }
+    std::string Text(const std::string& path) { return Must(g.At<engine::TextLabel>(path.c_str())).text; }
+    bool Active(const std::string& path) { return Must(g.world.Find(path)).ActiveSelf(); }
+    TrakKontroller* Track(const std::string& path) { return &Must(g.At<TrakKontroller>(path.c_str())); }
 };
 
 PlayerData Profile(int experience, int lastRaceId, int level = 0) {
@@ -258,7 +267,7 @@ TEST(RaceTypeCards, ShowTheirTextsAndLockByTheProfileLevel) {
 
 TEST(RaceTypeCarousel, ShowsOneCardWrapsAroundAndHandsItsRaceTypeOver) {
     Menu m("carousel");  // level 0: only the minimum-0 card is open
-    auto* carousel = m.g.At<RaceTypeSelectorController>("Carousel");
+    auto* carousel = &Must(m.g.At<RaceTypeSelectorController>("Carousel"));
     auto shown = [&] {
         std::string out;
         for (const char* c : {"School", "Taxi", "Police"})

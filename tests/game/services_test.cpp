@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "GameFixture.h"
@@ -18,6 +19,14 @@ using namespace game;
 using gametest::GameWorld;
 
 namespace {
+
+// Stops the test with a clear message where the scene lacks an object the test needs.
+template <class T>
+T& Must(T* p) {
+    if (!p) throw std::logic_error("the scene lacks an object the test needs");
+    return *p;
+}
+
 
 const char* kMenu = R"({
   "templates": [ { "name": "LoadingBar", "components": [ { "type": "LoadMenuController" } ] } ],
@@ -81,7 +90,7 @@ TEST_F(Services, MusicStartsARandomOneOfTheFirstFourTracksASecondLater) {
 
 TEST_F(Services, TwoGarageStartsMakeTwoPicksAndTheSecondReplacesTheFirst) {
     auto* music = g.At<MusicManagerController>("Music");
-    auto* source = g.At<engine::AudioSource>("Music");
+    auto* source = &Must(g.At<engine::AudioSource>("Music"));
     music->StartMusic();
     g.Frames(30);
     music->StartMusic();
@@ -135,7 +144,7 @@ TEST_F(Services, TheLevelTakesTheSkyAndSunOfTheChosenWeather) {
         gm->LoadScene(1);
         g.Frames(62);
         ASSERT_NE(g.world.Find("Level"), nullptr);
-        EXPECT_EQ(g.At<SceneController>("Level")->skyMaterialSelected, c.weather);
+        EXPECT_EQ(Must(g.At<SceneController>("Level")).skyMaterialSelected, c.weather);
         EXPECT_EQ(g.world.Service<engine::SceneLighting>().sky.name, c.sky);
         EXPECT_EQ(g.world.Find("Level/Sun")->ActiveSelf(), c.sun);
     }
