@@ -51,12 +51,15 @@ struct GarageRun {
     fs::path Profile() const { return dir / "profile" / "RT4418pd.txt"; }
 
     void PrepareProfile(const std::string& json) {
-        Result r = RunProgram("profile write " + Profile().string() + " " + Write(dir / "profile.json", json).string());
+        Result r = RunProgram("profile write " + Profile().string() + " " +
+                              Write(dir / "profile.json", json).string());
         ASSERT_EQ(r.code, 0) << r.output;
     }
     Result Play(const std::string& script) {
-        return RunProgram("--headless --data-dir " + (dir / "profile").string() + " --scene " + std::string(DS_SOURCE_DIR) +
-                          "/tests/e2e/fixtures/garage_menu.json --script " + Write(dir / "script.txt", script).string());
+        return RunProgram("--headless --data-dir " + (dir / "profile").string() + " --scene " +
+                          std::string(DS_SOURCE_DIR) +
+                          "/tests/e2e/fixtures/garage_menu.json --script " +
+                          Write(dir / "script.txt", script).string());
     }
     std::string ShowProfile() { return RunProgram("profile show " + Profile().string()).output; }
 };
@@ -76,7 +79,8 @@ frames 1
 
 TEST(GarageScripts, BuyingWithEnoughCashStartsTheCooldown) {
     GarageRun run;
-    run.PrepareProfile(R"({"cash": 12000, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}], "cooldownCars": []})");
+    run.PrepareProfile(
+        R"({"cash": 12000, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}], "cooldownCars": []})");
     Result r = run.Play(std::string(kBuyTheSedan) + R"(expect text GarageCanvas/TopBar/Cash "0$"
 expect text GarageCanvas/TopBar/Cars "Cars: 2"
 expect active GarageCanvas/Cooldown true
@@ -96,7 +100,8 @@ expect text GarageCanvas/Cooldown/Timer "3h:59m:59s"
 
 TEST(GarageScripts, TooLittleCashRaisesTheNotice) {
     GarageRun run;
-    run.PrepareProfile(R"({"cash": 11999, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}], "cooldownCars": []})");
+    run.PrepareProfile(
+        R"({"cash": 11999, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}], "cooldownCars": []})");
     Result r = run.Play(std::string(kBuyTheSedan) + R"(expect active NotEnoughMoney true
 expect text NotEnoughMoney/Panel/Text "Not enough money"
 expect text GarageCanvas/TopBar/Cash "11999$"
@@ -112,8 +117,10 @@ TEST(GarageScripts, ABoughtVehicleCoolingDownHidesBothControlSetsUntilItIsReady)
     GarageRun run;
     // The profile's cooldown ends two hours from now, in local time as the game writes it.
     const int64_t until = engine::Clock().NowLocal().AddSeconds(2 * 3600).ticks;
-    run.PrepareProfile(R"({"cash": 500, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}, {"Id": 2, "FuelAmount": 100}],
-        "cooldownCars": [{"CarId": 2, "date": {"ticks": )" + std::to_string(until) + R"(, "kind": "Local"}}]})");
+    run.PrepareProfile(
+        R"({"cash": 500, "races": 2, "OwnedCars": [{"Id": 1, "FuelAmount": 100}, {"Id": 2, "FuelAmount": 100}],
+        "cooldownCars": [{"CarId": 2, "date": {"ticks": )" +
+        std::to_string(until) + R"(, "kind": "Local"}}]})");
     Result r = run.Play(R"(clock advance 0
 frames 2
 expect active GarageCanvas/Owned true

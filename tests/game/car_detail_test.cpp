@@ -48,7 +48,8 @@ struct CarScene {
     engine::Material* body = nullptr;
 
     CarScene() {
-        auto build = world.Service<engine::SceneManager>().Loader().LoadAdditiveText(kCar, "car.json");
+        auto build =
+            world.Service<engine::SceneManager>().Loader().LoadAdditiveText(kCar, "car.json");
         EXPECT_TRUE(build.Ok()) << build.error;
         details = world.Find("Car")->GetComponent<CarDetailController>();
         car = world.Find("Car")->GetComponent<vehiclekit::VehicleController>();
@@ -56,10 +57,14 @@ struct CarScene {
     }
     bool On(const char* child) { return world.Find(std::string("Car/") + child)->ActiveSelf(); }
     Color Icon(const char* name) {
-        return world.Find(std::string("Car/Dash/") + name)->GetComponent<engine::SpriteRenderer>()->color;
+        return world.Find(std::string("Car/Dash/") + name)
+            ->GetComponent<engine::SpriteRenderer>()
+            ->color;
     }
     // Lamps of one side: both on (1), both off (0), or mixed (-1).
-    int Side(const char* front, const char* rear) { return On(front) == On(rear) ? int(On(front)) : -1; }
+    int Side(const char* front, const char* rear) {
+        return On(front) == On(rear) ? int(On(front)) : -1;
+    }
     int Left() { return Side("LeftF", "LeftR"); }
     int Right() { return Side("RightF", "RightR"); }
 };
@@ -98,7 +103,8 @@ TEST_F(CarDetailTest, BeamsFollowTheFlagsAndTheKeywordFollowsTheLastSwitch) {
 }
 
 TEST_F(CarDetailTest, BrakeLightsMoveOnlyBetweenPositionRedAndTheBrakeColour) {
-    const Color red{1, 0, 0, 1}, brake{0.8f, 0.2f, 0.1f, 1.0f}, other{0, 1, 0, 1}, clear{0, 0, 0, 0};
+    const Color red{1, 0, 0, 1}, brake{0.8f, 0.2f, 0.1f, 1.0f}, other{0, 1, 0, 1},
+        clear{0, 0, 0, 0};
     struct Case {
         const char* name;
         Color start;

@@ -32,8 +32,9 @@ struct GarageSceneTest : ::testing::Test {
     GameWorld g{"garage_scene", kMenu, R"({"objects": [ {"name": "Level"} ]})"};
     GarageController* garage = nullptr;
     void SetUp() override {
-        std::filesystem::copy_file(std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/menu_garage.json",
-                                   g.sceneDir / "scenes/menu_garage.json");
+        std::filesystem::copy_file(
+            std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/menu_garage.json",
+            g.sceneDir / "scenes/menu_garage.json");
         ASSERT_EQ(g.Start(), "");
         g.Frames(1);
         engine::SceneObject* holder = g.world.FindWithTag("GarageController");
@@ -49,7 +50,8 @@ struct GarageSceneTest : ::testing::Test {
 }  // namespace
 
 TEST_F(GarageSceneTest, TheCatalogueIsCompleteAndEveryVehicleCanShowItsLights) {
-    const GarageController::VehicleList* lists[] = {&garage->DsCarPack, &garage->TaxiCarPack, &garage->PoliceCarPack};
+    const GarageController::VehicleList* lists[] = {&garage->DsCarPack, &garage->TaxiCarPack,
+                                                    &garage->PoliceCarPack};
     std::set<int> ids;
     size_t total = 0;
     for (const auto* list : lists) {

@@ -182,11 +182,14 @@ struct GarageTest : ::testing::Test {
         return n;
     }
     CarDetailController* Shown() {
-        return garage->selectedVehicle ? garage->selectedVehicle->Object().GetComponent<CarDetailController>() : nullptr;
+        return garage->selectedVehicle
+                   ? garage->selectedVehicle->Object().GetComponent<CarDetailController>()
+                   : nullptr;
     }
     // The control sets as the player sees them: owned, buying, countdown.
     std::tuple<bool, bool, bool> Controls() {
-        return {Active("Garage/Drive"), Active("Garage/BuyCash") && Active("Garage/BuyDp"), Active("Garage/Cooldown")};
+        return {Active("Garage/Drive"), Active("Garage/BuyCash") && Active("Garage/BuyDp"),
+                Active("Garage/Cooldown")};
     }
 };
 
@@ -248,7 +251,8 @@ TEST_F(GarageTest, BrowsingWrapsAroundAndShowsTheDetailsOfEachVehicle) {
     };
     const Step steps[] = {
         {"Garage/Next", 2, "1000$", "50Dp", "2.0 turbo", "AWD"},
-        {"Garage/Next", 3, "1001$", "51Dp", "", "7"},  // a drivetrain outside the list shows its number
+        {"Garage/Next", 3, "1001$", "51Dp", "",
+         "7"},  // a drivetrain outside the list shows its number
         {"Garage/Next", 1, "0$", "0Dp", "1.4 petrol", "FWD"},  // past the last: the first
         {"Garage/Previous", 3, "1001$", "51Dp", "", "7"},      // before the first: the last
         {"Garage/Previous", 2, "1000$", "50Dp", "2.0 turbo", "AWD"},
@@ -323,7 +327,8 @@ TEST_F(GarageTest, BuyingTakesThePriceAddsTheVehicleAndStartsItsCooldown) {
         WriteCounter writes(fresh.profileDir);
         ASSERT_TRUE(writes.Works());
         ASSERT_TRUE(fresh.At<engine::Button>(c.button)->Click());
-        EXPECT_EQ(writes.Count(), 3) << "the vehicle, the price and the cooldown are saved one by one";
+        EXPECT_EQ(writes.Count(), 3)
+            << "the vehicle, the price and the cooldown are saved one by one";
 
         auto saved = LoadPlayer(fresh.world.GetPlatform(), fresh.world.GetLog());
         ASSERT_TRUE(saved);
@@ -334,11 +339,14 @@ TEST_F(GarageTest, BuyingTakesThePriceAddsTheVehicleAndStartsItsCooldown) {
         ASSERT_EQ(saved->cooldownCars->size(), 1u);
         EXPECT_EQ(saved->cooldownCars->back().CarId, 2);
         EXPECT_EQ(saved->cooldownCars->back().date,
-                  (engine::DateTime{kNoon + 4 * 3600 * engine::DateTime::kTicksPerSecond, engine::DateKind::Local}));
+                  (engine::DateTime{kNoon + 4 * 3600 * engine::DateTime::kTicksPerSecond,
+                                    engine::DateKind::Local}));
         EXPECT_EQ(*saved, *GameManager::instance->playerData);
         EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Cars")->text, "Cars: 2");
-        EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Cash")->text, std::to_string(c.wantCash) + "$");
-        EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Dp")->text, std::to_string(c.wantDrag) + "Dp");
+        EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Cash")->text,
+                  std::to_string(c.wantCash) + "$");
+        EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Dp")->text,
+                  std::to_string(c.wantDrag) + "Dp");
         EXPECT_TRUE(gc->currentCarAtIndexIsOwned);
         EXPECT_FLOAT_EQ(gc->selectedVehicle->fuelTank, c.wantFuel);
     }
@@ -384,7 +392,10 @@ TEST_F(GarageTest, TheCountdownRunsAndItsEndShowsTheOwnedControls) {
         double advance;
         const char* text;
     };
-    const Tick ticks[] = {{1, "3h:59m:59s"}, {59, "3h:59m:0s"}, {3600 + 1, "2h:58m:59s"}, {2 * 3600 + 58 * 60 + 58, "0h:0m:1s"}};
+    const Tick ticks[] = {{1, "3h:59m:59s"},
+                          {59, "3h:59m:0s"},
+                          {3600 + 1, "2h:58m:59s"},
+                          {2 * 3600 + 58 * 60 + 58, "0h:0m:1s"}};
     for (const Tick& t : ticks) {
         g.world.GetClock().Advance(t.advance);
         g.Frames(1);
@@ -438,7 +449,8 @@ TEST_F(GarageTest, ControlSetsFollowOwnershipAndCooldownOfTheProfile) {
         prof.cooldownCars = std::vector<CooldownCar>{};
         for (int64_t end : c.cooldownEnds)
             prof.cooldownCars->push_back(CooldownCar{2, {kNoon + end, engine::DateKind::Local}});
-        prof.cooldownCars->push_back(CooldownCar{3, {kNoon + 5 * hour, engine::DateKind::Local}});  // another car's
+        prof.cooldownCars->push_back(
+            CooldownCar{3, {kNoon + 5 * hour, engine::DateKind::Local}});  // another car's
         garage->selectedIndex = 1;
         garage->SelectVehicle();
         g.Frames(1);
@@ -464,7 +476,8 @@ TEST_F(GarageTest, TheFreeCityButtonUnlocksAtEnoughExperience) {
         EXPECT_EQ(image->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
         w.Frames(1);
         EXPECT_EQ(button->interactable, c.unlocked) << c.experience;
-        const engine::Color want = c.unlocked ? engine::Color(0, 1, 0, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
+        const engine::Color want =
+            c.unlocked ? engine::Color(0, 1, 0, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
         EXPECT_EQ(image->color, want);
         // Never locked again within the scene.
         GameManager::instance->playerData->experience = 0;
@@ -531,13 +544,16 @@ TEST_F(GarageTest, TheDetailPanelShowsTheRecordAndLocksOnlyOutsideTheGarage) {
         bool isGarage, isLocked;
         bool wantLocked, wantUnlocked;  // the marks start active and only change outside the garage
     };
-    const Case cases[] = {{true, true, true, true}, {false, true, true, false}, {false, false, false, true}};
+    const Case cases[] = {
+        {true, true, true, true}, {false, true, true, false}, {false, false, false, true}};
     for (const Case& c : cases) {
         g.world.Find("Garage/Details/Locked")->SetActive(true);
         g.world.Find("Garage/Details/Unlocked")->SetActive(true);
         garage->isGarage = c.isGarage;
         car2->isLocked = c.isLocked;
-        engine::Binding{g.world.Find("Garage/Details"), "GarageCarDetailController", "SetDetails", {}, false}.Invoke(g.world.GetLog());
+        engine::Binding{
+            g.world.Find("Garage/Details"), "GarageCarDetailController", "SetDetails", {}, false}
+            .Invoke(g.world.GetLog());
         EXPECT_EQ(Text("Garage/Details/Title"), "Vela GT");
         EXPECT_EQ(Text("Garage/Details/Rank"), "2.5");
         EXPECT_EQ(Text("Garage/Details/Gearbox"), "6-speed manual");
@@ -561,7 +577,8 @@ TEST_F(GarageTest, TheCameraGlidesToEachViewpointAndChipTuningKeepsIt) {
         const char* viewpoint;  // nullptr: the camera stays
     };
     const Case cases[] = {
-        {0, "Rig/View1"}, {1, "Rig/View2"}, {3, "Rig/View0"}, {2, nullptr}, {7, nullptr}, {-1, nullptr},
+        {0, "Rig/View1"}, {1, "Rig/View2"}, {3, "Rig/View0"},
+        {2, nullptr},     {7, nullptr},     {-1, nullptr},
     };
     for (const Case& c : cases) {
         const engine::Vec3 start = pivot.Position();
@@ -579,7 +596,8 @@ TEST_F(GarageTest, TheCameraGlidesToEachViewpointAndChipTuningKeepsIt) {
         const float distance = glm::length(target - start);
         g.Frames(1);
         EXPECT_NEAR(glm::length(pivot.Position() - start), std::min(distance, 2.0f / 60), 1e-4f);
-        EXPECT_NEAR(glm::length(target - pivot.Position()) + glm::length(pivot.Position() - start), distance, 1e-4f);
+        EXPECT_NEAR(glm::length(target - pivot.Position()) + glm::length(pivot.Position() - start),
+                    distance, 1e-4f);
         const int frames = static_cast<int>(distance / (2.0f / 60)) + 2;
         g.Frames(frames);
         EXPECT_LT(glm::length(pivot.Position() - target), 1e-5f) << c.option;

@@ -120,7 +120,8 @@ const GarageController::VehicleList* GarageController::CurrentList() const {
 }
 
 CarDetailController* GarageController::SelectedDetails() const {
-    return selectedVehicle ? selectedVehicle->Object().GetComponent<CarDetailController>() : nullptr;
+    return selectedVehicle ? selectedVehicle->Object().GetComponent<CarDetailController>()
+                           : nullptr;
 }
 
 void GarageController::SelectVehicle() {
@@ -240,8 +241,8 @@ void GarageController::BuyVehicle(int currencyIndex) {
 void GarageController::SetCoolDownOnVeh() {
     CarDetailController* d = SelectedDetails();
     if (!d || !playerData) return;
-    engine::DateTime until =
-        GetWorld().GetClock().NowLocal().AddSeconds(static_cast<double>(hoursToAddOnCooldown) * 3600.0);
+    engine::DateTime until = GetWorld().GetClock().NowLocal().AddSeconds(
+        static_cast<double>(hoursToAddOnCooldown) * 3600.0);
     if (!playerData->cooldownCars) playerData->cooldownCars.emplace();
     playerData->cooldownCars->push_back(CooldownCar{d->Id, until});
     GameManager::instance->SetPlayerData(playerData);
@@ -258,7 +259,8 @@ void GarageController::GetPlayerData() {
 void GarageController::SetCarNumberplate(CarDetailController* carDetails) {
     if (!carDetails) return;
     std::string plate = "RT4418";
-    if (isGarage) plate = playerData && playerData->NumarInmatriculare ? *playerData->NumarInmatriculare : "";
+    if (isGarage)
+        plate = playerData && playerData->NumarInmatriculare ? *playerData->NumarInmatriculare : "";
     for (const auto& label : carDetails->numereInmatriculare) SetText(label, plate);
 }
 
@@ -275,9 +277,13 @@ void GarageController::StartDriving() {
     gm.LoadScene(1);
 }
 
-void GarageController::SetCanvasState() { GameManager::instance->gameState = IntroState::Intro; }
+void GarageController::SetCanvasState() {
+    GameManager::instance->gameState = IntroState::Intro;
+}
 
-void GarageController::SetFreeCityType() { GameManager::instance->raceType = RaceType::FreeRide; }
+void GarageController::SetFreeCityType() {
+    GameManager::instance->raceType = RaceType::FreeRide;
+}
 
 void GarageController::SetTuningOption(int option) {
     int viewpoint = -1;
@@ -314,7 +320,8 @@ void GarageController::ShowCooldownCountdown() {
     if (showCooldown) {
         if (cooldownModule && !cooldownModule->ActiveSelf()) cooldownModule->SetActive(true);
         engine::TimeSpanParts left = engine::SplitSpan(coolDownUntilDate.ticks - now);
-        SetText(cooldownTimerGui, engine::text::Int(left.hours) + "h:" + engine::text::Int(left.minutes) +
+        SetText(cooldownTimerGui, engine::text::Int(left.hours) +
+                                      "h:" + engine::text::Int(left.minutes) +
                                       "m:" + engine::text::Int(left.seconds) + "s");
     } else if (cooldownModule && cooldownModule->ActiveSelf()) {
         cooldownModule->SetActive(false);

@@ -34,7 +34,7 @@ public:
     int selectedIndex = 0;
     engine::Ref<vehiclekit::VehicleController> selectedVehicle;
     bool currentCarAtIndexIsOwned = false;
-    std::shared_ptr<PlayerData> playerData;  // the game manager's profile
+    std::shared_ptr<PlayerData> playerData;                           // the game manager's profile
     std::optional<std::vector<OwnedCar>>* playerOwnedCars = nullptr;  // its OwnedCars
     bool isGarage = true;
     int hoursToAddOnCooldown = 4;
@@ -53,9 +53,9 @@ public:
     engine::Ref<engine::Button> minimLevelBtn;  // the free-city button
     engine::Ref<engine::SceneObject> rewardPanel;
 
-    engine::Ref<engine::SceneObject> cameraPivotPosition;   // the rig that glides
+    engine::Ref<engine::SceneObject> cameraPivotPosition;  // the rig that glides
     ObjectList cameraPositionsInGarage;  // 0 vehicle view, 1 general tuning view, 2 wheel view
-    engine::Ref<engine::SceneObject> positionToMoveAt;      // the viewpoint being approached
+    engine::Ref<engine::SceneObject> positionToMoveAt;  // the viewpoint being approached
     bool cameraMoveToward = false;
     float cameraMovementSpeed = 2;  // world units per second
 

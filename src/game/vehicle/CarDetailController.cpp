@@ -24,7 +24,9 @@ void SetAllActive(const ObjectList& list, bool active) {
 }
 
 // The first object of a list tells the state of the whole list.
-bool FirstActive(const ObjectList& list) { return list.front() && list.front()->ActiveSelf(); }
+bool FirstActive(const ObjectList& list) {
+    return list.front() && list.front()->ActiveSelf();
+}
 
 void Paint(const engine::Ref<engine::SpriteRenderer>& icon, Color c) {
     if (icon) icon->color = c;
@@ -55,18 +57,22 @@ void CarDetailController::UpdateBrakeLights(const vehiclekit::VehicleController&
     if (car.brakingOn) {
         // Only the position red turns into the brake colour; a colour set by someone else stays.
         if (c == classicRosuPozitie) body.SetColor(kEmissionColor, breakingColorSelector * 2.0f);
-        if (!breakingElements.empty() && !FirstActive(breakingElements)) SetAllActive(breakingElements, true);
+        if (!breakingElements.empty() && !FirstActive(breakingElements))
+            SetAllActive(breakingElements, true);
     } else {
         if (!(c == noEmissionRosuPozitie)) body.SetColor(kEmissionColor, classicRosuPozitie);
-        if (!breakingElements.empty() && FirstActive(breakingElements)) SetAllActive(breakingElements, false);
+        if (!breakingElements.empty() && FirstActive(breakingElements))
+            SetAllActive(breakingElements, false);
     }
 }
 
 void CarDetailController::UpdateBeams(const vehiclekit::VehicleController& car) {
     // Lists are walked only when the flag disagrees with them, so a steady car costs little.
-    if (!luminiAnexeFazaScurta.empty() && car.lowBeamHeadLightsOn != FirstActive(luminiAnexeFazaScurta))
+    if (!luminiAnexeFazaScurta.empty() &&
+        car.lowBeamHeadLightsOn != FirstActive(luminiAnexeFazaScurta))
         SetFaruri("fazaScurta", car.lowBeamHeadLightsOn);
-    if (!luminiAnexeFazaLunga.empty() && car.highBeamHeadLightsOn != FirstActive(luminiAnexeFazaLunga))
+    if (!luminiAnexeFazaLunga.empty() &&
+        car.highBeamHeadLightsOn != FirstActive(luminiAnexeFazaLunga))
         SetFaruri("fazaLunga", car.highBeamHeadLightsOn);
 }
 
@@ -138,7 +144,9 @@ void CarDetailController::ShowDriver(bool showDriver) {
     if (driverPos) driverPos->SetActive(showDriver);
 }
 
-void CarDetailController::HideFaruriForShow() { SetAllActive(ObiecteDeShow, false); }
+void CarDetailController::HideFaruriForShow() {
+    SetAllActive(ObiecteDeShow, false);
+}
 
 void CarDetailController::Describe(engine::Description<CarDetailController>& d) {
     using C = CarDetailController;

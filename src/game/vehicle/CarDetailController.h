@@ -42,19 +42,19 @@ public:
 
     // ---- Lights
     std::vector<engine::Ref<engine::SceneObject>> luminiAnexeFazaScurta;  // low beams, at least one
-    std::vector<engine::Ref<engine::SceneObject>> luminiAnexeFazaLunga;   // high beams, at least one
+    std::vector<engine::Ref<engine::SceneObject>> luminiAnexeFazaLunga;  // high beams, at least one
     // The lamps are lit for 0.5 / vitezaDeSemnalizare seconds of each one-second blink cycle.
     float vitezaDeSemnalizare = 1;
     float semnalizareLuminozitate = 1.1f;
     std::vector<engine::Ref<engine::SceneObject>> semnalizareStanga;   // left indicator lamps
     std::vector<engine::Ref<engine::SceneObject>> semnalizareDreapta;  // right indicator lamps
-    std::vector<engine::Ref<engine::SceneObject>> fpsObjs;   // shown only in first person
-    std::vector<engine::Ref<engine::SceneObject>> hFpsObjs;  // hidden in first person
+    std::vector<engine::Ref<engine::SceneObject>> fpsObjs;             // shown only in first person
+    std::vector<engine::Ref<engine::SceneObject>> hFpsObjs;            // hidden in first person
     std::string breakEmissionTexture;  // emission map put on the body whenever a beam switches
-    engine::Ref<engine::MeshRenderer> renderer;  // carGo's renderer, found at the first frame
+    engine::Ref<engine::MeshRenderer> renderer;       // carGo's renderer, found at the first frame
     engine::Color breakingColorSelector{1, 0, 0, 1};  // the emission while braking is twice this
-    engine::Ref<engine::SceneObject> carGo;      // the body that carries the light material
-    engine::Ref<engine::SceneObject> driverPos;  // the driver figure; may be absent
+    engine::Ref<engine::SceneObject> carGo;           // the body that carries the light material
+    engine::Ref<engine::SceneObject> driverPos;       // the driver figure; may be absent
 
     // ---- Taxi equipment (the fare meter drives these)
     std::vector<engine::Ref<engine::SceneObject>> StartTaxiObjs;
@@ -120,7 +120,7 @@ private:
     void SetMapForEmiision(const std::string& textura);
     void Semnalizeaza(vehiclekit::IndicatorState inputSemnal, bool run);
 
-    float tempoSemnalizare = 0;  // blink timer, seconds of game time
+    float tempoSemnalizare = 0;                       // blink timer, seconds of game time
     engine::Color classicRosuPozitie{1, 0, 0, 1};     // position red: the emission when not braking
     engine::Color noEmissionRosuPozitie{0, 0, 0, 0};  // an emission equal to this is left alone
     bool isWaitingIncome = false;
