@@ -64,7 +64,7 @@ const std::string kSchool = "Menu/Screens/Track/Lists/School/T";
 
 }  // namespace
 
-TEST(MenuScene, AFirstStartShowsTheIntroWithItsGuidanceAndWritesNothing) {
+TEST(MenuScene, AFirstStartShowsTheIntroWithItsGuidanceAndLeavesTheProfileToTheGarage) {
     fs::path dir = Scratch();
     Result r = Play(dir, R"(frames 1
 expect field GameManager GameManager.gameState Intro
@@ -80,8 +80,11 @@ wait 2
 expect active Menu/Screens/Intro/InfoPanel true
 )");
     EXPECT_EQ(r.code, 0) << r.output;
-    // Only the garage writes the first profile; the menu flow reads it and nothing else.
-    EXPECT_FALSE(fs::exists(dir / "profile" / "RT4418pd.txt"));
+    // The garage writes the new profile at its start; the menu flow only reads it, so the
+    // profile still says first time.
+    Result shown = RunProgram("profile show " + (dir / "profile" / "RT4418pd.txt").string());
+    EXPECT_EQ(shown.code, 0) << shown.output;
+    EXPECT_NE(shown.output.find("\"isFirstTime\": true"), std::string::npos) << shown.output;
 }
 
 TEST(MenuScene, WalksFromTheIntroThroughRaceTypeAndTrackToTheWeather) {

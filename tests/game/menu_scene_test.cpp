@@ -38,7 +38,6 @@ TEST(ShippedMenuScene, LoadsAndWalksItsScreensWithoutAComplaint) {
         "Menu/Screens/Track/Lists/School/T1/Play", "Menu/Screens/Car/Back",
         "Menu/Screens/Track/Lists/School/T1/Play", "Menu/Screens/Car/Next",
         "Menu/Screens/Weather/Back",               "Menu/Screens/Car/Next",
-        "Menu/Screens/Weather/Day",
     };
     for (const char* path : walk) {
         SCOPED_TRACE(path);
@@ -51,6 +50,12 @@ TEST(ShippedMenuScene, LoadsAndWalksItsScreensWithoutAComplaint) {
         ASSERT_NE(curtain, nullptr);
         EXPECT_EQ(curtain->color.a, 0.0f);
     }
+    // A weather button hands its weather over and the garage starts the drive.
+    ASSERT_TRUE(world.Find("Menu/Screens/Weather/Day")->GetComponent<engine::Button>()->Click());
     EXPECT_EQ(GameManager::instance->GetSkyMaterialSelected(), SkyMaterialSelected::Day);
+    world.RunFrames(62);
+    EXPECT_EQ(world.Find("Menu"), nullptr);
+    EXPECT_NE(world.Find("Weather/DaySun"), nullptr);
+    EXPECT_TRUE(world.Find("Weather/DaySun")->ActiveSelf());
     for (const std::string& line : world.GetLog().Lines()) ADD_FAILURE() << line;
 }

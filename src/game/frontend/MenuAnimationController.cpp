@@ -9,15 +9,14 @@
 
 namespace game {
 
-// TODO(lead): wire to gc->SetTuningOption(option) once the garage has it; option 3 moves the
-// garage camera to its car-selection view.
+// A menu without a garage (a test scene, say) still switches its screens.
 void CallGarageSetTuningOption(GarageController* gc, int option) {
-    (void)gc;
-    (void)option;
+    if (gc) gc->SetTuningOption(option);
 }
 
-// TODO(lead): wire to gc->SelectVehicle() once the garage has it; shows the selected vehicle.
-void CallGarageSelectVehicle(GarageController* gc) { (void)gc; }
+void CallGarageSelectVehicle(GarageController* gc) {
+    if (gc) gc->SelectVehicle();
+}
 
 namespace {
 GameManager* Manager() { return GameManager::instance.Get(); }

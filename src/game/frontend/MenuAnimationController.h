@@ -82,7 +82,7 @@ private:
     bool isFirstTimePlayer = true;
 };
 
-// Calls into the garage; see the .cpp.
+// Calls into the garage, skipped when the menu has none.
 void CallGarageSetTuningOption(GarageController* gc, int option);
 void CallGarageSelectVehicle(GarageController* gc);
 
