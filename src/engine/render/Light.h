@@ -25,7 +25,7 @@ public:
     bool IsLit() const { return IsActiveAndEnabled() && intensity > 0; }
 
     static void Describe(Description<Light>& d) {
-        d.Field("type", &Light::type)
+        d.Field("lightType", &Light::type)
             .Field("color", &Light::color)
             .Field("intensity", &Light::intensity)
             .Field("range", &Light::range)
