@@ -109,7 +109,9 @@ AudioOutput::AudioOutput() = default;
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open(std::string* error) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (device_) return true;
+    // SDL counts starts of a subsystem, so each open output holds one.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return false;
     }
@@ -123,6 +125,7 @@ bool AudioOutput::Open(std::string* error) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         if (error) *error = std::string("no audio device: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -130,7 +133,10 @@ bool AudioOutput::Open(std::string* error) {
 }
 
 void AudioOutput::Close() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // balances the start in Open
+    }
     device_ = 0;
 }
 
