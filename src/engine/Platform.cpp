@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -45,9 +46,11 @@ bool Platform::OpenUrl(const std::string& url, Log& log) {
         log.Write("Could not start the browser for " + url);
         return false;
     }
-    // Reap it without blocking the frame; the opener returns quickly on its own.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reap it off the frame thread so no finished opener lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
 
 namespace engine {
 
@@ -33,10 +33,7 @@ SceneObject& World::Place(std::unique_ptr<SceneObject> object, SceneObject* pare
     if (parent) parent->children_.push_back(&o);
     objects_.push_back(std::move(object));
     if (o.tag_ != kUntagged) tagIndex_[o.tag_].push_back(&o);
-    if (suspended_ > 0)
-        suspendedObjects_.push_back(&o);
-    else
-        UpdateActive(o, parent ? parent->activeInHierarchy_ : true);
+    UpdateActive(o, parent ? parent->activeInHierarchy_ : true);
     return o;
 }
 
@@ -69,15 +66,19 @@ void World::ResumeActivation() {
     std::vector<Component*> components = std::move(suspendedComponents_);
     suspendedObjects_.clear();
     suspendedComponents_.clear();
-    std::unordered_set<SceneObject*> placed(objects.begin(), objects.end());
+    // Whatever order they were touched in, an update with nothing to change is a no-op, and a
+    // parent's update carries its children.
     for (SceneObject* o : objects)
-        if (o->IsAlive() && !placed.count(o->parent_))
-            UpdateActive(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
+        if (o->IsAlive()) UpdateActive(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
     for (Component* c : components)
         if (c->IsAlive() && c->object_->activeInHierarchy_) Activate(*c);
 }
 
 void World::UpdateActive(SceneObject& o, bool parentActive) {
+    if (suspended_ > 0) {
+        suspendedObjects_.push_back(&o);
+        return;
+    }
     bool now = o.activeSelf_ && parentActive && o.IsAlive();
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
@@ -126,25 +127,45 @@ void World::Deactivate(Component& c) {
 
 SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs) {
-    auto made = std::make_unique<SceneObject>(*this, original.name_);
-    made->tag_ = original.tag_;
-    made->layer_ = original.layer_;
-    made->activeSelf_ = original.activeSelf_;
-    made->transform.localPosition = original.transform.localPosition;
-    made->transform.localRotation = original.transform.localRotation;
-    made->transform.localScale = original.transform.localScale;
-    SceneObject& copy = Place(std::move(made), parent);
-    remap.Add(&original, &copy);
-    pairs.emplace_back(&original, &copy);
-    for (auto& c : original.components_) {
-        if (!c->IsAlive()) continue;
-        Component& cc = copy.AddComponentOfType(*c->type_);
-        cc.enabled_ = c->enabled_;
-        remap.Add(c.get(), &cc);
+    // The tree is listed before anything is made, so a copy placed inside its own original
+    // is not copied again.
+    struct Node {
+        const SceneObject* source;
+        size_t parent;
+    };
+    std::vector<Node> nodes;
+    std::vector<Node> stack{{&original, SIZE_MAX}};
+    while (!stack.empty()) {  // depth first, in child order, as scenes are built
+        Node n = stack.back();
+        stack.pop_back();
+        size_t index = nodes.size();
+        nodes.push_back(n);
+        const auto& children = n.source->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->IsAlive()) stack.push_back({*it, index});
     }
-    for (SceneObject* child : original.children_)
-        if (child->IsAlive()) CopyTree(*child, &copy, remap, pairs);
-    return copy;
+    std::vector<SceneObject*> made(nodes.size(), nullptr);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const SceneObject& src = *nodes[i].source;
+        auto obj = std::make_unique<SceneObject>(*this, src.name_);
+        obj->tag_ = src.tag_;
+        obj->layer_ = src.layer_;
+        obj->activeSelf_ = src.activeSelf_;
+        obj->transform.localPosition = src.transform.localPosition;
+        obj->transform.localRotation = src.transform.localRotation;
+        obj->transform.localScale = src.transform.localScale;
+        SceneObject& copy = Place(std::move(obj), i == 0 ? parent : made[nodes[i].parent]);
+        made[i] = &copy;
+        remap.Add(&src, &copy);
+        pairs.emplace_back(&src, &copy);
+        for (auto& c : src.components_) {
+            if (!c->IsAlive()) continue;
+            Component& cc = copy.AddComponentOfType(*c->type_);
+            cc.enabled_ = c->enabled_;
+            remap.Add(c.get(), &cc);
+        }
+    }
+    return *made[0];
 }
 
 SceneObject& World::Copy(const SceneObject& original, SceneObject* parent) {
@@ -281,6 +302,12 @@ void CollectPath(SceneObject& at, std::string_view rest, std::vector<SceneObject
         if (c->IsAlive() && c->Name() == part) CollectPath(*c, next, out);
 }
 }  // namespace
+
+std::vector<SceneObject*> World::FindAllUnder(SceneObject& base, std::string_view path) const {
+    std::vector<SceneObject*> out;
+    CollectPath(base, path, out);
+    return out;
+}
 
 std::vector<SceneObject*> World::FindAll(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);

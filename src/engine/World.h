@@ -66,10 +66,14 @@ public:
     SceneObject* Find(std::string_view path) const;
     // Every object with this path; scene data uses it to insist on unique paths.
     std::vector<SceneObject*> FindAll(std::string_view path) const;
+    // Every descendant of `base` at the relative path.
+    std::vector<SceneObject*> FindAllUnder(SceneObject& base, std::string_view path) const;
     std::vector<SceneObject*> Roots() const;
     // Live objects in creation order.
     std::vector<SceneObject*> Objects() const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Objects and components made from now on get creation indices from this one up.
+    uint64_t NextCreationIndex() const { return nextCreation_; }
 
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
@@ -104,8 +108,9 @@ public:
     void RemoveListener(WorldListener* listener);
     // Destroys every object not kept across scene loads (the old scene, on a swap).
     void DestroySceneObjects();
-    // While suspended, new objects and components wait; on resume the new trees become active
-    // together, so their created hooks see every object and field already in place.
+    // While suspended, activation changes wait (new objects, new components, switched flags);
+    // on resume the new trees become active together, so their created hooks see every object
+    // and field already in place. Only engine code that runs no game code suspends.
     void SuspendActivation() { ++suspended_; }
     void ResumeActivation();
 

@@ -1,0 +1,26 @@
+#include "engine/Collider.h"
+
+#include "engine/PhysicsWorld.h"
+#include "engine/RigidBody.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+Collider::~Collider() {
+    if (physics_) physics_->Forget(*this);
+}
+
+void Collider::Activated() { PhysicsWorld::Of(GetWorld()).Register(*this); }
+
+void Collider::Deactivated() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+RigidBody* Collider::AttachedRigidBody() const {
+    for (SceneObject* o = &Object(); o; o = o->Parent())
+        if (RigidBody* b = o->GetComponent<RigidBody>())
+            if (b->IsActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "game/core/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Slider.h"
+#include "game/core/GameSaverController.h"
+#include "game/core/LoadMenuController.h"
+#include "game/frontend/GarageController.h"
+#include "game/frontend/TrakKontroller.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::instance;
+
+void GameManager::Created() {
+    // Every game manager sets the frame rate, the duplicate that removes itself included.
+    GetWorld().GetTime().targetFrameRate = 60;
+    if (instance && instance.Get() != this) {
+        GetWorld().Destroy(Object());
+        return;
+    }
+    instance = this;
+    GetWorld().KeepAcrossLoads(Object());
+}
+
+void GameManager::FirstFrame() {
+    LoadSavedGame();
+    gc->StartGarageData();
+}
+
+void GameManager::WaitFunc(float seconds, std::function<void()> action) {
+    RunAfter(seconds, std::move(action));
+}
+
+void GameManager::LoadScene(int sceneIndex) {
+    if (sceneIndex == 0) gameState = loadStateIntro;
+    WaitFunc(1.0f, [this, sceneIndex] { StartLoadingSceneAfterAnimation(sceneIndex); });
+}
+
+void GameManager::StartLoadingSceneAfterAnimation(int sceneIndex) {
+    if (systemPrefabs.empty() || !systemPrefabs[0]) {
+        GetWorld().GetLog().Write("GameManager: systemPrefabs holds no loading bar; the scene change does not start");
+        return;
+    }
+    KeepSelectedTrack();
+    engine::SceneObject& bar = GetWorld().Copy(*systemPrefabs[0]);
+    loadingMenuCanvas = &bar;
+    GetWorld().KeepAcrossLoads(bar);
+    instancedSystemPrefabs.emplace_back(&bar);
+    LoadSceneAsync(sceneIndex);
+}
+
+void GameManager::LoadSceneAsync(int sceneIndex) {
+    if (sceneIndex != 0) searchForGC = false;
+    gameIsPaused = false;
+    auto load = GetWorld().Service<engine::SceneManager>().LoadSceneAsync(sceneIndex);
+    if (CheckLoad(load)) return;
+    RunEachFrame([this, load] { return CheckLoad(load); });
+}
+
+bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
+    if (!load->isDone) {
+        if (loadingMenuCanvas)
+            if (auto* menu = loadingMenuCanvas->GetComponent<LoadMenuController>(); menu && menu->slider)
+                menu->slider->SetValue(std::clamp(load->progress / 0.9f, 0.0f, 1.0f));
+        return false;
+    }
+    std::erase_if(instancedSystemPrefabs, [this](const engine::Ref<engine::SceneObject>& o) {
+        return o == loadingMenuCanvas || !o;
+    });
+    if (loadingMenuCanvas) GetWorld().Destroy(*loadingMenuCanvas);
+    if (searchForGC) {
+        WaitFunc(0.5f, [this] {
+            engine::SceneObject* holder = GetWorld().FindWithTag("GarageController");
+            gc = holder ? holder->GetComponent<GarageController>() : nullptr;
+            gc->StartGarageData();
+        });
+    }
+    return true;
+}
+
+void GameManager::SetSelektedTrak(TrakKontroller* trak) {
+    selectedTrack = trak;
+    selectedTrackID = trak->rakeTrakId;
+}
+
+void GameManager::KeepSelectedTrack() {
+    TrakKontroller* card = selectedTrack.Get();
+    if (!card || card->Object().KeptAcrossLoads()) return;
+    // The level reads the chosen mission from the card after the menu is gone: an inactive copy
+    // that survives the load holds the card's data, and only the latest one is kept.
+    engine::World& world = GetWorld();
+    world.SuspendActivation();
+    engine::SceneObject& copy = world.Copy(card->Object());
+    copy.SetActive(false);
+    world.KeepAcrossLoads(copy);
+    world.ResumeActivation();
+    if (keptTrack_) world.Destroy(*keptTrack_);
+    keptTrack_ = &copy;
+    selectedTrack = copy.GetComponent<TrakKontroller>();
+}
+
+void GameManager::PauseGame() { GetWorld().GetTime().timeScale = 0; }
+void GameManager::ResumeGame() { GetWorld().GetTime().timeScale = 1; }
+
+void GameManager::ResetDetailsOnTrackHolders() {
+    for (engine::SceneObject* holder : GetWorld().FindAllWithTag("TrackHolder"))
+        if (auto* card = holder->GetComponent<TrakKontroller>()) card->SetDetails();
+}
+
+void GameManager::LoadSavedGame() {
+    playerData = GameSaverController::LoadPlayer(GetWorld());
+    if (!playerData) playerData = std::make_shared<PlayerData>(FirstTimeProfile());
+    FillMissingLists(*playerData);
+}
+
+void GameManager::SetPlayerData(const std::shared_ptr<PlayerData>& data) {
+    if (data && data != playerData && playerData) {
+        PlayerData& held = *playerData;
+        held.isFirstTime = data->isFirstTime;
+        held.cash = data->cash;
+        held.races = data->races;
+        held.IdUnlockedCars = data->IdUnlockedCars;
+        held.OwnedCars = data->OwnedCars;
+        held.OwnedLevels = data->OwnedLevels;
+        held.RewardedForID = data->RewardedForID;
+        held.OwnedHouses = data->OwnedHouses;
+        held.loadedDailyRewards = data->loadedDailyRewards;
+        held.loadedUnlockVehicleAds = data->loadedUnlockVehicleAds;
+        held.daysPlayed = data->daysPlayed;
+        held.dayUntilCollected = data->dayUntilCollected;
+        held.cooldownCars = data->cooldownCars;
+    }
+    GameSaverController::SavePlayer(GetWorld());
+}
+
+void GameManager::IncrementOwnedCars(OwnedCar car) {
+    if (!playerData->OwnedCars) playerData->OwnedCars.emplace();
+    playerData->OwnedCars->push_back(std::move(car));
+    SetPlayerData(playerData);
+}
+
+void GameManager::Describe(engine::Description<GameManager>& d) {
+    d.Order(-1000)  // runs before every other component
+        .Field("maxSpeedLimitWarningAllowed", &GameManager::maxSpeedLimitWarningAllowed)
+        .Field("maxSpeedLimitAllowed", &GameManager::maxSpeedLimitAllowed)
+        .Field("isActiveSpeedLimitInGame", &GameManager::isActiveSpeedLimitInGame)
+        .Field("gameIsPaused", &GameManager::gameIsPaused)
+        .Field("loadStateIntro", &GameManager::loadStateIntro)
+        .Field("searchForGC", &GameManager::searchForGC)
+        .Field("gameState", &GameManager::gameState)
+        .Field("raceType", &GameManager::raceType)
+        .Field("selectedTrack", &GameManager::selectedTrack)
+        .Field("selectedTrackID", &GameManager::selectedTrackID)
+        .Field("gc", &GameManager::gc)
+        .Field("systemPrefabs", &GameManager::systemPrefabs)
+        .Field("instancedSystemPrefabs", &GameManager::instancedSystemPrefabs)
+        .Operation("LoadScene", &GameManager::LoadScene)
+        .Operation("PauseGame", &GameManager::PauseGame)
+        .Operation("ResumeGame", &GameManager::ResumeGame)
+        .Operation("ResetDetailsOnTrackHolders", &GameManager::ResetDetailsOnTrackHolders);
+}
+
+DS_REGISTER_COMPONENT(GameManager);
+
+}  // namespace game

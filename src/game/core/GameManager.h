@@ -1,0 +1,74 @@
+#pragma once
+// The one object that holds a running game's state across scene loads: the profile, the menu's
+// choices, the speed-limit settings, and every scene change.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/SceneManager.h"
+#include "game/core/GameTypes.h"
+#include "game/core/OwnedCar.h"
+#include "game/core/PlayerData.h"
+
+namespace game {
+
+class GarageController;
+class TrakKontroller;
+
+class GameManager : public engine::Behaviour {
+public:
+    static engine::Ref<GameManager> instance;
+
+    float maxSpeedLimitWarningAllowed = 3;
+    float maxSpeedLimitAllowed = 50;
+    bool isActiveSpeedLimitInGame = true;
+    SkyMaterialSelected skyMaterialSelected = SkyMaterialSelected::Night;
+    bool gameIsPaused = false;
+    IntroState loadStateIntro = IntroState::Intro;
+    bool searchForGC = false;
+    IntroState gameState = IntroState::Intro;
+    RaceType raceType = RaceType::DrivingSchool;
+    engine::Ref<TrakKontroller> selectedTrack;
+    int selectedTrackID = 0;
+    std::shared_ptr<PlayerData> playerData;  // none until the profile is loaded
+    engine::Ref<GarageController> gc;
+    std::vector<engine::Ref<engine::SceneObject>> systemPrefabs;  // 0: the loading bar
+    std::vector<engine::Ref<engine::SceneObject>> instancedSystemPrefabs;
+    engine::Ref<engine::SceneObject> loadingMenuCanvas;
+
+    void LoadScene(int sceneIndex);
+    void StartLoadingSceneAfterAnimation(int sceneIndex);
+    void WaitFunc(float seconds, std::function<void()> action);
+
+    std::shared_ptr<PlayerData> GetPlayerData() const { return playerData; }
+    RaceType GetRakeType() const { return raceType; }
+    void SetRakeType(RaceType rkt) { raceType = rkt; }
+    int GetSelektedTrakID() const { return selectedTrackID; }
+    engine::Ref<TrakKontroller> GetSelectedTrack() const { return selectedTrack; }
+    void SetSelektedTrak(TrakKontroller* trak);
+    void selectedWeather(SkyMaterialSelected newSkyMaterialSelected) { skyMaterialSelected = newSkyMaterialSelected; }
+    SkyMaterialSelected GetSkyMaterialSelected() const { return skyMaterialSelected; }
+    void PauseGame();
+    void ResumeGame();
+    void ResetDetailsOnTrackHolders();
+
+    void LoadSavedGame();
+    void SetPlayerData(const std::shared_ptr<PlayerData>& data);
+    void IncrementOwnedCars(OwnedCar car);
+
+    static void Describe(engine::Description<GameManager>& d);
+
+    void Created() override;
+    void FirstFrame() override;
+
+private:
+    void LoadSceneAsync(int sceneIndex);
+    void KeepSelectedTrack();
+    // One look at the load: false while it runs (the bar shows its progress), true once done.
+    bool CheckLoad(const std::shared_ptr<engine::SceneLoad>& load);
+
+    engine::Ref<engine::SceneObject> keptTrack_;
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/core/GameSaverController.h"
+
+#include "engine/World.h"
+#include "game/core/GameManager.h"
+#include "game/core/ProfileStore.h"
+
+namespace game {
+
+void GameSaverController::SavePlayer(engine::World& world) {
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm || !gm->playerData) throw ProfileWriteFailed("there is no profile to save");
+    if (!game::SavePlayer(*gm->playerData, world.GetPlatform(), world.GetLog()))
+        throw ProfileWriteFailed("the profile could not be written");
+}
+
+std::shared_ptr<PlayerData> GameSaverController::LoadPlayer(engine::World& world) {
+    auto loaded = game::LoadPlayer(world.GetPlatform(), world.GetLog());
+    if (!loaded) return nullptr;
+    return std::make_shared<PlayerData>(std::move(*loaded));
+}
+
+DS_REGISTER_COMPONENT(GameSaverController);
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// The only component that changes cash, drag points and experience; each change is saved.
+#include <memory>
+
+#include "engine/Component.h"
+#include "game/core/GameTypes.h"
+#include "game/core/PlayerData.h"
+
+namespace game {
+
+class PointsManager : public engine::Behaviour {
+public:
+    static engine::Ref<PointsManager> instance;
+
+    // Until the first change this is a copy read from the file at the first frame.
+    std::shared_ptr<PlayerData> playerData;
+
+    void IncrementCredits(double cashValue, double dragPointsValue, int experienceValue, bool isDoubleUp);
+    void DecrementCredits(int value, Currency moneyType);
+    int GetBoostCreditPower() const { return boostCreditPower; }
+    void SaveCreditsToPlayer();
+
+    void Created() override;
+    void FirstFrame() override;
+
+    static void Describe(engine::Description<PointsManager>& d);
+
+private:
+    int boostCreditPower = 0;
+};
+
+// A reward amount as the game credits it: the fraction dropped, toward zero. Amounts beyond
+// the 32-bit range stop at its ends and NaN counts as 0, instead of undefined results.
+int32_t RewardToInt(double value);
+// Plain 32-bit addition that wraps around, as the balances always have, without undefined
+// behaviour.
+int32_t WrappingAdd(int32_t a, int64_t b);
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "vehiclekit/Customization.h"
+
+#include "vehiclekit/VehicleController.h"
+
+namespace vehiclekit {
+
+bool Customization::CanCustomize(const VehicleController* vehicle) {
+    if (!vehicle || !vehicle->IsAlive() || !vehicle->customizable) return false;
+    for (const auto& w : vehicle->allWheels)
+        if (w && w->wheelModel) return true;
+    return false;
+}
+
+void Customization::ReapplySettings(VehicleController& vehicle) { vehicle.RefreshWheels(); }
+
+}  // namespace vehiclekit

@@ -1,0 +1,57 @@
+#pragma once
+// The on-screen instruments of the player's vehicle: rev counter, speedometer, turbo, nitrous,
+// fuel and temperature needles, gear and speed read-outs, and the light, indicator and gear
+// buttons. The numbers are worked out every frame into plain fields; needles are turned by
+// setting their objects' z angle, and the texts are for the labels beside them.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+
+namespace vehiclekit {
+
+class VehicleController;
+
+class Dashboard : public engine::Behaviour {
+public:
+    // UI objects; each is optional.
+    engine::Ref<engine::SceneObject> RPMNeedle, KMHNeedle, turboNeedle, NoSNeedle, fuelNeedle,
+        heatNeedle;
+    engine::Ref<engine::SceneObject> gearLabel, speedLabel;
+
+    // Needle sweeps, degrees from rest at the full value; needles turn clockwise (negative z).
+    float rpmNeedleSweep = 270;
+    float speedNeedleSweep = 270;
+    float speedNeedleFullScale = 240;  // speed (in the settings' unit) at the full sweep
+    float gaugeNeedleSweep = 270;      // turbo, nitrous, fuel and temperature
+    float heatFullScale = 120;         // degrees Celsius at the full sweep
+
+    // Worked out every frame.
+    float rpmNeedleAngle = 0, speedNeedleAngle = 0, turboNeedleAngle = 0, NoSNeedleAngle = 0,
+          fuelNeedleAngle = 0, heatNeedleAngle = 0;
+    std::string gearText = "N";
+    std::string speedText = "0";
+
+    // Buttons.
+    void ToggleLowBeam();
+    void ToggleHighBeam();
+    // 0 off, 1 right, 2 left, 3 all; pressing the lit one again switches it off.
+    void SetIndicator(int state);
+    void GearUp();
+    void GearDown();
+    void StartStopEngine();
+
+    // Runs the per-frame step now (tests, and the first frame).
+    void Refresh();
+
+    static void Describe(engine::Description<Dashboard>& d);
+
+protected:
+    void PerFrame() override { Refresh(); }
+
+private:
+    VehicleController* Vehicle() const;
+};
+
+}  // namespace vehiclekit

@@ -1,0 +1,54 @@
+#pragma once
+// The on-screen driving controls: accelerator and brake pedals, left and right steering arrows
+// (or a steering slider), handbrake and two nitrous buttons. The widgets call the operations
+// below; the player's vehicle reads the result as its input while these controls are shown.
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "vehiclekit/DriverInput.h"
+
+namespace vehiclekit {
+
+class MobileControls : public engine::Behaviour, public DriverInputSource {
+public:
+    // UI objects; each is optional.
+    engine::Ref<engine::SceneObject> gasPedal, brakePedal, leftArrow, rightArrow, handbrakeButton,
+        nitrousButton, nitrousButton2, steeringWheel;
+    float steeringWheelMaxAngle = 270;  // degrees the steering-wheel graphic turns at full lock
+    float arrowSteerSpeed = 3;          // steering travel per second while an arrow is held
+
+    // The controls' state.
+    float acceleratorInput = 0, brakeInput = 0, steerInput = 0, handbrakeInput = 0;
+    float nitrousInput1 = 0, nitrousInput2 = 0;
+    bool leftPressed = false, rightPressed = false;
+
+    // Both nitrous buttons together, at most 1.
+    float NitrousInput() const;
+
+    void SetAccelerator(float value);
+    void SetBrake(float value);
+    void SetSteer(float value);  // a steering slider: -1 to 1
+    void PressLeft(bool down);
+    void PressRight(bool down);
+    void SetHandbrake(bool down);
+    void PressNitrous(int which, bool down);  // which: 0 or 1
+    void PressNitrous1(bool down) { PressNitrous(0, down); }
+    void PressNitrous2(bool down) { PressNitrous(1, down); }
+    void GearUp() { gearUpPressed_ = true; }
+    void GearDown() { gearDownPressed_ = true; }
+
+    bool ReadInput(const VehicleController& vehicle, DriverInput& input) override;
+
+    static void Describe(engine::Description<MobileControls>& d);
+
+protected:
+    void Activated() override;
+    void Deactivated() override;
+    void PerFrame() override;
+
+private:
+    bool sliderSteering_ = false;
+    bool gearUpPressed_ = false, gearDownPressed_ = false;
+};
+
+}  // namespace vehiclekit

@@ -1,0 +1,30 @@
+#include "vehiclekit/VehicleInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace vehiclekit {
+
+VehicleInput& VehicleInput::Of(engine::World& world) { return world.Service<VehicleInput>(); }
+
+DriverInput VehicleInput::PlayerInput(const VehicleController& vehicle) const {
+    if (script_) return *script_;
+    DriverInput in = keyboard;
+    engine::Component* c = onScreen_.Get();
+    auto* source = dynamic_cast<DriverInputSource*>(c);
+    DriverInput screen;
+    if (source && c->IsActiveAndEnabled() && source->ReadInput(vehicle, screen)) {
+        in.throttle = std::max(in.throttle, screen.throttle);
+        in.brake = std::max(in.brake, screen.brake);
+        in.handbrake = std::max(in.handbrake, screen.handbrake);
+        in.boost = std::max(in.boost, screen.boost);
+        if (std::abs(screen.steer) > std::abs(in.steer)) in.steer = screen.steer;
+        in.gearUp = in.gearUp || screen.gearUp;
+        in.gearDown = in.gearDown || screen.gearDown;
+    }
+    return in;
+}
+
+}  // namespace vehiclekit

@@ -1,0 +1,43 @@
+#pragma once
+// Holds the player's vehicle and the camera that follows it, and places copies of vehicle
+// templates as the player's vehicle.
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class World;
+}
+
+namespace vehiclekit {
+
+class DrivingCamera;
+class VehicleController;
+
+class VehicleSceneManager : public engine::Behaviour {
+public:
+    static engine::Ref<VehicleSceneManager> instance;
+
+    engine::Ref<VehicleController> activePlayerVehicle;
+    engine::Ref<DrivingCamera> activePlayerCamera;
+
+    // The manager of `world`; made on an object of its own when the scene has none.
+    static VehicleSceneManager& Of(engine::World& world);
+    // nullptr when the world has none.
+    static VehicleSceneManager* Find(engine::World& world);
+
+    // Copies `vehicleTemplate` (active, whatever the template's state) at the pose and makes
+    // the copy the player's vehicle, controllable, with its engine running.
+    VehicleController& SpawnPlayerVehicle(const VehicleController& vehicleTemplate,
+                                          engine::Vec3 position, engine::Quat rotation);
+    // Makes `vehicle` the player's vehicle and points the camera at it.
+    void RegisterPlayerVehicle(VehicleController& vehicle, bool controllable = true,
+                               bool engineRunning = true);
+    void DeRegisterPlayerVehicle();
+    void SetPlayerControl(bool controllable);
+
+protected:
+    void Created() override;
+};
+
+}  // namespace vehiclekit

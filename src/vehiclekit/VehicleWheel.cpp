@@ -1,0 +1,5 @@
+#include "vehiclekit/VehicleWheel.h"
+
+namespace vehiclekit {
+DS_REGISTER_COMPONENT(VehicleWheel);
+}

@@ -1,0 +1,102 @@
+// The drivingschool program, run the way testers and CI run it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;  // standard output and error together
+};
+
+Result RunProgram(const std::string& args) {
+    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    Result r{-1, {}};
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path Scratch(const std::string& name) {
+    // One folder per test: ctest runs tests side by side.
+    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+std::string Fixture(const char* name) {
+    return std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/" + name;
+}
+
+fs::path WriteScript(const std::string& name, const std::string& text) {
+    fs::path file = Scratch(name);
+    std::ofstream(file) << text;
+    return file;
+}
+
+std::string DataDir() { return " --data-dir " + Scratch("profile").string(); }
+
+}  // namespace
+
+TEST(Runner, ExampleScriptPassesHeadless) {
+    Result r = RunProgram("--headless" + DataDir() + " --script " + std::string(DS_SOURCE_DIR) +
+                          "/data/scripts/example.txt");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("the menu is up"), std::string::npos) << r.output;
+}
+
+TEST(Runner, AFailedExpectationExitsNonZeroAndSaysWhat) {
+    fs::path script = WriteScript("fails.txt",
+                                  "frames 2\nexpect active Canvas/Intro true\n"
+                                  "expect active Canvas/Garage true\nlog never reached\n");
+    Result r = RunProgram("--headless" + DataDir() + " --scene " + Fixture("two_screens.json") +
+                          " --script " + script.string());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("fails.txt:3: expected Canvas/Garage to be active, but it is inactive"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("never reached"), std::string::npos);
+}
+
+TEST(Runner, CommandLineErrorsAndHelp) {
+    struct Case {
+        std::string args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--help", 0, "expect text PATH"},
+        {"--frames", 2, "--frames needs a value"},
+        {"--frames -3", 2, "not negative"},
+        {"--bogus", 2, "unknown option \"--bogus\""},
+        {"--headless --scene /nonexistent.json", 1, "cannot read the scene file"},
+        {"--headless --script /nonexistent.txt", 2, "cannot read the script"},
+        {"--headless --frames 3", 0, "ran 3 frames headless"},
+        {"--frames 2", 0, "no display, running headless"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunProgram(DataDir() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Runner, DumpSceneWritesTheLiveScene) {
+    Result r = RunProgram("--headless --frames 1 --dump-scene" + DataDir() + " --scene " +
+                          Fixture("two_screens.json"));
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("\"name\": \"Garage\""), std::string::npos) << r.output;
+}
