@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -39,6 +40,15 @@ void PinGlDriver() {}
 namespace app {
 
 namespace {
+// Lives as long as the world: when the world goes before the window, the window lets go of it.
+struct WorldWatch {
+    explicit WorldWatch(engine::World&) {}
+    ~WorldWatch() {
+        if (app) app->Detach();
+    }
+    WindowedApp* app = nullptr;
+};
+
 using Clock = std::chrono::steady_clock;
 
 bool ActionForKey(SDL_Keycode key, engine::InputAction& action) {
@@ -174,7 +184,6 @@ struct WindowedApp::Impl {
                 default: break;
             }
         }
-        if (options.extraInput) options.extraInput(w);
     }
 
     void Draw(engine::World& w) {
@@ -215,6 +224,15 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         return false;
     }
     d.sdlInited = true;
+    // SDL falls back to drawing off screen when there is no display; nobody would see that
+    // window, so it counts as no display unless asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        if (error) *error = "no display to open a window on";
+        Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -247,8 +265,8 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         if (!d.audio.Open(&why)) world.GetLog().Write("Playing without sound: " + why);
     }
     world.GetPlatform().SetHeadless(false);
-    world.SetFrameInput([this](engine::World& w) { impl_->PollInput(w); });
     world.SetDraw([this](engine::World& w) { impl_->Draw(w); });
+    world.Service<WorldWatch>().app = this;
     return true;
 }
 
@@ -264,6 +282,8 @@ bool WindowedApp::RunFrame() {
     d.haveLast = true;
     d.lastFrameSeconds = dt;
 
+    if (!d.world) return false;
+    d.PollInput(*d.world);
     d.world->Frame(dt);
     d.audio.Update(*d.world);
     SDL_GL_SwapWindow(d.window);
@@ -282,8 +302,8 @@ void WindowedApp::Close() {
     Impl& d = *impl_;
     d.audio.Close();
     if (d.world) {
-        d.world->SetFrameInput(nullptr);
         d.world->SetDraw(nullptr);
+        d.world->Service<WorldWatch>().app = nullptr;
         d.world = nullptr;
     }
     if (d.context) {
@@ -302,6 +322,20 @@ engine::Vec2 WindowedApp::ScreenSize() const { return impl_->window ? impl_->Scr
 void WindowedApp::ToggleFullScreen() {
     if (impl_->window) impl_->ToggleFullScreen();
 }
+void WindowedApp::Detach() { impl_->world = nullptr; }
+
+bool WindowedApp::SaveScreenshot(const std::string& path) {
+    Impl& d = *impl_;
+    if (!d.window || !d.world) return false;
+    engine::Vec2 s = d.Screen();
+    int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    d.renderer->Draw(*d.world, w, h);
+    d.lastFrame = Renderer::ReadPixels(w, h);
+    bool ok = WritePng(path, w, h, d.lastFrame);
+    if (!ok) d.screenshotFailed = true;
+    return ok;
+}
+
 void WindowedApp::RequestScreenshot(const std::string& path) { impl_->pendingShots.push_back(path); }
 const std::vector<uint8_t>& WindowedApp::LastFrame() const { return impl_->lastFrame; }
 bool WindowedApp::ScreenshotFailed() const { return impl_->screenshotFailed; }

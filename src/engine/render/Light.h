@@ -15,7 +15,8 @@ inline std::span<const EnumName> EnumNameTable(LightType*) {
 
 class Light : public Component {
 public:
-    LightType type = LightType::Point;
+    // Not "type": scene data names the component type with that key.
+    LightType lightType = LightType::Point;
     Color color = Color::White();
     float intensity = 1;
     float range = 10;
@@ -25,7 +26,7 @@ public:
     bool IsLit() const { return IsActiveAndEnabled() && intensity > 0; }
 
     static void Describe(Description<Light>& d) {
-        d.Field("type", &Light::type)
+        d.Field("lightType", &Light::lightType)
             .Field("color", &Light::color)
             .Field("intensity", &Light::intensity)
             .Field("range", &Light::range)
