@@ -107,14 +107,23 @@ TEST(UiSceneDataTest, CopiedPanelsKeepTheirWidgetsAndPointInsideTheCopy) {
     SceneObject& copy = world.Copy(panel, &canvas);
     SceneObject* copyClose = copy.FindChild("Close");
     ASSERT_NE(copyClose, nullptr);
-    EXPECT_TRUE(copyClose->GetComponent<Image>()->rounded);
-    EXPECT_EQ(copyClose->GetComponent<UiRect>()->anchoredPosition, Vec2(250, 150));
-    ASSERT_TRUE(copyClose->GetComponent<Button>()->Click());
+    auto* copyImage = copyClose->GetComponent<Image>();
+    auto* copyRect = copyClose->GetComponent<UiRect>();
+    auto* copyButton = copyClose->GetComponent<Button>();
+    auto* copyProbe = copy.GetComponent<PanelProbe>();
+    ASSERT_TRUE(copyImage && copyRect && copyButton && copyProbe);
+    EXPECT_TRUE(copyImage->rounded);
+    EXPECT_EQ(copyRect->anchoredPosition, Vec2(250, 150));
+    ASSERT_TRUE(copyButton->Click());
     EXPECT_EQ(probe.hits, 0);
-    EXPECT_EQ(copy.GetComponent<PanelProbe>()->hits, 1);  // the copy's own probe
+    EXPECT_EQ(copyProbe->hits, 1);  // the copy's own probe
 
-    Slider* copySlider = copy.FindChild("Bar")->GetComponent<Slider>();
-    EXPECT_EQ(copySlider->fillRect.Get(), copy.FindChild("Bar/Fill")->GetComponent<UiRect>());
+    SceneObject* copyBar = copy.FindChild("Bar");
+    SceneObject* copyFill = copy.FindChild("Bar/Fill");
+    ASSERT_TRUE(copyBar && copyFill);
+    Slider* copySlider = copyBar->GetComponent<Slider>();
+    ASSERT_NE(copySlider, nullptr);
+    EXPECT_EQ(copySlider->fillRect.Get(), copyFill->GetComponent<UiRect>());
     copySlider->SetValue(1);
     EXPECT_FLOAT_EQ(copySlider->fillRect->anchorMax.x, 1);
     EXPECT_FLOAT_EQ(slider.fillRect->anchorMax.x, 0.25f);  // the original's fill stays put
