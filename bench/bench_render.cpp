@@ -41,7 +41,8 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     engine::World world;
-    app::BuildDemoScene(world, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+    app::BuildDemoScene(world,
+                        {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
     app::WindowedApp window;
     std::string error;
     if (!window.Open(world, Options(), &error)) {

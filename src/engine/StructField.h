@@ -36,7 +36,9 @@ private:
 };
 
 template <class S>
-concept DescribedStruct = requires(StructFields<S>& f) { S::DescribeFields(f); };
+concept DescribedStruct = requires(StructFields<S>& f) {
+    S::DescribeFields(f);
+};
 
 template <class S>
 struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
@@ -68,7 +70,8 @@ struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
     }
     Json ToJson(const void* v, const FieldWriter& w) const override {
         Json out = Json::object();
-        for (auto& e : Fields().Entries()) out[e.name] = e.type->ToJson(e.at(const_cast<void*>(v)), w);
+        for (auto& e : Fields().Entries())
+            out[e.name] = e.type->ToJson(e.at(const_cast<void*>(v)), w);
         return out;
     }
     // Keys left out keep their defaults; unknown keys are an error so typos do not pass silently.

@@ -42,8 +42,9 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
     std::ofstream(scene) << kScene;
     fs::remove(shot);
 
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 3 --scene " + scene.string() +
-                      " --data-dir " + (dir / "data").string() + " --screenshot " + shot.string() + " 2>&1";
+    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 3 --scene " +
+                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+                      shot.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -61,7 +62,9 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
     ASSERT_NE(png, nullptr);
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 720);
-    auto px = [&](int x, int y) { return png + (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 3; };
+    auto px = [&](int x, int y) {
+        return png + (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 3;
+    };
     unsigned char* centre = px(640, 360);  // the box, glowing orange
     EXPECT_EQ(centre[0], 255);
     EXPECT_NEAR(centre[1], 128, 2);

@@ -34,7 +34,9 @@ class ClickProbe : public Component {
 public:
     int clicks = 0;
     void Pressed() { ++clicks; }
-    static void Describe(Description<ClickProbe>& d) { d.Operation("Pressed", &ClickProbe::Pressed); }
+    static void Describe(Description<ClickProbe>& d) {
+        d.Operation("Pressed", &ClickProbe::Pressed);
+    }
 };
 DS_REGISTER_COMPONENT(ClickProbe);
 
@@ -125,7 +127,8 @@ protected:
 TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
     Camera& cam = MainCamera({0.1f, 0.1f, 0.1f, 1});
     SceneObject& sun = world.CreateObject("Sun");
-    sun.AddComponent<Light>().lightType = LightType::Directional;  // shining the way the camera looks
+    sun.AddComponent<Light>().lightType =
+        LightType::Directional;  // shining the way the camera looks
 
     SceneObject& box = world.CreateObject("Box");
     auto& mesh = box.AddComponent<MeshRenderer>();
@@ -274,7 +277,8 @@ TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
     auto px = [&](int x, int y) {
-        unsigned char* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        unsigned char* p =
+            png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
     Rgb centre = px(640, 360), corner = px(20, 20);
@@ -340,7 +344,10 @@ TEST_F(RenderTest, TextScalesWithTheWindowAndWrapsToItsRectangle) {
     EXPECT_NEAR(sbottom - stop + 1, capHeight / 2.0, 1.5);
     // Sharp: the capitals' stems are solid white, not smeared grey.
     ScreenRect sr = ScreenRectOf(single, window.ScreenSize());
-    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width, static_cast<float>(sbottom - stop + 1)}, 240), 60);
+    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width,
+                            static_cast<float>(sbottom - stop + 1)},
+                           240),
+              60);
 }
 
 TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {

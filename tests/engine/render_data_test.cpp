@@ -35,9 +35,10 @@ struct AnimatorTest : ::testing::Test {
         AnimatorState in;
         in.name = "PanelIn";
         in.next = "Idle";
-        in.tracks = {Track("Panel", AnimatedProperty::Alpha, {{0, {0}}, {0.5f, {1}}}),
-                     Track("Panel", AnimatedProperty::AnchoredPosition, {{0, {-400, 0}}, {0.5f, {0, 0}}}),
-                     Track("Panel", AnimatedProperty::Active, {{0, {1}}})};
+        in.tracks = {
+            Track("Panel", AnimatedProperty::Alpha, {{0, {0}}, {0.5f, {1}}}),
+            Track("Panel", AnimatedProperty::AnchoredPosition, {{0, {-400, 0}}, {0.5f, {0, 0}}}),
+            Track("Panel", AnimatedProperty::Active, {{0, {1}}})};
         AnimatorState out;
         out.name = "PanelOut";
         out.tracks = {Track("Panel", AnimatedProperty::Alpha, {{0, {1}}, {0.25f, {0}}}),
@@ -287,8 +288,8 @@ TEST(AudioTest, DistanceFalloffBetweenMinAndMax) {
     s.maxDistance = 25;
     struct Case {
         float blend, distance, gain;
-    } cases[] = {{1, 5, 1}, {1, 10, 1}, {1, 17.5f, 0.5f}, {1, 25, 0}, {1, 100, 0},
-                 {0, 100, 1}, {0.5f, 100, 0.5f}};
+    } cases[] = {{1, 5, 1},   {1, 10, 1},  {1, 17.5f, 0.5f}, {1, 25, 0},
+                 {1, 100, 0}, {0, 100, 1}, {0.5f, 100, 0.5f}};
     for (const Case& c : cases) {
         s.spatialBlend = c.blend;
         EXPECT_NEAR(s.DistanceGain({c.distance, 0, 0}), c.gain, 1e-5f)

@@ -54,7 +54,8 @@ TEST(UiSceneDataTest, ComponentsAreKnownByNameWithTheOperationsButtonsBind) {
     for (const Case& c : cases) {
         const TypeInfo* t = ComponentRegistry::Find(c.type);
         ASSERT_NE(t, nullptr) << c.type;
-        for (const char* o : c.operations) EXPECT_NE(t->FindOperation(o), nullptr) << c.type << "." << o;
+        for (const char* o : c.operations)
+            EXPECT_NE(t->FindOperation(o), nullptr) << c.type << "." << o;
     }
 }
 
@@ -75,8 +76,8 @@ TEST(UiSceneDataTest, AnimatorStatesReadFromJson) {
     EXPECT_EQ(a.states[0].tracks[0].property, AnimatedProperty::AnchoredPosition);
     EXPECT_FLOAT_EQ(a.states[0].Length(), 0.5f);
 
-    auto err = states->type->FromJson(states->at(a), Json::parse(R"([{"tracks": [{"property": "Rotation"}]}])"),
-                                      reader);
+    auto err = states->type->FromJson(
+        states->at(a), Json::parse(R"([{"tracks": [{"property": "Rotation"}]}])"), reader);
     ASSERT_TRUE(err.has_value());
     EXPECT_NE(err->find("AnchoredPosition"), std::string::npos) << *err;  // lists what it takes
 }
