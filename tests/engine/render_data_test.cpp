@@ -210,6 +210,13 @@ TEST(MaterialTest, SceneDataRoundTripAndErrors) {
     EXPECT_FLOAT_EQ(m.GetFloat("_Glossiness"), 0.5f);
     EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
 
+    // An override names only what changes: a parking bay copy turns its marker green.
+    ASSERT_FALSE(type.FromJson(&m, Json::parse(R"({"colors": {"_Color": [0, 1, 0]}})"), reader));
+    EXPECT_EQ(m.MainColor(), Color::Green());
+    EXPECT_EQ(m.GetTexture("_EmissionMap"), "lights");
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    m.SetMainColor(Color::Red());
+
     Material back;
     ASSERT_FALSE(type.FromJson(&back, type.ToJson(&m, NoPaths{}), reader).has_value());
     EXPECT_EQ(back.GetTexture("_EmissionMap"), "lights");
