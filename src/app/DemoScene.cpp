@@ -55,7 +55,7 @@ void BuildDemoScene(World& world, DemoSceneSize size) {
 
     SceneObject& sun = world.CreateObject("Sun");
     auto& sunLight = sun.AddComponent<Light>();
-    sunLight.lightType = LightType::Directional;
+    sunLight.type = LightType::Directional;
     sunLight.intensity = 0.9f;
     sun.transform.SetEulerAngles({50, -30, 0});
 

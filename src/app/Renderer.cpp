@@ -312,8 +312,8 @@ struct Renderer::Impl {
             if (l->IsLit()) lights.push_back(l);
         // Suns first, then the nearest lamps.
         std::stable_sort(lights.begin(), lights.end(), [&](engine::Light* a, engine::Light* b) {
-            bool sa = a->lightType == engine::LightType::Directional,
-                 sb = b->lightType == engine::LightType::Directional;
+            bool sa = a->type == engine::LightType::Directional,
+                 sb = b->type == engine::LightType::Directional;
             if (sa != sb) return sa;
             return glm::length(a->GetTransform().Position() - eye) <
                    glm::length(b->GetTransform().Position() - eye);
@@ -325,7 +325,7 @@ struct Renderer::Impl {
             int i = set.count++;
             Vec3 c = Rgb(l->color) * l->intensity;
             set.color[i] = Vec4(c, l->range);
-            switch (l->lightType) {
+            switch (l->type) {
                 case engine::LightType::Directional:
                     set.pos[i] = Vec4(t.Forward(), 0);
                     break;

@@ -130,7 +130,7 @@ protected:
 TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
     Camera& cam = MainCamera({0.1f, 0.1f, 0.1f, 1});
     SceneObject& sun = world.CreateObject("Sun");
-    sun.AddComponent<Light>().lightType =
+    sun.AddComponent<Light>().type =
         LightType::Directional;  // shining the way the camera looks
 
     SceneObject& box = world.CreateObject("Box");
