@@ -100,7 +100,7 @@ void BM_FrameWithoutDraw(benchmark::State& state) {
     app::BuildDemoScene(world, {2000, 200});
     for (auto _ : state) world.Frame(1.0 / 60);
 }
-BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first frame on screen: scene built, window and context opened, shaders,
 // meshes and font loaded, one frame drawn and finished.
