@@ -28,7 +28,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 namespace {
 void PinGlDriver() {
-    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* lib :
+         {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
 }
 }  // namespace
