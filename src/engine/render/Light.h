@@ -15,6 +15,8 @@ inline std::span<const EnumName> EnumNameTable(LightType*) {
 
 class Light : public Component {
 public:
+    // A component entry's own "type" key names the component, so scene data sets this one
+    // through "set": {"Light.type": "Spot"}.
     LightType type = LightType::Point;
     Color color = Color::White();
     float intensity = 1;
