@@ -132,7 +132,7 @@ garage = {
     "components": [{"type": "GarageController",
         "GeneralCarPack": all_paths, "DsCarPack": lists["Ds"], "TaxiCarPack": lists["Taxi"],
         "PoliceCarPack": lists["Police"], "_spawnedVehicles": lists["Ds"],
-        "hoursToAddOnCooldown": 4,
+        "hoursToAddOnCooldown": 4, "mmc": "Music",
         "cooldownModule": "GarageCanvas/Cooldown", "cooldownTimerGui": "GarageCanvas/Cooldown/Timer",
         "carIsOwned": ["GarageCanvas/Owned"], "carIsNotOwned": ["GarageCanvas/Buy"],
         "pretMasinaCash": "GarageCanvas/Buy/PriceCash", "pretMasinaDp": "GarageCanvas/Buy/PriceDp",

@@ -85,9 +85,10 @@ public:
                 holder_ = holder;
                 // Each template is complete, references and all, before a later one can copy it.
                 for (const Json& t : list) {
+                    size_t mark = pending_.size();  // only this template's own references
                     Object(t, holder, 0);
                     base_ = nullptr;
-                    Resolve();
+                    Resolve(mark);
                 }
             }
         }
@@ -282,8 +283,9 @@ private:
         return loader_.Template(name);
     }
 
-    void Resolve() {
-        for (Pending& p : pending_) {
+    void Resolve(size_t from = 0) {
+        for (size_t i = from; i < pending_.size(); ++i) {
+            Pending& p = pending_[i];
             if (p.path.empty()) {
                 p.set(nullptr);
                 continue;
@@ -331,7 +333,7 @@ private:
             if (!match) Fail(p.where, "\"" + p.path + "\" has no " + p.type->name);
             p.set(match);
         }
-        pending_.clear();
+        pending_.resize(from);
     }
 
     World& world_;

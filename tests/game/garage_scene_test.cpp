@@ -26,7 +26,8 @@ const char* kMenu = R"({
   "include": ["scenes/menu_garage.json"],
   "objects": [
     { "name": "GameManager", "components": [ { "type": "GameManager", "gc": "Garage", "systemPrefabs": ["@LoadingBar"] } ] },
-    { "name": "Points", "components": [ { "type": "PointsManager" } ] } ] })";
+    { "name": "Points", "components": [ { "type": "PointsManager" } ] },
+    { "name": "Music", "components": [ { "type": "AudioSource" }, { "type": "MusicManagerController", "tracks": ["music/menu1", "music/menu2", "music/menu3", "music/menu4"] } ] } ] })";
 
 struct GarageSceneTest : ::testing::Test {
     GameWorld g{"garage_scene", kMenu, R"({"objects": [ {"name": "Level"} ]})"};

@@ -2,6 +2,8 @@
 // through the screens by their buttons logs nothing.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
+
 #include "GameFixture.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -31,6 +33,11 @@ TEST(ShippedMenuScene, LoadsAndWalksItsScreensWithoutAComplaint) {
         EXPECT_TRUE(animator->HasState(s)) << s;
     ASSERT_TRUE(GameManager::instance);
     EXPECT_TRUE(GameManager::instance->gc);
+    world.RunFrames(60);  // the garage started the music, which begins a second later
+    auto* music = world.Find("Music")->GetComponent<engine::AudioSource>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(music->clip.rfind("music/menu", 0), 0u) << music->clip;
 
     const char* walk[] = {
         "Menu/Screens/Intro/PlayButton",           "Menu/Screens/RaceType/Back",

@@ -1,5 +1,7 @@
 #include "game/frontend/GarageController.h"
 
+#include "game/services/MusicManagerController.h"
+
 #include <glm/geometric.hpp>
 #include <string>
 
@@ -45,6 +47,7 @@ void GarageController::Created() {
 
 void GarageController::StartGarageData() {
     ++startedCount;
+    if (mmc) mmc->StartMusic();  // a garage without music still starts
     LoadGameData();
     selectedIndex = 0;
     SelectVehicle();
@@ -380,6 +383,7 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Field("racesGUI", &G::racesGUI)
         .Field("minimLevelBtn", &G::minimLevelBtn)
         .Field("rewardPanel", &G::rewardPanel)
+        .Field("mmc", &G::mmc)
         .Field("cameraPivotPosition", &G::cameraPivotPosition)
         .Field("cameraPositionsInGarage", &G::cameraPositionsInGarage)
         .Field("positionToMoveAt", &G::positionToMoveAt)

@@ -20,6 +20,7 @@ class TextLabel;
 namespace game {
 
 class CarDetailController;
+class MusicManagerController;
 
 class GarageController : public engine::Behaviour {
 public:
@@ -52,6 +53,7 @@ public:
     engine::Ref<engine::TextLabel> experienceGUI, carsGUI, racesGUI;
     engine::Ref<engine::Button> minimLevelBtn;  // the free-city button
     engine::Ref<engine::SceneObject> rewardPanel;
+    engine::Ref<MusicManagerController> mmc;  // the menu music
 
     engine::Ref<engine::SceneObject> cameraPivotPosition;  // the rig that glides
     ObjectList cameraPositionsInGarage;  // 0 vehicle view, 1 general tuning view, 2 wheel view
