@@ -105,3 +105,12 @@ TEST(ProfileFlow, SetPlayerDataTakesOverOnlyTheListedMembers) {
     ASSERT_EQ(onDisk->OwnedCars->size(), 2u);  // the starting vehicle, then the new one
     EXPECT_EQ((*onDisk->OwnedCars)[1].Id, 4);
 }
+
+TEST(ProfileFlow, TheFirstSaveMakesTheDataFolder) {
+    GameWorld g{"nofolder", kMenu, "{}"};
+    auto folder = g.profileDir / "not" / "yet" / "there";
+    g.world.GetPlatform().SetDataFolder(folder);
+    auto p = StartWith(g);
+    EXPECT_TRUE(std::filesystem::exists(folder / "RT4418pd.txt"));
+    EXPECT_FALSE(g.world.GetLog().Contains("could not be written"));
+}

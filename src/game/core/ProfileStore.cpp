@@ -175,6 +175,14 @@ bool SaveProfileFile(const PlayerData& data, const std::string& path, engine::Lo
 }
 
 bool SavePlayer(const PlayerData& data, const engine::Platform& platform, engine::Log& log) {
+    // On a first start the data folder does not exist yet.
+    std::error_code ec;
+    std::filesystem::create_directories(platform.DataFolder(), ec);
+    if (ec) {
+        log.Write("Could not save the profile: cannot create " + platform.DataFolderText() + ": " +
+                  ec.message());
+        return false;
+    }
     return SaveProfileFile(data, ProfilePath(platform.DataFolderText()), log);
 }
 
