@@ -222,7 +222,8 @@ canvas = {"name": "GarageCanvas", "components": [
     "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
 
 notice = {"name": "NotEnoughMoney", "components": [
-    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20}],
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20},
+    {"type": "SelfDestroyController", "AutoDestory": True, "waitTiming": 2.5}],
     "children": [panel("Panel", (0.5, 1), (0, -200), (760, 150), [
         label("Text", (0.5, 0.5), (0, 18), (700, 60), "Not enough money", 40, bold=True, color=[1, 0.45, 0.35, 1]),
         label("Hint", (0.5, 0.5), (0, -35), (700, 40), "Finish missions to earn cash and drag points", 24)],

@@ -67,7 +67,8 @@ public:
     void Run(const Json& doc, std::vector<SceneObject*>& roots) {
         if (!doc.is_object()) Fail("", "expected an object with \"templates\" and \"objects\"");
         for (auto& [key, value] : doc.items())
-            if (key != "templates" && key != "objects" && key != "name" && key != "include")
+            if (key != "templates" && key != "objects" && key != "name" && key != "include" &&
+                key != "set")
                 Fail("", "unknown section \"" + key + "\"");
         if (doc.contains("include")) Include(doc["include"], roots);
         std::string stem = std::filesystem::path(label_).stem().string();
@@ -97,6 +98,7 @@ public:
             if (!list.is_array()) Fail("objects", "expected a list of objects");
             for (const Json& o : list) roots.push_back(&Object(o, nullptr, 0));
         }
+        if (doc.contains("set")) SetAcross(doc["set"]);
         if (includeDepth_ == 0) Resolve();  // once the whole scene, parts included, stands
     }
 
@@ -126,6 +128,25 @@ private:
             holder_ = outerHolder;
         }
         --includeDepth_;
+    }
+
+    // Overrides of objects anywhere in the scene being built, by path from their root
+    // ("GarageCanvas/#active": false): how a scene adapts a part it includes.
+    void SetAcross(const Json& set) {
+        if (!set.is_object()) Fail("set", "expected an object of overrides");
+        for (auto& [key, value] : set.items()) {
+            size_t slash = key.find('/');
+            if (slash == std::string::npos)
+                Fail("set", "\"" + key + "\": expected \"Root/.../Type.field\" or \"Root/#property\"");
+            std::string rootName = key.substr(0, slash);
+            std::vector<SceneObject*> roots;
+            for (SceneObject* r : world_.FindAll(rootName))
+                if (r->CreationIndex() >= firstCreation_ && !r->Parent()) roots.push_back(r);
+            if (roots.size() != 1)
+                Fail("set", "\"" + key + "\": " + (roots.empty() ? "no object" : "more than one object") +
+                                " named \"" + rootName + "\" in this scene");
+            Override(*roots.front(), rootName, key.substr(slash + 1), value);
+        }
     }
 
     SceneObject& Object(const Json& j, SceneObject* parent, int depth) {

@@ -288,10 +288,14 @@ TEST_F(SceneTest, AScenePartInItsOwnFileJoinsTheScene) {
     std::ofstream(dir / "scenes" / "broken_part.json") << R"({"objects": [ {"name": "X", "layer": 99} ]})";
     loader.SetDataFolder(dir);
     SceneBuild b = loader.LoadAdditiveText(R"({"include": ["scenes/part.json"],
-      "objects": [ {"name": "Menu", "children": [ {"name": "P", "template": "Post"} ]} ]})", "scenes/menu.json");
+      "objects": [ {"name": "Menu", "children": [ {"name": "P", "template": "Post"} ]} ],
+      "set": { "Garage/#active": false, "Garage/Everything.count": 3 }})", "scenes/menu.json");
     ASSERT_TRUE(b.Ok()) << b.error;
     EXPECT_EQ(At(world, "Garage").target.Get(), world.Find("Menu"));  // a part may point outside itself
     EXPECT_EQ(world.Find("Menu/P")->GetComponent<Marker>()->index, 4);
+    // The including scene adapts the part.
+    EXPECT_FALSE(world.Find("Garage")->ActiveSelf());
+    EXPECT_EQ(At(world, "Garage").count, 3);
 
     World w;
     SceneLoader& l = w.Service<SceneManager>().Loader();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,8 +165,11 @@ TEST_F(ProfileStoreTest, SaveIntoReadOnlyFolderFails) {
     EXPECT_TRUE(log.Contains("Permission denied"));
 }
 
-TEST_F(ProfileStoreTest, SaveIntoMissingFolderFails) {
-    platform.SetDataFolder(folder.path() / "not-there");
+TEST_F(ProfileStoreTest, AMissingFolderIsMadeButAFolderThatCannotBeFails) {
+    platform.SetDataFolder(folder.path() / "not-there" / "yet");
+    EXPECT_TRUE(game::SavePlayer(TypicalProfile(), platform, log));
+    std::ofstream(folder.path() / "blocker") << "a file where the folder would go";
+    platform.SetDataFolder(folder.path() / "blocker" / "sub");
     EXPECT_FALSE(game::SavePlayer(TypicalProfile(), platform, log));
     EXPECT_TRUE(log.Contains("Could not save the profile"));
 }
