@@ -171,7 +171,7 @@ top = panel("TopBar", (0.5, 1), (0, -55), (1860, 90), [
     label("Cars", (1, 0.5), (-380, 0), (220, 60), "Cars: 0", 30),
     label("Missions", (1, 0.5), (-150, 0), (260, 60), "Missions: 0", 30),
 ])
-details = panel("Details", (0, 0.5), (250, 40), (420, 300), [
+details = panel("Details", (0, 0.5), (360, 40), (420, 300), [
     label("Heading", (0.5, 1), (0, -40), (380, 50), "Vehicle", 30, bold=True),
     label("EngineCaption", (0, 1), (100, -105), (160, 40), "Engine", 24, "MiddleLeft"),
     label("Engine", (0, 1), (270, -105), (260, 40), "", 24, "MiddleLeft"),
@@ -179,10 +179,10 @@ details = panel("Details", (0, 0.5), (250, 40), (420, 300), [
     label("Drivetrain", (0, 1), (270, -160), (260, 40), "", 24, "MiddleLeft"),
 ])
 nav = [
-    button("Previous", (0, 0.5), (60, -200), (90, 140), "<", [call("PreviousVehicle")], font=60),
-    button("Next", (1, 0.5), (-60, -200), (90, 140), ">", [call("NextVehicle")], font=60),
+    button("Previous", (0, 0.5), (60, -80), (90, 140), "<", [call("PreviousVehicle")], font=60),
+    button("Next", (1, 0.5), (-60, -80), (90, 140), ">", [call("NextVehicle")], font=60),
 ]
-buy = panel("Buy", (1, 0), (-290, 200), (500, 330), [
+buy = panel("Buy", (1, 0), (-400, 370), (500, 330), [
     label("Heading", (0.5, 1), (0, -35), (460, 44), "Buy this vehicle", 30, bold=True),
     label("PriceCash", (0, 1), (130, -95), (220, 44), "0$", 30),
     label("PriceDp", (1, 1), (-130, -95), (220, 44), "0Dp", 30),
@@ -192,7 +192,7 @@ buy = panel("Buy", (1, 0), (-290, 200), (500, 330), [
     label("YourCash", (0, 0), (130, 40), (220, 40), "0$", 26),
     label("YourDp", (1, 0), (-130, 40), (220, 40), "0Dp", 26),
 ])
-owned = panel("Owned", (1, 0), (-290, 200), (500, 330), [
+owned = panel("Owned", (1, 0), (-400, 370), (500, 330), [
     label("Heading", (0.5, 1), (0, -40), (460, 44), "In your garage", 30, bold=True),
     {"name": "Wallet", "components": [at((0.5, 1), (0, -100), (460, 44)),
         {"type": "CreditHolderController", "credit": "GarageCanvas/Owned/Wallet/Cash",
@@ -202,7 +202,7 @@ owned = panel("Owned", (1, 0), (-290, 200), (500, 330), [
            color=(0.2, 0.35, 0.55, 1), font=30),
     button("Drive", (0.5, 0), (0, 65), (420, 90), "Drive", [call("StartDriving")], color=(0.13, 0.6, 0.3, 1), font=40),
 ])
-cooldown = panel("Cooldown", (1, 0), (-290, 200), (500, 330), [
+cooldown = panel("Cooldown", (1, 0), (-400, 370), (500, 330), [
     label("Heading", (0.5, 1), (0, -60), (460, 50), "Getting your car ready", 30, bold=True),
     label("Timer", (0.5, 0.5), (0, -10), (460, 90), "", 56, bold=True, color=[1, 0.8, 0.2, 1]),
     label("Hint", (0.5, 0), (0, 55), (460, 40), "You can drive it when the time is up", 22),
