@@ -397,8 +397,10 @@ TEST_F(RenderTest, TextScalesWithTheWindowAndWrapsToItsRectangle) {
 
     // Half the window: half the canvas scale, rasterised at 20 pixels rather than shrunk.
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 640, 360);
-    RunAndRead();
+    // The X server takes the new size in its own time; a busy machine may need a few frames.
     Frame small = RunAndRead();
+    for (int i = 0; i < 200 && window.ScreenSize() != Vec2(640, 360); ++i) small = RunAndRead();
+    small = RunAndRead();
     ASSERT_EQ(window.ScreenSize(), Vec2(640, 360));
     auto [stop, sbottom] = InkRows(small, ScreenRectOf(single, window.ScreenSize()));
     EXPECT_NEAR(sbottom - stop + 1, capHeight / 2.0, 1.5);
