@@ -35,6 +35,7 @@ SedanParams SedanParams::Sport() {
     p.suspensionDistance = 0.15f;
     p.suspensionSpring = 55000;
     p.suspensionDamper = 5500;
+    p.forceAppPointDistance = 0.35f;
     p.engineTorque = 450;
     p.maxSpeed = 240;
     p.drive = DriveType::Rear;
@@ -70,9 +71,7 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         wc.suspensionDistance = p.suspensionDistance;
         wc.suspensionSpring = p.suspensionSpring;
         wc.suspensionDamper = p.suspensionDamper;
-        // Tyre forces act about the height of the centre of mass, so cornering does not roll
-        // the car over.
-        wc.forceAppPointDistance = std::max(p.centerOfMass.y - 0.05f, 0.0f);
+        wc.forceAppPointDistance = p.forceAppPointDistance;
         VehicleWheel& vw = w.AddComponent<VehicleWheel>();
         vw.wheelCollider = &wc;
         vw.steer = c.front;

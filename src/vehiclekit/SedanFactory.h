@@ -29,6 +29,9 @@ struct SedanParams {
     float suspensionDistance = 0.2f;
     float suspensionSpring = 40000;
     float suspensionDamper = 4500;
+    // Tyre forces act this high above the ground, about the centre of mass, so cornering does
+    // not roll the car over.
+    float forceAppPointDistance = 0.4f;
     float engineTorque = 300;
     float maxSpeed = 160;  // km/h
     DriveType drive = DriveType::Front;
