@@ -2,6 +2,7 @@
 
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "engine/ui/TextLabel.h"
 #include "vehiclekit/VehicleController.h"
 #include "vehiclekit/VehicleSceneManager.h"
 #include "vehiclekit/VehicleSettings.h"
@@ -96,6 +97,12 @@ void Dashboard::Refresh() {
     turn(NoSNeedle, NoSNeedleAngle);
     turn(fuelNeedle, fuelNeedleAngle);
     turn(heatNeedle, heatNeedleAngle);
+    auto write = [](const Ref<SceneObject>& label, const std::string& value) {
+        if (SceneObject* o = label.Get())
+            if (TextLabel* t = o->GetComponent<TextLabel>()) t->SetText(value);
+    };
+    write(gearLabel, gearText);
+    write(speedLabel, speedText);
 }
 
 DS_REGISTER_COMPONENT(Dashboard);

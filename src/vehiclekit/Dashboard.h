@@ -2,7 +2,7 @@
 // The on-screen instruments of the player's vehicle: rev counter, speedometer, turbo, nitrous,
 // fuel and temperature needles, gear and speed read-outs, and the light, indicator and gear
 // buttons. The numbers are worked out every frame into plain fields; needles are turned by
-// setting their objects' z angle, and the texts are for the labels beside them.
+// setting their objects' z angle, and the texts go to the text labels of the label objects.
 #include <string>
 
 #include "engine/Component.h"

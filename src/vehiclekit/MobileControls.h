@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen driving controls: accelerator and brake pedals, left and right steering arrows
-// (or a steering slider), handbrake and two nitrous buttons. The widgets call the operations
-// below; the player's vehicle reads the result as its input while these controls are shown.
+// (or a steering slider), handbrake and two nitrous buttons. A control is pressed while the
+// button on its object is held down, or through the operations below (sliders and scene-data
+// bindings call them); the player's vehicle reads the result while these controls are shown.
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -24,6 +25,10 @@ public:
 
     // Both nitrous buttons together, at most 1.
     float NitrousInput() const;
+    // What the pedals, arrows and buttons give now, held buttons included.
+    float Accelerator() const;
+    float Brake() const;
+    float Handbrake() const;
 
     void SetAccelerator(float value);
     void SetBrake(float value);

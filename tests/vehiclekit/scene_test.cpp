@@ -6,6 +6,8 @@
 #include "VehicleFixture.h"
 #include "engine/BoxCollider.h"
 #include "engine/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/WheelCollider.h"
 #include "vehiclekit/Autopilot.h"
 #include "vehiclekit/ChangeableWheels.h"
@@ -290,6 +292,51 @@ TEST_F(SceneTest, MobileControlsDriveThePlayerVehicle) {
     controls.Object().SetActive(false);
     Seconds(0.5f);
     EXPECT_EQ(car->input.throttle, 0);
+}
+
+TEST_F(SceneTest, WidgetsDriveTheControlsAndShowTheDashboard) {
+    Sedan();
+    car->ClearInput();
+    VehicleSceneManager::Of(world).RegisterPlayerVehicle(*car);
+    SceneObject& canvas = world.CreateObject("Canvas");
+    MobileControls& controls = canvas.AddComponent<MobileControls>();
+    Dashboard& dash = canvas.AddComponent<Dashboard>();
+    auto button = [&](const char* name) -> Button& {
+        return world.CreateObject(name, &canvas).AddComponent<Button>();
+    };
+    Button& gas = button("Gas");
+    Button& right = button("Right");
+    Button& nos1 = button("Nos1");
+    Button& nos2 = button("Nos2");
+    controls.gasPedal = &gas.Object();
+    controls.rightArrow = &right.Object();
+    controls.nitrousButton = &nos1.Object();
+    controls.nitrousButton2 = &nos2.Object();
+    SceneObject& gearObj = world.CreateObject("Gear", &canvas);
+    TextLabel& gearLabel = gearObj.AddComponent<TextLabel>();
+    SceneObject& speedObj = world.CreateObject("Speed", &canvas);
+    TextLabel& speedLabel = speedObj.AddComponent<TextLabel>();
+    dash.gearLabel = &gearObj;
+    dash.speedLabel = &speedObj;
+
+    gas.SetPressed(true);
+    right.SetPressed(true);
+    nos1.SetPressed(true);
+    nos2.SetPressed(true);
+    EXPECT_EQ(controls.NitrousInput(), 1) << "two held buttons still make at most 1";
+    Seconds(2);
+    EXPECT_EQ(car->input.throttle, 1);
+    EXPECT_EQ(car->input.steer, 1);
+    EXPECT_EQ(car->input.boost, 1);
+    EXPECT_EQ(gearLabel.text, dash.gearText);
+    EXPECT_EQ(speedLabel.text, dash.speedText);
+    EXPECT_NE(speedLabel.text, "0");
+    gas.SetPressed(false);
+    right.SetPressed(false);
+    gas.SetInteractable(false);
+    Seconds(1);
+    EXPECT_EQ(car->input.throttle, 0) << "let go";
+    EXPECT_EQ(car->input.steer, 0);
 }
 
 TEST_F(SceneTest, SettingsLoadFromDataAndRejectBadFiles) {
