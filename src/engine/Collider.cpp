@@ -16,6 +16,10 @@ void Collider::Deactivated() {
     if (physics_) physics_->Unregister(*this);
 }
 
+void Collider::ShapeChanged() {
+    if (physics_) physics_->ShapeChanged(*this);
+}
+
 RigidBody* Collider::AttachedRigidBody() const {
     for (SceneObject* o = &Object(); o; o = o->Parent())
         if (RigidBody* b = o->GetComponent<RigidBody>())

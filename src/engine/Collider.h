@@ -37,6 +37,10 @@ public:
     // The nearest active rigid body on this object or above it; nullptr for a static collider.
     RigidBody* AttachedRigidBody() const;
 
+    // The simulation takes a collider's shape when it becomes active. Call this after changing
+    // its size, centre, trigger flag or its object's scale later on.
+    void ShapeChanged();
+
 protected:
     template <class T>
     static void DescribeCollider(Description<T>& d) {

@@ -82,6 +82,8 @@ struct BodyRecord {
     std::vector<Collider*> children;  // in compound child order
     std::vector<WheelCollider*> wheels;
     Vec3 comLocal{0, 0, 0};           // centre of mass in the object's axes, scaled
+    Vec3 comAsSet{0, 0, 0};           // the body's centerOfMass when this was built
+    bool stale = false;               // a collider changed shape: build again
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     float appliedMass = -1;
@@ -369,6 +371,7 @@ struct PhysicsWorld::Impl {
         const Quat rot = t.Rotation();
         const Quat invRot = glm::inverse(rot);
         rec->comLocal = b->centerOfMass * AbsScale(t);
+        rec->comAsSet = b->centerOfMass;
         rec->compound = std::make_unique<btCompoundShape>();
         for (Collider* c : children) {
             ColliderShape shape = c->Shape();
@@ -482,7 +485,7 @@ struct PhysicsWorld::Impl {
             auto it = bodyRecords.find(k);
             std::vector<Collider*>& want = carried[k];
             if (it == bodyRecords.end() || it->second->children != want ||
-                it->second->kinematic != b->isKinematic)
+                it->second->kinematic != b->isKinematic || it->second->stale)
                 BuildBody(b, want);
         }
         std::unordered_map<Collider*, bool> keepSingle;
@@ -804,6 +807,24 @@ struct PhysicsWorld::Impl {
         return dropped;
     }
 
+    // Bodies switched between kinematic and simulated, or given a new centre of mass, are
+    // built again.
+    void CheckBodies() {
+        for (auto& [k, rec] : bodyRecords)
+            if (rec->body->isKinematic != rec->kinematic || rec->body->centerOfMass != rec->comAsSet) {
+                rec->stale = true;
+                dirty = true;
+            }
+    }
+
+    void Invalidate(Collider& c) {
+        RemoveSingle(&c);
+        for (auto& [k, rec] : bodyRecords)
+            if (std::find(rec->children.begin(), rec->children.end(), &c) != rec->children.end())
+                rec->stale = true;
+        dirty = true;
+    }
+
     void ForgetCollider(Collider& c) {
         colliders.erase(Key(&c));
         RemoveSingle(&c);
@@ -831,6 +852,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::Step(double dt) {
     Impl& m = *impl_;
+    m.CheckBodies();
     m.Rebuild();
     m.PushToSimulation();
     for (auto& [k, rec] : m.bodyRecords) m.SimulateWheels(*rec, float(dt));
@@ -913,6 +935,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     // Whoever still overlaps a collider that left the scene hears it leave now.
     for (const Impl::Pair& p : impl_->DropOverlaps(&c))
         impl_->Report(p, &Component::TriggerLeave, "TriggerLeave");
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    if (impl_->colliders.count(Key(&c))) impl_->Invalidate(c);
 }
 
 void PhysicsWorld::Forget(Collider& c) {

@@ -78,6 +78,8 @@ public:
     void Unregister(RigidBody& b);
     void Register(WheelCollider& w);
     void Unregister(WheelCollider& w);
+    // A registered collider's shape, offset or trigger flag changed: build it again.
+    void ShapeChanged(Collider& c);
     // From a destructor: drop it without running any game code.
     void Forget(Collider& c);
     void Forget(RigidBody& b);

@@ -162,6 +162,46 @@ TEST_F(PhysicsTest, CentreOfMassSetsWhereTheBodyTips) {
     }
 }
 
+TEST_F(PhysicsTest, BodiesSwitchBetweenKinematicAndSimulated) {
+    Ground();
+    SceneObject& crate = Crate({0, 5, 0});
+    Steps(10);
+    Body(crate).isKinematic = true;
+    Steps(1);
+    const float held = crate.transform.Position().y;
+    Steps(30);
+    EXPECT_NEAR(crate.transform.Position().y, held, 1e-4f) << "kinematic: gravity lets go";
+    Body(crate).isKinematic = false;
+    Steps(100);
+    EXPECT_NEAR(crate.transform.Position().y, 0.5f, 0.03f) << "simulated again: falls";
+}
+
+TEST_F(PhysicsTest, ChangedShapesAreBuiltAgain) {
+    SceneObject& wall = world.CreateObject("Wall");
+    BoxCollider& box = wall.AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.point.z, -0.5f, 1e-4f);
+    box.size = {1, 1, 4};
+    box.ShapeChanged();
+    ASSERT_TRUE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.point.z, -2.0f, 1e-4f);
+    box.isTrigger = true;
+    box.ShapeChanged();
+    physics.queriesHitTriggers = false;
+    EXPECT_FALSE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+
+    // On a body too: the compound is built again.
+    physics.SetGravity({0, 0, 0});
+    SceneObject& crate = Crate({5, 0, 0});
+    Steps(1);
+    BoxCollider& shell = *crate.GetComponent<BoxCollider>();
+    shell.size = {3, 3, 3};
+    shell.ShapeChanged();
+    ASSERT_TRUE(physics.Raycast({5, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+}
+
 // ---- Triggers
 
 struct TriggerTest : PhysicsTest {
@@ -261,6 +301,18 @@ TEST_F(TriggerTest, ReactivatedInsideEntersAgain) {
     mover->SetActive(true);
     Steps(1);
     EXPECT_EQ(zoneLog->enters, 2);
+}
+
+TEST_F(TriggerTest, AKinematicBodyMovedByItsTransformReportsToo) {
+    Build();
+    RigidBody& body = Body(*mover);
+    body.isKinematic = true;
+    for (int i = 0; i < 200; ++i) {
+        mover->transform.Translate({0, 0, 0.1f});
+        Steps(1);
+    }
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Car", "leave Car"}));
+    EXPECT_GT(zoneLog->stays, 40);
 }
 
 TEST_F(PhysicsTest, StaticPairsAndSolidPairsReportNothing) {
