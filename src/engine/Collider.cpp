@@ -10,7 +10,9 @@ Collider::~Collider() {
     if (physics_) physics_->Forget(*this);
 }
 
-void Collider::Activated() { PhysicsWorld::Of(GetWorld()).Register(*this); }
+void Collider::Activated() {
+    PhysicsWorld::Of(GetWorld()).Register(*this);
+}
 
 void Collider::Deactivated() {
     if (physics_) physics_->Unregister(*this);

@@ -19,8 +19,8 @@ struct ColliderShape {
     Kind kind = Kind::Box;
     Vec3 size{1, 1, 1};  // box: full extents
     float radius = 0.5f;
-    float height = 2.0f;  // capsule: end to end, caps included
-    int axis = 1;         // capsule: 0 x, 1 y, 2 z
+    float height = 2.0f;         // capsule: end to end, caps included
+    int axis = 1;                // capsule: 0 x, 1 y, 2 z
     std::vector<Vec3> vertices;  // mesh
     std::vector<int> triangles;  // mesh: three vertex indices per triangle
 };

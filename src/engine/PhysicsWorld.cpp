@@ -17,13 +17,25 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform Pose(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
-Vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
+Vec3 AbsScale(const Transform& t) {
+    return glm::abs(t.LossyScale());
+}
 
 constexpr float kMaxRayDistance = 1e5f;
 constexpr int kBodyTag = 1, kSingleTag = 2;
@@ -81,9 +93,9 @@ struct BodyRecord {
     ShapeStore store;
     std::vector<Collider*> children;  // in compound child order
     std::vector<WheelCollider*> wheels;
-    Vec3 comLocal{0, 0, 0};           // centre of mass in the object's axes, scaled
-    Vec3 comAsSet{0, 0, 0};           // the body's centerOfMass when this was built
-    bool stale = false;               // a collider changed shape: build again
+    Vec3 comLocal{0, 0, 0};  // centre of mass in the object's axes, scaled
+    Vec3 comAsSet{0, 0, 0};  // the body's centerOfMass when this was built
+    bool stale = false;      // a collider changed shape: build again
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     float appliedMass = -1;
@@ -387,8 +399,7 @@ struct PhysicsWorld::Impl {
         const float mass = rec->kinematic ? 0.0f : std::max(b->mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) Inertia(*rec, mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(),
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(), inertia);
         info.m_startWorldTransform = Pose(pos + rot * rec->comLocal, rot);
         rec->bt = std::make_unique<btRigidBody>(info);
         rec->bt->setUserIndex(kBodyTag);
@@ -441,8 +452,8 @@ struct PhysicsWorld::Impl {
         if (!s) return;  // nothing to collide with; stays registered
         rec->obj = std::make_unique<btCollisionObject>();
         rec->obj->setCollisionShape(s);
-        int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT
-                            : btCollisionObject::CF_STATIC_OBJECT;
+        int flags =
+            follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rec->obj->setCollisionFlags(flags);
         rec->obj->setUserIndex(kSingleTag);
@@ -648,8 +659,10 @@ struct PhysicsWorld::Impl {
             // Grip that would stop the sliding within this step: no more than this wheel's share
             // of the mass, nor than the body can give at that point, and a little under it so
             // the wheels do not fight each other.
-            const float latGain = std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
-            const float longGain = std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
+            const float latGain =
+                std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
+            const float longGain =
+                std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
             float fLat = -vLat * latGain;
             const float drive = w.motorTorque / w.radius;
             const float holdMax = std::max(w.brakeTorque, 0.0f) / w.radius + 0.015f * load;
@@ -725,8 +738,7 @@ struct PhysicsWorld::Impl {
         for (auto& c : receiver->Components()) targets.emplace_back(c.get());
         for (Ref<Component>& ref : targets) {
             Component* c = ref.Get();
-            if (!c || !c->Enabled() || !other.IsAlive() || !receiver->ActiveInHierarchy())
-                continue;
+            if (!c || !c->Enabled() || !other.IsAlive() || !receiver->ActiveInHierarchy()) continue;
             world.Guard(*c, name, [&] { (c->*hook)(other); });
         }
     }
@@ -811,7 +823,8 @@ struct PhysicsWorld::Impl {
     // built again.
     void CheckBodies() {
         for (auto& [k, rec] : bodyRecords)
-            if (rec->body->isKinematic != rec->kinematic || rec->body->centerOfMass != rec->comAsSet) {
+            if (rec->body->isKinematic != rec->kinematic ||
+                rec->body->centerOfMass != rec->comAsSet) {
                 rec->stale = true;
                 dirty = true;
             }
@@ -861,7 +874,9 @@ void PhysicsWorld::Step(double dt) {
     m.SendTriggerReports();
 }
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->dynamics.getGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
     impl_->dynamics.setGravity(ToBt(g));
@@ -894,8 +909,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     q.from = ToBt(origin);
     q.to = ToBt(origin + direction / len * std::min(maxDistance, kMaxRayDistance));
     impl_->dynamics.rayTest(q.from, q.to, q);
-    std::stable_sort(q.hits.begin(), q.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(q.hits.begin(), q.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     return q.hits;
 }
 
@@ -953,7 +969,9 @@ void PhysicsWorld::Register(RigidBody& b) {
     impl_->dirty = true;
 }
 
-void PhysicsWorld::Unregister(RigidBody& b) { Forget(b); }
+void PhysicsWorld::Unregister(RigidBody& b) {
+    Forget(b);
+}
 
 void PhysicsWorld::Forget(RigidBody& b) {
     impl_->bodies.erase(Key(&b));
@@ -968,7 +986,9 @@ void PhysicsWorld::Register(WheelCollider& w) {
     impl_->dirty = true;
 }
 
-void PhysicsWorld::Unregister(WheelCollider& w) { Forget(w); }
+void PhysicsWorld::Unregister(WheelCollider& w) {
+    Forget(w);
+}
 
 void PhysicsWorld::Forget(WheelCollider& w) {
     impl_->wheels.erase(Key(&w));

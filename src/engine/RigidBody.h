@@ -22,11 +22,11 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
-    float mass = 1.0f;         // kilograms
-    float drag = 0.0f;         // linear damping per second
-    float angularDrag = 0.05f; // angular damping per second
+    float mass = 1.0f;          // kilograms
+    float drag = 0.0f;          // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
-    bool isKinematic = false;  // moved by its transform only; pushes others, is never pushed
+    bool isKinematic = false;    // moved by its transform only; pushes others, is never pushed
     Vec3 centerOfMass{0, 0, 0};  // in the object's own space
 
     // World-space velocities; angular velocity in radians per second.

@@ -10,7 +10,9 @@ WheelCollider::~WheelCollider() {
     if (physics_) physics_->Forget(*this);
 }
 
-void WheelCollider::Activated() { PhysicsWorld::Of(GetWorld()).Register(*this); }
+void WheelCollider::Activated() {
+    PhysicsWorld::Of(GetWorld()).Register(*this);
+}
 
 void WheelCollider::Deactivated() {
     if (physics_) physics_->Unregister(*this);

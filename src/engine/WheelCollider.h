@@ -28,13 +28,13 @@ class WheelCollider : public Component {
 public:
     ~WheelCollider() override;
 
-    float radius = 0.35f;              // metres
-    float mass = 20.0f;                // kilograms, for the spin of a wheel off the ground
-    float suspensionDistance = 0.2f;   // metres of travel
-    float suspensionSpring = 35000.0f; // newtons per metre of compression
-    float suspensionDamper = 4500.0f;  // newtons per metre per second
-    float forwardFriction = 1.0f;      // grip coefficient along the tyre
-    float sidewaysFriction = 1.0f;     // grip coefficient across it
+    float radius = 0.35f;               // metres
+    float mass = 20.0f;                 // kilograms, for the spin of a wheel off the ground
+    float suspensionDistance = 0.2f;    // metres of travel
+    float suspensionSpring = 35000.0f;  // newtons per metre of compression
+    float suspensionDamper = 4500.0f;   // newtons per metre per second
+    float forwardFriction = 1.0f;       // grip coefficient along the tyre
+    float sidewaysFriction = 1.0f;      // grip coefficient across it
     // Height above the contact at which tyre forces act. Raising it toward the centre of mass
     // takes the roll out of cornering.
     float forceAppPointDistance = 0.0f;

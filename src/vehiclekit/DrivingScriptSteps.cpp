@@ -67,7 +67,8 @@ bool Drive(ScriptContext& ctx) {
 
 bool HandToAutopilot(ScriptContext& ctx) {
     const bool off = ctx.args.size() == 2 && ctx.args[1] == "off";
-    if (!off && ctx.args.size() != 4) return Fail(ctx, "usage: autopilot VEHICLE X Y Z, or autopilot VEHICLE off");
+    if (!off && ctx.args.size() != 4)
+        return Fail(ctx, "usage: autopilot VEHICLE X Y Z, or autopilot VEHICLE off");
     VehicleController* v = VehicleAt(ctx.world, ctx.args[0]);
     if (!v) return Fail(ctx, "no vehicle at \"" + ctx.args[0] + "\"");
     Autopilot* pilot = v->GetComponent<Autopilot>();
@@ -117,9 +118,9 @@ bool ExpectNear(ScriptContext& ctx) {
     const float gap = glm::length(at - Vec3(n[0], n[1], n[2]));
     if (gap > n[3])
         return Fail(ctx, "expected " + ctx.args[0] + " within " + ctx.args[4] + " m of (" +
-                             ctx.args[1] + ", " + ctx.args[2] + ", " + ctx.args[3] + "), but it is " +
-                             text::Real(gap) + " m away at (" + text::Real(at.x) + ", " +
-                             text::Real(at.y) + ", " + text::Real(at.z) + ")");
+                             ctx.args[1] + ", " + ctx.args[2] + ", " + ctx.args[3] +
+                             "), but it is " + text::Real(gap) + " m away at (" + text::Real(at.x) +
+                             ", " + text::Real(at.y) + ", " + text::Real(at.z) + ")");
     return true;
 }
 

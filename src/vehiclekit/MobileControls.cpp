@@ -49,12 +49,22 @@ float HeldOr(const Ref<SceneObject>& control, float value) {
 float MobileControls::NitrousInput() const {
     return Clamp01(HeldOr(nitrousButton, nitrousInput1) + HeldOr(nitrousButton2, nitrousInput2));
 }
-float MobileControls::Accelerator() const { return HeldOr(gasPedal, acceleratorInput); }
-float MobileControls::Brake() const { return HeldOr(brakePedal, brakeInput); }
-float MobileControls::Handbrake() const { return HeldOr(handbrakeButton, handbrakeInput); }
+float MobileControls::Accelerator() const {
+    return HeldOr(gasPedal, acceleratorInput);
+}
+float MobileControls::Brake() const {
+    return HeldOr(brakePedal, brakeInput);
+}
+float MobileControls::Handbrake() const {
+    return HeldOr(handbrakeButton, handbrakeInput);
+}
 
-void MobileControls::SetAccelerator(float value) { acceleratorInput = Clamp01(value); }
-void MobileControls::SetBrake(float value) { brakeInput = Clamp01(value); }
+void MobileControls::SetAccelerator(float value) {
+    acceleratorInput = Clamp01(value);
+}
+void MobileControls::SetBrake(float value) {
+    brakeInput = Clamp01(value);
+}
 
 void MobileControls::SetSteer(float value) {
     steerInput = std::clamp(value, -1.0f, 1.0f);
@@ -71,13 +81,17 @@ void MobileControls::PressRight(bool down) {
     sliderSteering_ = false;
 }
 
-void MobileControls::SetHandbrake(bool down) { handbrakeInput = down ? 1.0f : 0.0f; }
+void MobileControls::SetHandbrake(bool down) {
+    handbrakeInput = down ? 1.0f : 0.0f;
+}
 
 void MobileControls::PressNitrous(int which, bool down) {
     (which == 0 ? nitrousInput1 : nitrousInput2) = down ? 1.0f : 0.0f;
 }
 
-void MobileControls::Activated() { VehicleInput::Of(GetWorld()).SetOnScreenControls(this); }
+void MobileControls::Activated() {
+    VehicleInput::Of(GetWorld()).SetOnScreenControls(this);
+}
 
 void MobileControls::Deactivated() {
     VehicleInput& input = VehicleInput::Of(GetWorld());

@@ -62,7 +62,8 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         const char* name;
         float x, z;
         bool front;
-    } corners[] = {{"FL", -1, 1, true}, {"FR", 1, 1, true}, {"RL", -1, -1, false}, {"RR", 1, -1, false}};
+    } corners[] = {
+        {"FL", -1, 1, true}, {"FR", 1, 1, true}, {"RL", -1, -1, false}, {"RR", 1, -1, false}};
     for (const Corner& c : corners) {
         SceneObject& w = world.CreateObject(c.name, &root);
         w.transform.localPosition = {c.x * p.track / 2, p.wheelHeight, c.z * p.wheelBase / 2};

@@ -18,13 +18,13 @@ enum class DriveType { Front, Rear, All };
 
 struct SedanParams {
     std::string name = "Sedan";
-    float mass = 1300;                         // kg
-    engine::Vec3 bodySize{1.8f, 0.9f, 4.3f};   // the body box
-    float bodyHeight = 0.85f;                  // centre of the body box above the car's origin
+    float mass = 1300;                        // kg
+    engine::Vec3 bodySize{1.8f, 0.9f, 4.3f};  // the body box
+    float bodyHeight = 0.85f;                 // centre of the body box above the car's origin
     engine::Vec3 centerOfMass{0, 0.45f, 0.1f};
     float wheelRadius = 0.34f;
-    float track = 1.56f;      // between left and right wheels
-    float wheelBase = 2.7f;   // between front and rear axles
+    float track = 1.56f;        // between left and right wheels
+    float wheelBase = 2.7f;     // between front and rear axles
     float wheelHeight = 0.46f;  // suspension tops above the origin
     float suspensionDistance = 0.2f;
     float suspensionSpring = 40000;

@@ -75,7 +75,9 @@ void VehicleController::Created() {
     if (engineRunning && engineRPM < minEngineRPM) engineRPM = minEngineRPM;
 }
 
-RigidBody* VehicleController::Body() const { return body_.Get(); }
+RigidBody* VehicleController::Body() const {
+    return body_.Get();
+}
 
 bool VehicleController::AutomaticGear() const {
     return VehicleSettings::Of(GetWorld()).automaticGear;
@@ -96,7 +98,9 @@ void VehicleController::StartEngine() {
     engineRunning = true;
 }
 
-void VehicleController::KillEngine() { engineRunning = false; }
+void VehicleController::KillEngine() {
+    engineRunning = false;
+}
 
 void VehicleController::Shift(int gear) {
     gear = std::clamp(gear, 0, std::max(GearCount() - 1, 0));
@@ -149,7 +153,8 @@ DriverInput VehicleController::GatherInput() {
         if (source && c->IsActiveAndEnabled() && source->ReadInput(*this, in)) return in;
     }
     if (VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld()))
-        if (m->activePlayerVehicle.Get() == this) return VehicleInput::Of(GetWorld()).PlayerInput(*this);
+        if (m->activePlayerVehicle.Get() == this)
+            return VehicleInput::Of(GetWorld()).PlayerInput(*this);
     return {};
 }
 
@@ -164,7 +169,8 @@ void VehicleController::UpdateGearbox(float wheelRPM, float throttle, float dt) 
     }
     // Down when the gear below would still sit well under the shift-up point.
     if (currentGear > 0) {
-        const float below = std::abs(wheelRPM) * gearRatios[size_t(currentGear - 1)] * finalDriveRatio;
+        const float below =
+            std::abs(wheelRPM) * gearRatios[size_t(currentGear - 1)] * finalDriveRatio;
         if (below < upRPM * 0.7f) Shift(currentGear - 1);
     }
 }
@@ -223,10 +229,9 @@ void VehicleController::PerPhysicsStep() {
                 ++driven;
             }
     if (driven > 0) wheelRPM /= float(driven);
-    const float ratio =
-        (reverse ? reverseGearRatio
-                 : (gearRatios.empty() ? 1.0f : gearRatios[size_t(currentGear)])) *
-        finalDriveRatio;
+    const float ratio = (reverse ? reverseGearRatio
+                                 : (gearRatios.empty() ? 1.0f : gearRatios[size_t(currentGear)])) *
+                        finalDriveRatio;
     const float fromWheels = std::abs(wheelRPM) * ratio;
     float targetRPM = 0;
     if (engineRunning) {
@@ -247,7 +252,8 @@ void VehicleController::PerPhysicsStep() {
         if (maxTurboBoost > 0) torque *= 1 + turboTorqueGain * turboBoost / maxTurboBoost;
         // Once the reserve has run dry it must refill a little before it boosts again, or a
         // held button would stutter on every drop that comes back.
-        boosting_ = useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
+        boosting_ =
+            useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
     } else {
         turboBoost = MoveTowards(turboBoost, 0, maxTurboBoost * 3 * dt);
         boosting_ = false;
@@ -267,8 +273,8 @@ void VehicleController::PerPhysicsStep() {
     // Wheels.
     const float steerTarget = in.steer;
     steer_ = MoveTowards(steer_, steerTarget, steerSpeed * dt);
-    const float steerRange =
-        Lerp(maxSteerAngle, highSpeedSteerAngle, speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
+    const float steerRange = Lerp(maxSteerAngle, highSpeedSteerAngle,
+                                  speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
     const float wheelTorque = driven > 0 ? torque * ratio / float(driven) * (reverse ? -1 : 1) : 0;
     for (auto& ref : allWheels) {
         VehicleWheel* w = ref.Get();
@@ -293,8 +299,8 @@ void VehicleController::PerPhysicsStep() {
         if (fuelTank <= 0) KillEngine();
     }
     if (load < 0.2f && engineHeat > ambientTemperature)
-        engineHeat = std::max(engineHeat - engineCoolingRate * (1 - load) * 0.5f * dt,
-                              ambientTemperature);
+        engineHeat =
+            std::max(engineHeat - engineCoolingRate * (1 - load) * 0.5f * dt, ambientTemperature);
     engineHeat = std::min(engineHeat, maxEngineHeat);
 
     // Damage from hard knocks: a change of velocity in one step beyond what tyres and brakes
@@ -307,7 +313,9 @@ void VehicleController::PerPhysicsStep() {
     haveLastVelocity_ = true;
 }
 
-void VehicleController::PerFrame() { UpdateWheelModels(); }
+void VehicleController::PerFrame() {
+    UpdateWheelModels();
+}
 
 void VehicleController::UpdateWheelModels() {
     for (auto& ref : allWheels) {

@@ -33,19 +33,19 @@ public:
     // (rpm, share of engineTorque), by rising rpm; straight lines between the points.
     std::vector<engine::Vec2> torqueCurve = {
         {0, 0.55f}, {1500, 0.8f}, {3500, 1.0f}, {5500, 0.92f}, {7000, 0.75f}};
-    float minEngineRPM = 800;   // idle
-    float maxEngineRPM = 7000;  // the limiter cuts in here
-    float maxSpeed = 180;       // km/h; the engine stops pushing beyond it
-    float maxReverseSpeed = 30; // km/h
-    float brakeTorque = 2200;   // N·m per braked wheel at full brake
+    float minEngineRPM = 800;    // idle
+    float maxEngineRPM = 7000;   // the limiter cuts in here
+    float maxSpeed = 180;        // km/h; the engine stops pushing beyond it
+    float maxReverseSpeed = 30;  // km/h
+    float brakeTorque = 2200;    // N·m per braked wheel at full brake
     float handbrakeTorque = 5000;
     float dragCoefficient = 0.45f;  // air drag, newtons per (m/s)²
 
     // ---- Steering
-    float maxSteerAngle = 35;        // degrees at walking pace
-    float highSpeedSteerAngle = 8;   // degrees at highSpeedSteerAngleAtSpeed and above
+    float maxSteerAngle = 35;                // degrees at walking pace
+    float highSpeedSteerAngle = 8;           // degrees at highSpeedSteerAngleAtSpeed and above
     float highSpeedSteerAngleAtSpeed = 130;  // km/h
-    float steerSpeed = 3;            // steering input travel per second
+    float steerSpeed = 3;                    // steering input travel per second
 
     // ---- Gearbox
     std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
@@ -70,12 +70,12 @@ public:
 
     // ---- Turbo and nitrous
     bool useTurbo = false;
-    float turboBoost = 0;       // psi, rises with throttle and rpm
+    float turboBoost = 0;  // psi, rises with throttle and rpm
     float maxTurboBoost = 30;
     float turboTorqueGain = 0.3f;  // extra share of torque at full boost
     bool useNOS = true;
-    float NoS = 100;            // nitrous reserve, 0 to 100
-    float NoSConsumption = 25;  // per second while boosting
+    float NoS = 100;              // nitrous reserve, 0 to 100
+    float NoSConsumption = 25;    // per second while boosting
     float NoSRegenerateRate = 2;  // per second while not boosting
     float NoSTorqueMultiplier = 1.6f;
 
@@ -83,22 +83,22 @@ public:
     bool lowBeamHeadLightsOn = false;
     bool highBeamHeadLightsOn = false;
     IndicatorState indicatorsOn = IndicatorState::Off;
-    bool canControl = true;     // whether the player may drive it
+    bool canControl = true;  // whether the player may drive it
     bool engineRunning = true;
-    bool useDamage = true;      // body damage from hard knocks
-    float damage = 0;           // 0 intact to 1 wrecked; a wreck has half its power
-    bool customizable = true;   // the garage may change its parts
+    bool useDamage = true;     // body damage from hard knocks
+    float damage = 0;          // 0 intact to 1 wrecked; a wreck has half its power
+    bool customizable = true;  // the garage may change its parts
 
     // Drives this vehicle instead of the player's controls (an AI, a script); empty for none.
     engine::Ref<engine::Behaviour> inputSource;
 
     // ---- Read by instruments and game code
-    float speed = 0;        // km/h, always positive
+    float speed = 0;  // km/h, always positive
     float engineRPM = 0;
-    int currentGear = 0;    // 0 is first gear
-    bool reverse = false;   // reverse gear selected
-    bool brakingOn = false; // the brakes are applied
-    DriverInput input;      // what the driver did in the last step
+    int currentGear = 0;     // 0 is first gear
+    bool reverse = false;    // reverse gear selected
+    bool brakingOn = false;  // the brakes are applied
+    DriverInput input;       // what the driver did in the last step
 
     float ForwardSpeed() const { return forwardSpeed_; }  // m/s along the heading, signed
     bool Shifting() const { return shiftTimer_ > 0; }

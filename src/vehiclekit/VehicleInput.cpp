@@ -7,7 +7,9 @@
 
 namespace vehiclekit {
 
-VehicleInput& VehicleInput::Of(engine::World& world) { return world.Service<VehicleInput>(); }
+VehicleInput& VehicleInput::Of(engine::World& world) {
+    return world.Service<VehicleInput>();
+}
 
 DriverInput VehicleInput::PlayerInput(const VehicleController& vehicle) const {
     if (script_) return *script_;

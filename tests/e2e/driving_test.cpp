@@ -27,9 +27,10 @@ TEST(Driving, AutopilotParksOnTheTestGround) {
     namespace fs = std::filesystem;
     fs::path profile = fs::path(DS_BINARY_DIR) / "e2e_scratch" / "AutopilotParksOnTheTestGround";
     fs::create_directories(profile);
-    std::string out = RunProgram("--headless --data-dir " + profile.string() +
-                          " --scene " + std::string(DS_SOURCE_DIR) + "/data/scenes/testground.json --script " + std::string(DS_SOURCE_DIR) +
-                          "/data/scripts/testground_drive.txt");
+    std::string out =
+        RunProgram("--headless --data-dir " + profile.string() + " --scene " +
+                   std::string(DS_SOURCE_DIR) + "/data/scenes/testground.json --script " +
+                   std::string(DS_SOURCE_DIR) + "/data/scripts/testground_drive.txt");
     EXPECT_NE(out.find("parked on the mark"), std::string::npos) << out;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 }

@@ -98,8 +98,7 @@ TEST_F(PhysicsTest, ForcesAndImpulsesChangeVelocityByMass) {
         Steps(1);
         Body(o).AddForce(c.push, c.mode);
         Steps(1);
-        EXPECT_TRUE(ApproxEqual(Body(o).Velocity(), c.expected, 1e-3f))
-            << "mode " << int(c.mode);
+        EXPECT_TRUE(ApproxEqual(Body(o).Velocity(), c.expected, 1e-3f)) << "mode " << int(c.mode);
         world.Destroy(o);
         Steps(1);
     }
@@ -251,7 +250,8 @@ TEST_F(TriggerTest, DrivingThroughGivesOneEnterStaysAndOneLeave) {
             }
         }
         const std::string other = onChild ? "Shell" : "Car";
-        EXPECT_EQ(t.zoneLog->events, (std::vector<std::string>{"enter " + other, "leave " + other}));
+        EXPECT_EQ(t.zoneLog->events,
+                  (std::vector<std::string>{"enter " + other, "leave " + other}));
         // The body's object hears too, also about a collider on its child.
         EXPECT_EQ(t.moverLog->events, (std::vector<std::string>{"enter Zone", "leave Zone"}));
         EXPECT_EQ(t.moverLog->stays, t.zoneLog->stays);
@@ -429,9 +429,9 @@ TEST_F(PhysicsTest, RaysFindEachShapeWhereItIs) {
         Vec3 from;
         float expectedY;  // height of the hit, straight down from y 10
     } cases[] = {
-        {{10, 10, 0}, 1.0f},   {{10.6f, 10, 0}, 0.8f},  // sphere: top and off-centre
-        {{20, 10, 0}, 2.0f},                           // capsule top
-        {{30, 10, 5}, 1.0f},   {{30, 10, 9}, 1.8f},    // halfway and near the top of the ramp
+        {{10, 10, 0}, 1.0f}, {{10.6f, 10, 0}, 0.8f},  // sphere: top and off-centre
+        {{20, 10, 0}, 2.0f},                          // capsule top
+        {{30, 10, 5}, 1.0f}, {{30, 10, 9}, 1.8f},     // halfway and near the top of the ramp
         {{40, 10, 0}, 4.5f},
     };
     for (const Case& c : cases) {

@@ -296,7 +296,9 @@ TEST_F(DrivingTest, DrivenWheelsFollowTheDriveLayout) {
     struct Case {
         DriveType drive;
         bool front, rear;
-    } cases[] = {{DriveType::Front, true, false}, {DriveType::Rear, false, true}, {DriveType::All, true, true}};
+    } cases[] = {{DriveType::Front, true, false},
+                 {DriveType::Rear, false, true},
+                 {DriveType::All, true, true}};
     for (const Case& c : cases) {
         VehicleRig f;
         SedanParams p;

@@ -68,7 +68,8 @@ TEST_F(SceneDataTest, TemplatesAreTheFactoryVehicles) {
     struct Case {
         const char* name;
         SedanParams params;
-    } cases[] = {{"Sedan", SedanParams{}}, {"Taxi", SedanParams::Taxi()}, {"Sport", SedanParams::Sport()}};
+    } cases[] = {
+        {"Sedan", SedanParams{}}, {"Taxi", SedanParams::Taxi()}, {"Sport", SedanParams::Sport()}};
     for (const Case& c : cases) {
         SceneObject* t = loader.Template(c.name);
         ASSERT_NE(t, nullptr) << c.name;
@@ -90,7 +91,8 @@ TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
     EXPECT_FALSE(Placed("Taxi").canControl) << "per-instance override";
     world.RunFrames(60);
     for (const char* name : {"Sedan", "Taxi", "Sport"}) {
-        EXPECT_NEAR(Placed(name).GetTransform().Position().y, 0, 0.06f) << name << " rests on the ground";
+        EXPECT_NEAR(Placed(name).GetTransform().Position().y, 0, 0.06f)
+            << name << " rests on the ground";
         EXPECT_GT(Placed(name).GetTransform().Up().y, 0.999f) << name;
     }
 

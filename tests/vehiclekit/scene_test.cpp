@@ -6,9 +6,9 @@
 #include "VehicleFixture.h"
 #include "engine/BoxCollider.h"
 #include "engine/Text.h"
+#include "engine/WheelCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/WheelCollider.h"
 #include "vehiclekit/Autopilot.h"
 #include "vehiclekit/ChangeableWheels.h"
 #include "vehiclekit/Customization.h"
@@ -80,8 +80,7 @@ TEST_F(SceneTest, ASpawnedCopyIsTheControllablePlayerVehicleWithItsEngineRunning
     original.engineRunning = false;
     original.canControl = false;
     VehicleSceneManager& manager = VehicleSceneManager::Of(world);
-    VehicleController& spawned =
-        manager.SpawnPlayerVehicle(original, {20, 0, 5}, Euler(0, 90, 0));
+    VehicleController& spawned = manager.SpawnPlayerVehicle(original, {20, 0, 5}, Euler(0, 90, 0));
     EXPECT_NE(&spawned, &original);
     EXPECT_EQ(manager.activePlayerVehicle.Get(), &spawned);
     EXPECT_TRUE(spawned.canControl);
@@ -193,8 +192,8 @@ TEST_F(SceneTest, CameraCyclesItsModesAndFollowsThePlayerVehicle) {
     }
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 0, 1}));
     Seconds(0.1f);
-    EXPECT_TRUE(ApproxEqual(t.Position(), car->GetTransform().TransformPoint(cam.firstPersonOffset),
-                            1e-3f))
+    EXPECT_TRUE(
+        ApproxEqual(t.Position(), car->GetTransform().TransformPoint(cam.firstPersonOffset), 1e-3f))
         << "first person rides in the cabin";
 
     // Chase view glides after the car instead of jumping.
