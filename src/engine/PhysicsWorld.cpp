@@ -644,7 +644,9 @@ struct PhysicsWorld::Impl {
             load = std::clamp(load, 0.0f, mass * gravity * 8);
 
             const Quat steer = AngleAxis(w.steerAngle, axis::Up);
-            Vec3 fwd = w.GetTransform().Rotation() * steer * axis::Forward;
+            // Steering is about the body's axes: game code that also turns the wheel's own
+            // object (traffic cars aim theirs) does not steer twice.
+            Vec3 fwd = bodyRot * steer * axis::Forward;
             fwd -= n * glm::dot(fwd, n);
             if (glm::length(fwd) < 1e-4f) fwd = glm::cross(bodyRot * axis::Right, n);
             fwd = glm::normalize(fwd);
@@ -717,11 +719,12 @@ struct PhysicsWorld::Impl {
                 b.velocity_ = FromBt(rec->bt->getLinearVelocity());
                 b.angularVelocity_ = FromBt(rec->bt->getAngularVelocity());
             }
+            const Quat bodyRot = b.GetTransform().Rotation();
             for (WheelCollider* w : rec->wheels) {
                 const Transform& wt = w->GetTransform();
-                const Quat rot = wt.Rotation();
-                w->posePosition_ = wt.TransformPoint(w->center) - rot * axis::Up * w->extension_;
-                w->poseRotation_ = rot * AngleAxis(w->steerAngle, axis::Up) *
+                w->posePosition_ =
+                    wt.TransformPoint(w->center) - bodyRot * axis::Up * w->extension_;
+                w->poseRotation_ = bodyRot * AngleAxis(w->steerAngle, axis::Up) *
                                    AngleAxis(w->spinDegrees_, axis::Right);
                 w->poseValid_ = true;
             }

@@ -33,7 +33,8 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     }
     // Not simulated yet: hanging at full travel, straight ahead.
     const Transform& t = GetTransform();
-    rotation = t.Rotation();
+    const RigidBody* body = AttachedRigidBody();
+    rotation = body ? body->GetTransform().Rotation() : t.Rotation();
     position = t.TransformPoint(center) - rotation * axis::Up * suspensionDistance;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A wheel: a ray-cast suspension with tyre friction, on a child object of a rigid body. The
 // object's position is the top of the suspension; the wheel hangs up to `suspensionDistance`
-// below it along the body's down axis. The physics world simulates it at each step and fills
+// below it along the body's down axis and heads along the body's forward axis turned by
+// `steerAngle` (the wheel object's own rotation plays no part). The physics world simulates it at each step and fills
 // in the contact and the wheel's pose, which the visible wheel model copies.
 #include "engine/Component.h"
 #include "engine/Math.h"

@@ -78,11 +78,17 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         vw.steer = c.front;
         vw.power = p.drive == DriveType::All || (p.drive == DriveType::Front) == c.front;
         vw.handbrake = !c.front;
-        if (p.wheelModels) {
-            SceneObject& model = world.CreateObject("Model", &w);
-            vw.wheelModel = &model;
-        }
         vehicle.allWheels.emplace_back(&vw);
+    }
+    if (p.wheelModels) {
+        // Under a group at the car's origin rather than under the wheels, so a model's local x
+        // says which side it is on (the garage mirrors right-hand wheels by it).
+        SceneObject& models = world.CreateObject("Models", &root);
+        for (auto& ref : vehicle.allWheels) {
+            SceneObject& model = world.CreateObject(ref->Object().Name(), &models);
+            model.transform.localPosition = ref->Object().transform.localPosition;
+            ref->wheelModel = &model;
+        }
     }
     root.SetActive(true);
     return vehicle;

@@ -35,15 +35,15 @@ struct SedanParams {
     float engineTorque = 300;
     float maxSpeed = 160;  // km/h
     DriveType drive = DriveType::Front;
-    bool wheelModels = true;  // a visible model object under each wheel
+    bool wheelModels = true;  // visible wheel model objects
 
     static SedanParams Taxi();
     static SedanParams Sport();
 };
 
 // The vehicle tree: root (rigid body, body box, vehicle controller) with four wheel objects
-// FL, FR, RL, RR (wheel collider, vehicle wheel) each holding a "Model". The car's origin is at
-// its floor: on flat ground at height h put it at h.
+// FL, FR, RL, RR (wheel collider, vehicle wheel) and "Models" holding the visible wheel models
+// FL, FR, RL, RR. The car's origin is at its floor: it rests with it on the ground.
 VehicleController& BuildSedan(engine::World& world, const SedanParams& params = {},
                               engine::Vec3 position = {0, 0, 0},
                               engine::Quat rotation = engine::Quat(1, 0, 0, 0),

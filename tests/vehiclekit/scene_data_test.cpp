@@ -86,8 +86,12 @@ TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
     for (auto& w : sedan.allWheels) {
         ASSERT_TRUE(w && w->wheelCollider && w->wheelModel);
         EXPECT_TRUE(w->Object().IsChildOf(sedan.Object()));
-        EXPECT_TRUE(w->wheelModel->IsChildOf(w->Object()));
+        EXPECT_TRUE(w->wheelModel->IsChildOf(sedan.Object()));
     }
+    world.RunFrames(2);
+    // The garage tells right-hand wheels by their model's local x.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(sedan.allWheels[i]->wheelModel->transform.localPosition.x > 0, i % 2 == 1) << i;
     EXPECT_FALSE(Placed("Taxi").canControl) << "per-instance override";
     world.RunFrames(60);
     for (const char* name : {"Sedan", "Taxi", "Sport"}) {
