@@ -158,10 +158,14 @@ DriverInput VehicleController::GatherInput() {
     return {};
 }
 
+float VehicleController::ShiftUpRPM() const {
+    return maxEngineRPM * (0.5f + 0.45f * Clamp01(gearShiftingThreshold));
+}
+
 void VehicleController::UpdateGearbox(float wheelRPM, float throttle, float dt) {
     shiftCooldown_ = std::max(shiftCooldown_ - dt, 0.0f);
     if (!AutomaticGear() || reverse || gearRatios.empty() || shiftCooldown_ > 0) return;
-    const float upRPM = gearShiftingThreshold * maxEngineRPM;
+    const float upRPM = ShiftUpRPM();
     const float inGear = std::abs(wheelRPM) * gearRatios[size_t(currentGear)] * finalDriveRatio;
     if (inGear >= upRPM && currentGear + 1 < GearCount() && throttle > 0.05f) {
         Shift(currentGear + 1);

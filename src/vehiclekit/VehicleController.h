@@ -51,8 +51,9 @@ public:
     std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
     float reverseGearRatio = 3.4f;
     float finalDriveRatio = 4.3f;
-    // The automatic gearbox shifts up at this share of maxEngineRPM.
-    float gearShiftingThreshold = 0.85f;
+    // How late the automatic gearbox shifts up, 0 to 1: from half of maxEngineRPM at 0 to 95 %
+    // of it at 1 (more is taken as 1). Sport modes raise it.
+    float gearShiftingThreshold = 0.6f;
     float gearShiftingDelay = 0.25f;  // seconds without drive while a gear changes
 
     // ---- Heat: degrees Celsius; rises with load at engineHeatRate, cools toward the air
@@ -106,6 +107,8 @@ public:
     int GearCount() const { return int(gearRatios.size()); }
     bool AutomaticGear() const;
     engine::RigidBody* Body() const;
+    // Engine speed at which the automatic gearbox shifts up.
+    float ShiftUpRPM() const;
     // Share of engineTorque at `rpm` from the torque curve.
     float TorqueShareAt(float rpm) const;
 

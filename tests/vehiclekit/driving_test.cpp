@@ -76,6 +76,24 @@ TEST_F(DrivingTest, AutomaticGearboxShiftsUpUnderThrottleAndDownWhenBraking) {
     EXPECT_FALSE(car->reverse);
 }
 
+TEST_F(DrivingTest, AHigherShiftingThresholdShiftsLater) {
+    // Sport modes double the threshold; the gearbox must still shift, only later.
+    const float thresholds[] = {0.3f, 0.6f, 1.2f};
+    float firstShiftSpeed[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        VehicleRig f;
+        f.Sedan();
+        f.car->gearShiftingThreshold = thresholds[i];
+        f.Drive(Throttle(1), 20, [&] {
+            if (f.car->currentGear == 1 && firstShiftSpeed[i] == 0) firstShiftSpeed[i] = f.car->speed;
+        });
+        EXPECT_GE(f.car->currentGear, 3) << thresholds[i];
+        EXPECT_LT(f.car->engineRPM, f.car->maxEngineRPM) << thresholds[i];
+    }
+    EXPECT_LT(firstShiftSpeed[0], firstShiftSpeed[1]);
+    EXPECT_LT(firstShiftSpeed[1], firstShiftSpeed[2]);
+}
+
 TEST_F(DrivingTest, HoldingTheBrakeAtAStandstillSelectsReverse) {
     Sedan();
     Drive(Brake(true), 1);
