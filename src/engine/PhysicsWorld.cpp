@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/Collider.h"
@@ -320,6 +321,7 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, std::unique_ptr<BodyRecord>> bodyRecords;
     std::unordered_map<Collider*, std::unique_ptr<SingleRecord>> singles;
     bool dirty = false;
+    std::set<uint64_t> warnedMeshes;
 
     struct Pair {
         Ref<Collider> a, b;
@@ -487,8 +489,13 @@ struct PhysicsWorld::Impl {
             const bool mesh = c->Shape().kind == ColliderShape::Kind::Mesh;
             if (b && !c->isTrigger && !(mesh && !b->isKinematic))
                 carried[Key(b)].push_back(c);
-            else if (b && !c->isTrigger)
-                continue;  // a triangle mesh on a moving body blocks nothing
+            else if (b && !c->isTrigger) {
+                // A triangle mesh on a moving body blocks nothing; say so once.
+                if (warnedMeshes.insert(Key(c)).second)
+                    world.GetLog().Write("MeshCollider on " + c->Object().Path() +
+                                         " rides on a moving rigid body and blocks nothing");
+                continue;
+            }
             else
                 own.emplace_back(c, b);
         }
@@ -558,7 +565,9 @@ struct PhysicsWorld::Impl {
             if (b.pendingImpulse_ != Vec3(0)) rec->bt->applyCentralImpulse(ToBt(b.pendingImpulse_));
             if (b.pendingAngularImpulse_ != Vec3(0))
                 rec->bt->applyTorqueImpulse(ToBt(b.pendingAngularImpulse_));
-            b.pendingImpulse_ = b.pendingAngularImpulse_ = Vec3(0);
+            if (b.pendingSpin_ != Vec3(0))
+                rec->bt->setAngularVelocity(rec->bt->getAngularVelocity() + ToBt(b.pendingSpin_));
+            b.pendingImpulse_ = b.pendingAngularImpulse_ = b.pendingSpin_ = Vec3(0);
         }
         for (auto& [c, rec] : singles)
             if (rec->obj) PlaceSingle(*rec, false);

@@ -61,8 +61,14 @@ void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    // Mass-independent modes scale by mass only; good enough for the nudges the game gives.
-    pendingAngularImpulse_ += ToImpulse(torque, mode);
+    const float dt = float(GetWorld().GetTime().fixedDeltaTime);
+    switch (mode) {
+        case ForceMode::Force: pendingAngularImpulse_ += torque * dt; break;
+        case ForceMode::Impulse: pendingAngularImpulse_ += torque; break;
+        // Whatever the inertia: a change of angular velocity, applied as such.
+        case ForceMode::VelocityChange: pendingSpin_ += torque; break;
+        case ForceMode::Acceleration: pendingSpin_ += torque * dt; break;
+    }
 }
 
 DS_REGISTER_COMPONENT(RigidBody);

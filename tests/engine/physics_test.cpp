@@ -115,6 +115,35 @@ TEST_F(PhysicsTest, ForceOffCentreSpinsTheBody) {
     EXPECT_LT(body.AngularVelocity().y, -0.1f);
 }
 
+TEST_F(PhysicsTest, TorqueModesTurnTheBody) {
+    physics.SetGravity({0, 0, 0});
+    SceneObject& o = Crate({0, 0, 0}, 10);
+    RigidBody& body = Body(o);
+    body.angularDrag = 0;
+    Steps(1);
+    body.AddTorque({0, 2, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 2, 1e-3f) << "a velocity change whatever the inertia";
+    body.AddTorque({0, -2, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    // A unit cube of 10 kg has inertia 10/6 about each axis, a little more with the collision
+    // margin Bullet pads it by: 1 N·m·s gives a little under 0.6 rad/s.
+    body.AddTorque({1, 0, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().x, 0.56f, 0.05f);
+    EXPECT_NEAR(body.AngularVelocity().y, 0, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AMeshOnAMovingBodyIsReportedOnce) {
+    SceneObject& o = Crate({0, 5, 0});
+    o.AddComponent<MeshCollider>().builtInMesh = "ramp";
+    Steps(3);
+    int lines = 0;
+    for (const std::string& l : world.GetLog().Lines())
+        lines += l.find("MeshCollider on Crate") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
     Ground();
     SceneObject& pusher = Crate({0, 0.5f, 0}, 100);
