@@ -189,6 +189,36 @@ TEST_F(UiTest, ClickRunsBindingsOnlyWhenInteractableAndActive) {
     EXPECT_TRUE(world.GetLog().Contains("target is gone"));
 }
 
+TEST_F(UiTest, PressButtonByPathSaysWhyItCannot) {
+    ButtonAt("Ok", {0, 0}, {10, 10});
+    Button& locked = ButtonAt("Locked", {0, 0}, {10, 10});
+    locked.interactable = false;
+    ButtonAt("Twice", {0, 0}, {10, 10});
+    ButtonAt("Twice", {0, 0}, {10, 10});
+    Button& hidden = ButtonAt("Hidden", {0, 0}, {10, 10});
+    hidden.Object().SetActive(false);
+
+    struct Case {
+        const char* path;
+        bool pressed;
+        const char* why;
+    } cases[] = {
+        {"Canvas/Ok", true, ""},
+        {"Canvas/Locked", false, "not interactable"},
+        {"Canvas/Hidden", false, "not active"},
+        {"Canvas/Twice", false, "more than one"},
+        {"Canvas/Missing", false, "no such object"},
+        {"Probe", false, "not a button"},
+    };
+    for (const Case& c : cases) {
+        int before = probe.hits;
+        std::string why;
+        EXPECT_EQ(PressButton(world, c.path, &why), c.pressed) << c.path;
+        EXPECT_EQ(probe.hits - before, c.pressed ? 1 : 0) << c.path;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+    }
+}
+
 TEST_F(UiTest, SliderClampsRoundsAndPassesItsValue) {
     SceneObject& o = world.CreateObject("Volume", &canvasObject);
     o.AddComponent<UiRect>();

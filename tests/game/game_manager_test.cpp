@@ -51,7 +51,8 @@ TEST_F(GameManagerTest, StartsTheGarageAndLoadsTheProfileAtItsFirstFrame) {
     ASSERT_TRUE(gm->playerData);
     EXPECT_TRUE(gm->playerData->isFirstTime);
     EXPECT_EQ(g.At<GarageController>("Garage")->startedCount, 1);
-    EXPECT_FALSE(std::filesystem::exists(g.ProfileFile()));  // nothing is written yet
+    // Loading writes nothing; the garage's start sets the new profile up and writes it.
+    EXPECT_TRUE(std::filesystem::exists(g.ProfileFile()));
 }
 
 TEST_F(GameManagerTest, ASceneChangeWaitsASecondShowsTheBarAndRemovesIt) {

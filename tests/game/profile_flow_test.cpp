@@ -26,19 +26,22 @@ std::shared_ptr<PlayerData> StartWith(GameWorld& g) {
 
 }  // namespace
 
-TEST(ProfileFlow, FirstStartMakesAFirstTimeProfileAndWritesNothing) {
+TEST(ProfileFlow, FirstStartMakesAFirstTimeProfileThatTheGarageSetsUp) {
     GameWorld g{"first", kMenu, "{}"};
     auto p = StartWith(g);
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->isFirstTime);
     EXPECT_TRUE(p->IdUnlockedCars && p->IdUnlockedCars->empty());
-    EXPECT_TRUE(p->OwnedCars && p->OwnedCars->empty());
+    // The garage's start gives the new profile its starting vehicle and writes the first file.
+    ASSERT_TRUE(p->OwnedCars);
+    ASSERT_EQ(p->OwnedCars->size(), 1u);
+    EXPECT_EQ((*p->OwnedCars)[0].Id, 1);
     EXPECT_TRUE(p->cooldownCars && p->cooldownCars->empty());
     ASSERT_TRUE(p->OwnedHouses);
     ASSERT_EQ(p->OwnedHouses->size(), 2u);
     EXPECT_EQ((*p->OwnedHouses)[0], (HomeHouses{1, 2, true}));
     EXPECT_EQ((*p->OwnedHouses)[1], (HomeHouses{1, 6, true}));
-    EXPECT_FALSE(std::filesystem::exists(g.ProfileFile()));
+    EXPECT_TRUE(std::filesystem::exists(g.ProfileFile()));
 }
 
 TEST(ProfileFlow, ADamagedFileGivesAnEmptyProfileAndIsKeptAside) {
@@ -99,6 +102,6 @@ TEST(ProfileFlow, SetPlayerDataTakesOverOnlyTheListedMembers) {
 
     GameManager::instance->IncrementOwnedCars(OwnedCar{4, std::vector<int32_t>{}, 0, 10});
     onDisk = LoadPlayer(g.world.GetPlatform(), g.world.GetLog());
-    ASSERT_EQ(onDisk->OwnedCars->size(), 1u);
-    EXPECT_EQ((*onDisk->OwnedCars)[0].Id, 4);
+    ASSERT_EQ(onDisk->OwnedCars->size(), 2u);  // the starting vehicle, then the new one
+    EXPECT_EQ((*onDisk->OwnedCars)[1].Id, 4);
 }

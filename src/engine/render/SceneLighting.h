@@ -12,6 +12,7 @@ class World;
 
 class SceneLighting {
 public:
+    SceneLighting() = default;
     explicit SceneLighting(World&) {}
 
     // Sky colours: "_SkyTint" overhead, "_GroundColor" at and below the horizon, scaled by the

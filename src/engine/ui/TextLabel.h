@@ -29,6 +29,8 @@ public:
     Color color = Color::White();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool bold = false;    // drawn with the bold face of the UI font
+    // Long lines break between words to fit the rectangle's width; off, they run past its edge.
+    bool wrap = true;
 
     void SetText(std::string value) { text = std::move(value); }
 
@@ -38,6 +40,7 @@ public:
             .Field("color", &TextLabel::color)
             .Field("alignment", &TextLabel::alignment)
             .Field("bold", &TextLabel::bold)
+            .Field("wrap", &TextLabel::wrap)
             .Operation("SetText", &TextLabel::SetText);
     }
 };

@@ -65,4 +65,21 @@ Button* HitTestButton(const World& world, Vec2 point, Vec2 screenSize) {
     return HitTest(world, point, screenSize).button;
 }
 
+bool PressButton(World& world, std::string_view path, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::string(path) + ": " + reason;
+        return false;
+    };
+    std::vector<SceneObject*> found = world.FindAll(path);
+    if (found.empty()) return fail("no such object");
+    if (found.size() > 1) return fail("more than one object has this path");
+    Button* b = found[0]->GetComponent<Button>();
+    if (!b) return fail("not a button");
+    if (!found[0]->ActiveInHierarchy()) return fail("the button is not active");
+    if (!b->interactable) return fail("the button is not interactable");
+    if (!b->Enabled()) return fail("the button is switched off");
+    b->Click();
+    return true;
+}
+
 }  // namespace engine

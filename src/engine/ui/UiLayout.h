@@ -1,5 +1,7 @@
 #pragma once
 // Walking the screens of widgets: the order they draw in and which widget a point lands on.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -30,5 +32,9 @@ struct UiHit {
 // on a screen of `screenSize`. A blocking image above them stops the search.
 UiHit HitTest(const World& world, Vec2 point, Vec2 screenSize);
 Button* HitTestButton(const World& world, Vec2 point, Vec2 screenSize);
+
+// Presses the button on the object at `path` the way a tester's script does: it must exist, be
+// active and interactable. Returns false and says why otherwise.
+bool PressButton(World& world, std::string_view path, std::string* why = nullptr);
 
 }  // namespace engine

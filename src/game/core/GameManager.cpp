@@ -154,6 +154,7 @@ void GameManager::Describe(engine::Description<GameManager>& d) {
         .Field("raceType", &GameManager::raceType)
         .Field("selectedTrack", &GameManager::selectedTrack)
         .Field("selectedTrackID", &GameManager::selectedTrackID)
+        .Field("SelectedCar", &GameManager::SelectedCar)
         .Field("gc", &GameManager::gc)
         .Field("systemPrefabs", &GameManager::systemPrefabs)
         .Field("instancedSystemPrefabs", &GameManager::instancedSystemPrefabs)

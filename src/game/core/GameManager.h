@@ -10,6 +10,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/OwnedCar.h"
 #include "game/core/PlayerData.h"
+#include "vehiclekit/VehicleController.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ public:
     engine::Ref<TrakKontroller> selectedTrack;
     int selectedTrackID = 0;
     std::shared_ptr<PlayerData> playerData;  // none until the profile is loaded
+    // The vehicle driven in the next level; the garage sets it and keeps it across the load.
+    engine::Ref<vehiclekit::VehicleController> SelectedCar;
     engine::Ref<GarageController> gc;
     std::vector<engine::Ref<engine::SceneObject>> systemPrefabs;  // 0: the loading bar
     std::vector<engine::Ref<engine::SceneObject>> instancedSystemPrefabs;

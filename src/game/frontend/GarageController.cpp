@@ -1,11 +1,404 @@
 #include "game/frontend/GarageController.h"
 
+#include <glm/geometric.hpp>
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "game/core/GameManager.h"
+#include "game/core/PointsManager.h"
+#include "game/vehicle/CarDetailController.h"
+
 namespace game {
 
-void GarageController::StartGarageData() { ++startedCount; }
+namespace {
+
+void SetText(const engine::Ref<engine::TextLabel>& label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+void SetAllActive(const GarageController::ObjectList& list, bool active) {
+    for (const auto& o : list)
+        if (o) o->SetActive(active);
+}
+
+void TintButton(const engine::Ref<engine::Button>& button, engine::Color c) {
+    if (!button) return;
+    if (auto* image = button->Object().GetComponent<engine::Image>()) image->color = c;
+}
+
+constexpr int kFreeCityExperience = 4500;
+constexpr float kCashFuel = 100;
+constexpr float kDragPointsFuel = 15;
+
+}  // namespace
+
+void GarageController::Created() {
+    // The free city stays locked until the experience is known to suffice.
+    if (minimLevelBtn) minimLevelBtn->interactable = false;
+    TintButton(minimLevelBtn, {0.5f, 0.5f, 0.5f, 1});
+}
+
+void GarageController::StartGarageData() {
+    ++startedCount;
+    LoadGameData();
+    selectedIndex = 0;
+    SelectVehicle();
+    SetFreeCityBtn();
+}
+
+void GarageController::LoadGameData() {
+    GameManager& gm = *GameManager::instance;
+    playerData = gm.playerData;
+    PlayerData& p = *playerData;
+    if (p.isFirstTime) {
+        // Repeated at every garage start until the first mission clears the flag.
+        p.cash = 0;
+        p.daysPlayed = 1;
+        p.dayUntilCollected = 0;
+        p.dragPoints = 0;
+        p.experience = 0;
+        p.races = 0;
+        p.OwnedCars.emplace();
+        p.cooldownCars.emplace();
+        p.OwnedCars->push_back(OwnedCar{1, std::nullopt, 0, kCashFuel});
+        gm.SetPlayerData(playerData);
+    }
+    if (p.races == 1) {
+        engine::Ref<engine::SceneObject> panel = rewardPanel;
+        gm.WaitFunc(1.0f, [panel] {
+            if (panel) panel->SetActive(true);
+        });
+    }
+    playerData = gm.playerData;
+    playerOwnedCars = &playerData->OwnedCars;
+    SeteazaUiCuDetaliileUtilizatorului();
+    FillGeneralDetails();
+}
+
+void GarageController::SeteazaUiCuDetaliileUtilizatorului() {
+    if (!playerData) return;
+    const std::string cash = engine::text::Int(playerData->cash) + "$";
+    const std::string dp = engine::text::Int(playerData->dragPoints) + "Dp";
+    SetText(playerCash, cash);
+    SetText(playerCash2, cash);
+    SetText(playerDp, dp);
+    SetText(playerDp2, dp);
+    FillGeneralDetails();
+}
+
+void GarageController::FillGeneralDetails() {
+    if (!playerData) return;
+    const size_t cars = playerData->OwnedCars ? playerData->OwnedCars->size() : 0;
+    SetText(experienceGUI, "Xp: " + engine::text::Int(playerData->experience));
+    SetText(carsGUI, "Cars: " + engine::text::Int(static_cast<int64_t>(cars)));
+    SetText(racesGUI, "Missions: " + engine::text::Int(playerData->races));
+}
+
+void GarageController::SetFreeCityBtn() {
+    if (!playerData || playerData->experience < kFreeCityExperience) return;
+    if (minimLevelBtn) minimLevelBtn->interactable = true;
+    TintButton(minimLevelBtn, {0, 1, 0, 1});
+}
+
+const GarageController::VehicleList* GarageController::CurrentList() const {
+    switch (GameManager::instance->raceType) {
+        case RaceType::DrivingSchool:
+        case RaceType::FreeRide:
+            return &DsCarPack;
+        case RaceType::Taxi:
+            return &TaxiCarPack;
+        case RaceType::Police:
+            return &PoliceCarPack;
+        default:
+            return nullptr;  // drag racing has no vehicles of its own
+    }
+}
+
+CarDetailController* GarageController::SelectedDetails() const {
+    return selectedVehicle ? selectedVehicle->Object().GetComponent<CarDetailController>()
+                           : nullptr;
+}
+
+void GarageController::SelectVehicle() {
+    SetAllActive(GeneralCarPack, false);
+    if (const VehicleList* list = CurrentList(); list && !list->empty()) {
+        const int count = static_cast<int>(list->size());
+        if (selectedIndex > count - 1)
+            selectedIndex = 0;
+        else if (selectedIndex < 0)
+            selectedIndex = count - 1;
+        selectedVehicle = (*list)[static_cast<size_t>(selectedIndex)];
+        if (selectedVehicle) selectedVehicle->Object().SetActive(true);
+    }
+    // Without a list (or with an empty one) the vehicle selected before stays selected.
+    if (!selectedVehicle) return;
+    selectedVehicle->engineRunning = false;  // a shown vehicle stands with its engine off
+    SeteazaOptiunilePeMasinaSelectata(selectedVehicle.Get());
+    SetUiDetails(SelectedDetails());
+}
+
+void GarageController::NextVehicle() {
+    selectedIndex += 1;
+    SelectVehicle();
+    SetCarNumberplate(SelectedDetails());
+}
+
+void GarageController::PreviousVehicle() {
+    selectedIndex -= 1;
+    SelectVehicle();
+    SetCarNumberplate(SelectedDetails());
+}
+
+void GarageController::SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleController* vehicle) {
+    currentCarAtIndexIsOwned = false;
+    if (!vehicle || !playerOwnedCars || !*playerOwnedCars) return;
+    auto* details = vehicle->Object().GetComponent<CarDetailController>();
+    if (!details) return;
+    for (const OwnedCar& car : **playerOwnedCars) {
+        if (car.Id != details->Id) continue;
+        currentCarAtIndexIsOwned = true;
+        vehicle->fuelTank = car.FuelAmount;
+        return;
+    }
+}
+
+void GarageController::SetUiDetails(CarDetailController*) {
+    // Always the shown vehicle's details, whatever the caller passes.
+    CarDetailController* d = SelectedDetails();
+    if (d) {
+        SetText(pretMasinaDp, engine::text::Int(d->PriceDp) + "Dp");
+        SetText(pretMasinaCash, engine::text::Int(d->Price) + "$");
+        SetText(btnPretMasinaDp, engine::text::Int(d->PriceDp) + "Dp");
+        SetText(btnPretMasinaCash, engine::text::Int(d->Price) + "$");
+        SetText(engineUi, d->engine);
+        std::string_view drive = engine::EnumToName(d->TipTractiune);
+        SetText(transmissionUi, drive.empty() ? engine::text::Int(static_cast<int>(d->TipTractiune))
+                                              : std::string(drive));
+    }
+    CheckCoolDown();
+    SetBuyButtons();
+}
+
+void GarageController::CheckCoolDown() {
+    CarDetailController* d = SelectedDetails();
+    const CooldownCar* last = nullptr;
+    if (d && playerData && playerData->cooldownCars)
+        for (const CooldownCar& c : *playerData->cooldownCars)
+            if (c.CarId == d->Id) last = &c;
+    if (last && last->date.ticks > GetWorld().GetClock().NowLocal().ticks) {
+        showCooldown = true;
+        coolDownUntilDate = last->date;
+    } else {
+        showCooldown = false;
+    }
+}
+
+void GarageController::SetBuyButtons() {
+    // Owned controls only for an owned vehicle that has cooled down: a cooldown record on a
+    // vehicle the profile does not own must not offer to drive it.
+    SetAllActive(carIsOwned, currentCarAtIndexIsOwned && !showCooldown);
+    SetAllActive(carIsNotOwned, !currentCarAtIndexIsOwned);
+}
+
+void GarageController::BuyVehicle(int currencyIndex) {
+    GameManager& gm = *GameManager::instance;
+    playerData = gm.playerData;
+    CarDetailController* d = SelectedDetails();
+    if (!d) return;  // nothing is shown, so nothing can be bought
+
+    int price = 0, balance = 0;
+    Currency currency = Currency::Cash;
+    float fuel = 0;
+    if (currencyIndex == 0) {
+        price = d->Price;
+        balance = playerData->cash;
+        currency = Currency::Cash;
+        fuel = kCashFuel;
+    } else if (currencyIndex == 1) {
+        price = d->PriceDp;
+        balance = playerData->dragPoints;
+        currency = Currency::DragPoints;
+        fuel = kDragPointsFuel;
+    } else {
+        return;
+    }
+
+    if (balance < price) {
+        if (NotEnoughMoneyModal) GetWorld().Copy(*NotEnoughMoneyModal);
+        return;
+    }
+    gm.IncrementOwnedCars(OwnedCar{d->Id, std::vector<int32_t>{}, 0, fuel});
+    PointsManager::instance->DecrementCredits(price, currency);
+    GetPlayerData();
+    SetCoolDownOnVeh();
+}
+
+void GarageController::SetCoolDownOnVeh() {
+    CarDetailController* d = SelectedDetails();
+    if (!d || !playerData) return;
+    engine::DateTime until = GetWorld().GetClock().NowLocal().AddSeconds(
+        static_cast<double>(hoursToAddOnCooldown) * 3600.0);
+    if (!playerData->cooldownCars) playerData->cooldownCars.emplace();
+    playerData->cooldownCars->push_back(CooldownCar{d->Id, until});
+    GameManager::instance->SetPlayerData(playerData);
+    SeteazaOptiunilePeMasinaSelectata(selectedVehicle.Get());
+    SetUiDetails(d);
+}
+
+void GarageController::GetPlayerData() {
+    playerData = GameManager::instance->playerData;
+    playerOwnedCars = &playerData->OwnedCars;
+    SeteazaUiCuDetaliileUtilizatorului();
+}
+
+void GarageController::SetCarNumberplate(CarDetailController* carDetails) {
+    if (!carDetails) return;
+    std::string plate = "RT4418";
+    if (isGarage)
+        plate = playerData && playerData->NumarInmatriculare ? *playerData->NumarInmatriculare : "";
+    for (const auto& label : carDetails->numereInmatriculare) SetText(label, plate);
+}
+
+void GarageController::SetCarOnStartForGameManager() {
+    GameManager::instance->SelectedCar = selectedVehicle;
+    if (selectedVehicle) GetWorld().KeepAcrossLoads(selectedVehicle->Object());
+}
+
+void GarageController::StartDriving() {
+    GameManager& gm = *GameManager::instance;
+    if (selectedVehicle) GetWorld().KeepAcrossLoads(selectedVehicle->Object());
+    gm.SelectedCar = selectedVehicle;
+    gm.SetPlayerData(gm.playerData);
+    gm.LoadScene(1);
+}
+
+void GarageController::SetCanvasState() {
+    GameManager::instance->gameState = IntroState::Intro;
+}
+
+void GarageController::SetFreeCityType() {
+    GameManager::instance->raceType = RaceType::FreeRide;
+}
+
+void GarageController::SetTuningOption(int option) {
+    int viewpoint = -1;
+    switch (option) {
+        case static_cast<int>(TuningOption::General):
+            viewpoint = 1;
+            break;
+        case static_cast<int>(TuningOption::WheelsSwitcher):
+            viewpoint = 2;
+            break;
+        case static_cast<int>(TuningOption::CarSelection):
+            viewpoint = 0;
+            break;
+        default:
+            return;  // chip tuning keeps the view it has
+    }
+    if (static_cast<size_t>(viewpoint) >= cameraPositionsInGarage.size()) return;
+    cameraMoveToward = true;
+    positionToMoveAt = cameraPositionsInGarage[static_cast<size_t>(viewpoint)];
+}
+
+void GarageController::PerFrame() {
+    ShowCooldownCountdown();
+    GlideCamera();
+}
+
+void GarageController::ShowCooldownCountdown() {
+    const int64_t now = GetWorld().GetClock().NowLocal().ticks;
+    if (showCooldown && now >= coolDownUntilDate.ticks) {
+        // The countdown ran out while the vehicle stayed on display: it is ready now.
+        CheckCoolDown();
+        SetBuyButtons();
+    }
+    if (showCooldown) {
+        if (cooldownModule && !cooldownModule->ActiveSelf()) cooldownModule->SetActive(true);
+        engine::TimeSpanParts left = engine::SplitSpan(coolDownUntilDate.ticks - now);
+        SetText(cooldownTimerGui, engine::text::Int(left.hours) +
+                                      "h:" + engine::text::Int(left.minutes) +
+                                      "m:" + engine::text::Int(left.seconds) + "s");
+    } else if (cooldownModule && cooldownModule->ActiveSelf()) {
+        cooldownModule->SetActive(false);
+    }
+}
+
+void GarageController::GlideCamera() {
+    if (!cameraMoveToward) return;
+    if (!cameraPivotPosition || !positionToMoveAt) {
+        cameraMoveToward = false;
+        return;
+    }
+    engine::Transform& pivot = cameraPivotPosition->transform;
+    const engine::Vec3 from = pivot.Position();
+    const engine::Vec3 to = positionToMoveAt->transform.Position();
+    const engine::Vec3 gap = to - from;
+    const float distance = glm::length(gap);
+    const float step = cameraMovementSpeed * static_cast<float>(GetWorld().GetTime().deltaTime);
+    if (distance <= step || distance <= 1e-6f) {
+        pivot.SetPosition(to);
+        cameraMoveToward = false;
+    } else {
+        pivot.SetPosition(from + gap * (step / distance));
+    }
+}
 
 void GarageController::Describe(engine::Description<GarageController>& d) {
-    d.Operation("StartGarageData", &GarageController::StartGarageData);
+    using G = GarageController;
+    d.Field("GeneralCarPack", &G::GeneralCarPack)
+        .Field("DsCarPack", &G::DsCarPack)
+        .Field("TaxiCarPack", &G::TaxiCarPack)
+        .Field("PoliceCarPack", &G::PoliceCarPack)
+        .Field("_spawnedVehicles", &G::_spawnedVehicles)
+        .Field("selectedIndex", &G::selectedIndex)
+        .Field("selectedVehicle", &G::selectedVehicle)
+        .Field("currentCarAtIndexIsOwned", &G::currentCarAtIndexIsOwned)
+        .Field("isGarage", &G::isGarage)
+        .Field("hoursToAddOnCooldown", &G::hoursToAddOnCooldown)
+        .Field("cooldownModule", &G::cooldownModule)
+        .Field("cooldownTimerGui", &G::cooldownTimerGui)
+        .Field("carIsOwned", &G::carIsOwned)
+        .Field("carIsNotOwned", &G::carIsNotOwned)
+        .Field("pretMasinaCash", &G::pretMasinaCash)
+        .Field("pretMasinaDp", &G::pretMasinaDp)
+        .Field("btnPretMasinaCash", &G::btnPretMasinaCash)
+        .Field("btnPretMasinaDp", &G::btnPretMasinaDp)
+        .Field("engineUi", &G::engineUi)
+        .Field("transmissionUi", &G::transmissionUi)
+        .Field("NotEnoughMoneyModal", &G::NotEnoughMoneyModal)
+        .Field("playerCash", &G::playerCash)
+        .Field("playerCash2", &G::playerCash2)
+        .Field("playerDp", &G::playerDp)
+        .Field("playerDp2", &G::playerDp2)
+        .Field("experienceGUI", &G::experienceGUI)
+        .Field("carsGUI", &G::carsGUI)
+        .Field("racesGUI", &G::racesGUI)
+        .Field("minimLevelBtn", &G::minimLevelBtn)
+        .Field("rewardPanel", &G::rewardPanel)
+        .Field("cameraPivotPosition", &G::cameraPivotPosition)
+        .Field("cameraPositionsInGarage", &G::cameraPositionsInGarage)
+        .Field("positionToMoveAt", &G::positionToMoveAt)
+        .Field("cameraMoveToward", &G::cameraMoveToward)
+        .Field("cameraMovementSpeed", &G::cameraMovementSpeed)
+        .Operation("StartGarageData", &G::StartGarageData)
+        .Operation("SelectVehicle", &G::SelectVehicle)
+        .Operation("NextVehicle", &G::NextVehicle)
+        .Operation("PreviousVehicle", &G::PreviousVehicle)
+        .Operation("BuyVehicle", &G::BuyVehicle)
+        .Operation("SeteazaUiCuDetaliileUtilizatorului", &G::SeteazaUiCuDetaliileUtilizatorului)
+        .Operation("FillGeneralDetails", &G::FillGeneralDetails)
+        .Operation("GetPlayerData", &G::GetPlayerData)
+        .Operation("SetCarOnStartForGameManager", &G::SetCarOnStartForGameManager)
+        .Operation("StartDriving", &G::StartDriving)
+        .Operation("SetCanvasState", &G::SetCanvasState)
+        .Operation("SetFreeCityType", &G::SetFreeCityType)
+        .Operation("SetFreeCityBtn", &G::SetFreeCityBtn)
+        .Operation("SetTuningOption", &G::SetTuningOption);
 }
 
 DS_REGISTER_COMPONENT(GarageController);

@@ -1,16 +1,106 @@
 #pragma once
-// The garage of the menu scene: the vehicle catalogue, buying and the start of a drive.
+// The garage of the menu scene: the vehicle catalogue, buying and the cooldown after a purchase,
+// the player's balances and totals, the start of a drive, and the camera that glides between
+// the garage's viewpoints. A new profile gets its starting values and vehicle here.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Clock.h"
 #include "engine/Component.h"
+#include "game/core/OwnedCar.h"
+#include "game/core/PlayerData.h"
+#include "vehiclekit/VehicleController.h"
+
+namespace engine {
+class Button;
+class TextLabel;
+}  // namespace engine
 
 namespace game {
 
+class CarDetailController;
+
 class GarageController : public engine::Behaviour {
 public:
-    int startedCount = 0;  // how often the garage was started
+    using VehicleList = std::vector<engine::Ref<vehiclekit::VehicleController>>;
+    using ObjectList = std::vector<engine::Ref<engine::SceneObject>>;
+
+    ObjectList GeneralCarPack;  // every vehicle display object; all are hidden before one shows
+    VehicleList DsCarPack;      // driving school and free city
+    VehicleList TaxiCarPack;
+    VehicleList PoliceCarPack;
+    VehicleList _spawnedVehicles;  // lines up with the shown list for the wheel preview
+    int selectedIndex = 0;
+    engine::Ref<vehiclekit::VehicleController> selectedVehicle;
+    bool currentCarAtIndexIsOwned = false;
+    std::shared_ptr<PlayerData> playerData;                           // the game manager's profile
+    std::optional<std::vector<OwnedCar>>* playerOwnedCars = nullptr;  // its OwnedCars
+    bool isGarage = true;
+    int hoursToAddOnCooldown = 4;
+
+    engine::Ref<engine::SceneObject> cooldownModule;
+    engine::Ref<engine::TextLabel> cooldownTimerGui;
+    ObjectList carIsOwned;     // controls for an owned vehicle that is ready to drive
+    ObjectList carIsNotOwned;  // the buying controls
+    engine::Ref<engine::TextLabel> pretMasinaCash, pretMasinaDp;
+    engine::Ref<engine::TextLabel> btnPretMasinaCash, btnPretMasinaDp;
+    engine::Ref<engine::TextLabel> engineUi, transmissionUi;
+    engine::Ref<engine::SceneObject> NotEnoughMoneyModal;  // the notice template, copied per use
+    engine::Ref<engine::TextLabel> playerCash, playerCash2;
+    engine::Ref<engine::TextLabel> playerDp, playerDp2;
+    engine::Ref<engine::TextLabel> experienceGUI, carsGUI, racesGUI;
+    engine::Ref<engine::Button> minimLevelBtn;  // the free-city button
+    engine::Ref<engine::SceneObject> rewardPanel;
+
+    engine::Ref<engine::SceneObject> cameraPivotPosition;  // the rig that glides
+    ObjectList cameraPositionsInGarage;  // 0 vehicle view, 1 general tuning view, 2 wheel view
+    engine::Ref<engine::SceneObject> positionToMoveAt;  // the viewpoint being approached
+    bool cameraMoveToward = false;
+    float cameraMovementSpeed = 2;  // world units per second
+
+    int startedCount = 0;  // how often the garage was started in this scene
 
     void StartGarageData();
+    void SelectVehicle();
+    void NextVehicle();
+    void PreviousVehicle();
+    void BuyVehicle(int currencyIndex);
+    void SetCoolDownOnVeh();
+    void CheckCoolDown();
+    void SetBuyButtons();
+    void SetUiDetails(CarDetailController* carDetail);
+    void SeteazaUiCuDetaliileUtilizatorului();
+    void FillGeneralDetails();
+    void GetPlayerData();
+    void SetCarNumberplate(CarDetailController* carDetails);
+    void SetCarOnStartForGameManager();
+    void StartDriving();
+    void SetCanvasState();
+    void SetFreeCityType();
+    void SetFreeCityBtn();
+    void SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleController* vehicle);
+    void SetTuningOption(int option);
+
+    bool ShowCooldown() const { return showCooldown; }
+    engine::DateTime CoolDownUntilDate() const { return coolDownUntilDate; }
 
     static void Describe(engine::Description<GarageController>& d);
+
+protected:
+    void Created() override;
+    void PerFrame() override;
+
+private:
+    void LoadGameData();
+    void ShowCooldownCountdown();
+    void GlideCamera();
+    CarDetailController* SelectedDetails() const;
+    // The list of the game manager's race type; nullptr for a race type without one.
+    const VehicleList* CurrentList() const;
+
+    bool showCooldown = false;
+    engine::DateTime coolDownUntilDate;
 };
 
 }  // namespace game

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+# Writes data/scenes/menu_garage.json, the garage part of the menu scene: the vehicle catalogue
+# standing in the garage with its lights, the garage screen, the camera rig and its viewpoints.
+# Run: python3 scripts/make_menu_garage.py > data/scenes/menu_garage.json
+import json
+
+def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+def at(anchor, pos, size):
+    return rect(anchor, anchor, pos, size)
+
+def label(name, anchor, pos, size, text="", font=32, align="MiddleCenter", bold=False, color=None):
+    c = {"type": "TextLabel", "text": text, "fontSize": font, "alignment": align, "bold": bold}
+    if color: c["color"] = color
+    return {"name": name, "components": [at(anchor, pos, size), c]}
+
+def call(op, arg=None, target="Garage", comp="GarageController"):
+    b = {"target": target, "component": comp, "operation": op}
+    if arg is not None: b["argument"] = arg
+    return b
+
+def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), font=34, extra=None):
+    kids = [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+             {"type": "TextLabel", "text": text, "fontSize": font, "bold": True}]}]
+    comps = [at(anchor, pos, size), {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 14},
+             {"type": "Button", "onClick": calls}]
+    o = {"name": name, "components": comps, "children": kids}
+    if extra: o.update(extra)
+    return o
+
+def panel(name, anchor, pos, size, children, color=(0.05, 0.07, 0.1, 0.72), active=True):
+    o = {"name": name, "components": [at(anchor, pos, size),
+         {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 18}], "children": children}
+    if not active: o["active"] = False
+    return o
+
+# ---- The vehicle template: body, cabin, wheels, lights, indicators, brake lights, plates, driver, podium.
+def lamp(name, pos, color, kind="Point", rng=4, intensity=1.5, rot=None, active=False):
+    o = {"name": name, "active": active, "position": pos,
+         "components": [{"type": "Light", "type": kind, "color": color, "range": rng, "intensity": intensity}]}
+    # "type" is both the component's type and the light's kind: write the kind as a number.
+    o["components"] = [{"type": "Light", "color": color, "range": rng, "intensity": intensity}]
+    if kind == "Spot":
+        o["components"][0]["spotAngle"] = 50
+        # The entry's "type" names the component, so the light's own type goes through "set".
+        o["set"] = {"Light.type": "Spot"}
+    if rot: o["rotation"] = rot
+    return o
+
+def shape(name, shape_, pos, scale, color, rot=None, extra_colors=None):
+    mat = {"colors": {"_Color": color}}
+    if extra_colors: mat["colors"].update(extra_colors)
+    o = {"name": name, "position": pos, "scale": scale,
+         "components": [{"type": "MeshRenderer", "shape": shape_, "material": mat}]}
+    if rot: o["rotation"] = rot
+    return o
+
+amber = [1.0, 0.6, 0.05, 1]
+white = [1.0, 0.97, 0.88, 1]
+red = [1.0, 0.05, 0.02, 1]
+
+car_template = {
+    "name": "GarageCar", "active": False,
+    "components": [
+        {"type": "VehicleController", "engineRunning": False},
+        {"type": "CarDetailController", "carGo": "./Body", "numereInmatriculare": ["./PlateFront", "./PlateRear"],
+         "luminiAnexeFazaScurta": ["./LowBeamL", "./LowBeamR"], "luminiAnexeFazaLunga": ["./HighBeamL", "./HighBeamR"],
+         "semnalizareStanga": ["./IndicatorFL", "./IndicatorRL"], "semnalizareDreapta": ["./IndicatorFR", "./IndicatorRR"],
+         "breakingElements": ["./BrakeL", "./BrakeR"], "ObiecteDeShow": ["./Podium", "./ShowLight"],
+         "breakEmissionTexture": "car_lights_emission", "breakingColorSelector": [1.0, 0.1, 0.05, 1],
+         "driverPos": "./Driver", "fpsObjs": [], "hFpsObjs": ["./Driver"]}],
+    "children": [
+        shape("Body", "Cube", [0, 0.62, 0], [1.8, 0.62, 4.3], [0.8, 0.8, 0.82, 1], extra_colors={"_EmissionColor": [1, 0, 0, 1]}),
+        shape("Cabin", "Cube", [0, 1.18, -0.2], [1.6, 0.52, 2.2], [0.15, 0.18, 0.22, 1]),
+        shape("WheelFL", "Cylinder", [-0.82, 0.34, 1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
+        shape("WheelFR", "Cylinder", [0.82, 0.34, 1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
+        shape("WheelRL", "Cylinder", [-0.82, 0.34, -1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
+        shape("WheelRR", "Cylinder", [0.82, 0.34, -1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
+        lamp("LowBeamL", [-0.6, 0.7, 2.2], white, "Spot", 25, 1.2),
+        lamp("LowBeamR", [0.6, 0.7, 2.2], white, "Spot", 25, 1.2),
+        lamp("HighBeamL", [-0.6, 0.72, 2.2], white, "Spot", 60, 2.0),
+        lamp("HighBeamR", [0.6, 0.72, 2.2], white, "Spot", 60, 2.0),
+        lamp("IndicatorFL", [-0.85, 0.7, 2.15], amber, rng=2),
+        lamp("IndicatorRL", [-0.85, 0.75, -2.15], amber, rng=2),
+        lamp("IndicatorFR", [0.85, 0.7, 2.15], amber, rng=2),
+        lamp("IndicatorRR", [0.85, 0.75, -2.15], amber, rng=2),
+        lamp("BrakeL", [-0.65, 0.8, -2.17], red, rng=3, intensity=2),
+        lamp("BrakeR", [0.65, 0.8, -2.17], red, rng=3, intensity=2),
+        {"name": "PlateFront", "position": [0, 0.45, 2.16], "components": [{"type": "TextLabel", "fontSize": 12}]},
+        {"name": "PlateRear", "position": [0, 0.55, -2.16], "rotation": [0, 180, 0],
+         "components": [{"type": "TextLabel", "fontSize": 12}]},
+        shape("Driver", "Capsule", [-0.4, 1.05, 0.0], [0.45, 0.35, 0.45], [0.9, 0.75, 0.6, 1]),
+        shape("Podium", "Cylinder", [0, -0.05, 0], [6.5, 0.05, 6.5], [0.22, 0.23, 0.26, 1]),
+        {"name": "ShowLight", "position": [0, 5, 0], "rotation": [90, 0, 0],
+         "components": [{"type": "Light", "color": [1, 1, 1, 1], "range": 12, "intensity": 1.4, "spotAngle": 70}],
+         "set": {"Light.type": "Spot"}},
+    ]}
+
+# ---- The catalogue. Id 1 is the starting vehicle.
+catalogue = [
+    # list, name, id, cash, dp, make, engine, gearbox, drive, acc, hand, brake, rank, colour, type
+    ("Ds", "VelaCompact", 1, 0, 0, "Vela Compact", "1.2 petrol, 75 hp", "5-speed manual", "FWD", 3, 5, 4, 1, [0.85, 0.85, 0.88, 1], "DrivingSchool"),
+    ("Ds", "VelaSedan", 2, 12000, 60, "Vela Sedan", "1.6 petrol, 110 hp", "6-speed manual", "FWD", 5, 5, 5, 2, [0.12, 0.3, 0.7, 1], "DrivingSchool"),
+    ("Ds", "OstraGT", 3, 45000, 220, "Ostra GT", "2.0 turbo, 245 hp", "6-speed manual", "RWD", 8, 7, 7, 3, [0.78, 0.1, 0.1, 1], "DrivingSchool"),
+    ("Ds", "OstraRally", 4, 80000, 400, "Ostra Rally", "2.0 turbo, 300 hp", "6-speed sequential", "AWD", 9, 9, 8, 4, [0.95, 0.95, 0.95, 1], "DrivingSchool"),
+    ("Taxi", "CabClassic", 5, 15000, 80, "Cab Classic", "1.8 diesel, 115 hp", "5-speed automatic", "FWD", 4, 5, 5, 2, [0.98, 0.8, 0.1, 1], "Taxi"),
+    ("Taxi", "CabVan", 6, 26000, 130, "Cab Van", "2.2 diesel, 150 hp", "6-speed automatic", "RWD", 4, 4, 5, 2, [0.95, 0.75, 0.05, 1], "Taxi"),
+    ("Police", "PatrolInterceptor", 7, 60000, 300, "Patrol Interceptor", "3.0 V6, 330 hp", "8-speed automatic", "AWD", 8, 7, 8, 4, [0.08, 0.1, 0.14, 1], "Police"),
+    ("Police", "PatrolSuv", 8, 52000, 260, "Patrol SUV", "2.5 turbo, 250 hp", "8-speed automatic", "AWD", 6, 5, 7, 3, [0.9, 0.9, 0.92, 1], "Police"),
+]
+
+vehicles = []
+lists = {"Ds": [], "Taxi": [], "Police": []}
+for (lst, name, cid, cash, dp, make, eng, box, drive, acc, hand, brake, rank, colour, rtype) in catalogue:
+    path = "Garage/Vehicles/" + name
+    lists[lst].append(path)
+    vehicles.append({"name": name, "template": "GarageCar", "rotation": [0, 215, 0], "set": {
+        "CarDetailController.Id": cid, "CarDetailController.Price": cash, "CarDetailController.PriceDp": dp,
+        "CarDetailController.Marca": make, "CarDetailController.engine": eng, "CarDetailController.gearbox": box,
+        "CarDetailController.TipTractiune": drive, "CarDetailController.Acceleration": acc,
+        "CarDetailController.Handling": hand, "CarDetailController.Braking": brake,
+        "CarDetailController.rank": rank, "CarDetailController.carType": rtype,
+        "CarDetailController.isTaxiCar": lst == "Taxi", "CarDetailController.isLocked": cid != 1,
+        "Body/MeshRenderer.material": {"colors": {"_Color": colour, "_EmissionColor": [1, 0, 0, 1]}}}})
+
+all_paths = lists["Ds"] + lists["Taxi"] + lists["Police"]
+
+garage = {
+    "name": "Garage", "tag": "GarageController",
+    "components": [{"type": "GarageController",
+        "GeneralCarPack": all_paths, "DsCarPack": lists["Ds"], "TaxiCarPack": lists["Taxi"],
+        "PoliceCarPack": lists["Police"], "_spawnedVehicles": lists["Ds"],
+        "hoursToAddOnCooldown": 4,
+        "cooldownModule": "GarageCanvas/Cooldown", "cooldownTimerGui": "GarageCanvas/Cooldown/Timer",
+        "carIsOwned": ["GarageCanvas/Owned"], "carIsNotOwned": ["GarageCanvas/Buy"],
+        "pretMasinaCash": "GarageCanvas/Buy/PriceCash", "pretMasinaDp": "GarageCanvas/Buy/PriceDp",
+        "btnPretMasinaCash": "GarageCanvas/Buy/BuyCash/Label", "btnPretMasinaDp": "GarageCanvas/Buy/BuyDp/Label",
+        "engineUi": "GarageCanvas/Details/Engine", "transmissionUi": "GarageCanvas/Details/Drivetrain",
+        "NotEnoughMoneyModal": "@NotEnoughMoney",
+        "playerCash": "GarageCanvas/TopBar/Cash", "playerDp": "GarageCanvas/TopBar/Dp",
+        "playerCash2": "GarageCanvas/Buy/YourCash", "playerDp2": "GarageCanvas/Buy/YourDp",
+        "experienceGUI": "GarageCanvas/TopBar/Xp", "carsGUI": "GarageCanvas/TopBar/Cars",
+        "racesGUI": "GarageCanvas/TopBar/Missions",
+        "minimLevelBtn": "GarageCanvas/FreeCity", "rewardPanel": "GarageCanvas/RewardPanel",
+        "cameraPivotPosition": "Garage/CameraRig",
+        "cameraPositionsInGarage": ["Garage/Viewpoints/VehicleView", "Garage/Viewpoints/TuningView",
+                                    "Garage/Viewpoints/WheelView"],
+        "cameraMovementSpeed": 2}],
+    "children": [
+        {"name": "Vehicles", "children": vehicles},
+        shape("Floor", "Plane", [0, -0.1, 0], [3, 1, 3], [0.12, 0.12, 0.14, 1]),
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 0.9}],
+         "set": {"Light.type": "Directional"}},
+        {"name": "Viewpoints", "children": [
+            {"name": "VehicleView", "position": [0, 1.7, -7.5]},
+            {"name": "TuningView", "position": [0, 1.4, -5.5]},
+            {"name": "WheelView", "position": [1.3, 0.7, -3.8]}]},
+        {"name": "CameraRig", "position": [0, 1.7, -7.5], "children": [
+            {"name": "Camera", "tag": "MainCamera", "rotation": [8, 0, 0],
+             "components": [{"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor",
+                             "backgroundColor": [0.07, 0.08, 0.1, 1]}]}]},
+    ]}
+
+G = "Garage"
+top = panel("TopBar", (0.5, 1), (0, -55), (1860, 90), [
+    label("Cash", (0, 0.5), (130, 0), (240, 60), "0$", 36, bold=True),
+    label("Dp", (0, 0.5), (380, 0), (240, 60), "0Dp", 36, bold=True),
+    label("Xp", (1, 0.5), (-620, 0), (240, 60), "Xp: 0", 30),
+    label("Cars", (1, 0.5), (-380, 0), (220, 60), "Cars: 0", 30),
+    label("Missions", (1, 0.5), (-150, 0), (260, 60), "Missions: 0", 30),
+])
+details = panel("Details", (0, 0.5), (250, 40), (420, 300), [
+    label("Heading", (0.5, 1), (0, -40), (380, 50), "Vehicle", 30, bold=True),
+    label("EngineCaption", (0, 1), (100, -105), (160, 40), "Engine", 24, "MiddleLeft"),
+    label("Engine", (0, 1), (270, -105), (260, 40), "", 24, "MiddleLeft"),
+    label("DrivetrainCaption", (0, 1), (100, -160), (160, 40), "Drive", 24, "MiddleLeft"),
+    label("Drivetrain", (0, 1), (270, -160), (260, 40), "", 24, "MiddleLeft"),
+])
+nav = [
+    button("Previous", (0, 0.5), (60, -200), (90, 140), "<", [call("PreviousVehicle")], font=60),
+    button("Next", (1, 0.5), (-60, -200), (90, 140), ">", [call("NextVehicle")], font=60),
+]
+buy = panel("Buy", (1, 0), (-290, 200), (500, 330), [
+    label("Heading", (0.5, 1), (0, -35), (460, 44), "Buy this vehicle", 30, bold=True),
+    label("PriceCash", (0, 1), (130, -95), (220, 44), "0$", 30),
+    label("PriceDp", (1, 1), (-130, -95), (220, 44), "0Dp", 30),
+    button("BuyCash", (0, 1), (130, -170), (220, 80), "0$", [call("BuyVehicle", 0)], color=(0.13, 0.6, 0.3, 1)),
+    button("BuyDp", (1, 1), (-130, -170), (220, 80), "0Dp", [call("BuyVehicle", 1)], color=(0.55, 0.25, 0.75, 1)),
+    label("YourCaption", (0.5, 0), (0, 80), (460, 36), "Your balance", 22),
+    label("YourCash", (0, 0), (130, 40), (220, 40), "0$", 26),
+    label("YourDp", (1, 0), (-130, 40), (220, 40), "0Dp", 26),
+])
+owned = panel("Owned", (1, 0), (-290, 200), (500, 330), [
+    label("Heading", (0.5, 1), (0, -40), (460, 44), "In your garage", 30, bold=True),
+    {"name": "Wallet", "components": [at((0.5, 1), (0, -100), (460, 44)),
+        {"type": "CreditHolderController", "credit": "GarageCanvas/Owned/Wallet/Cash",
+         "dragPoints": "GarageCanvas/Owned/Wallet/Dp"}],
+     "children": [label("Cash", (0, 0.5), (110, 0), (220, 44), "", 26), label("Dp", (1, 0.5), (-110, 0), (220, 44), "", 26)]},
+    button("SetOnStart", (0.5, 0), (0, 160), (420, 70), "Choose", [call("SetCarOnStartForGameManager")],
+           color=(0.2, 0.35, 0.55, 1), font=30),
+    button("Drive", (0.5, 0), (0, 65), (420, 90), "Drive", [call("StartDriving")], color=(0.13, 0.6, 0.3, 1), font=40),
+])
+cooldown = panel("Cooldown", (1, 0), (-290, 200), (500, 330), [
+    label("Heading", (0.5, 1), (0, -60), (460, 50), "Getting your car ready", 30, bold=True),
+    label("Timer", (0.5, 0.5), (0, -10), (460, 90), "", 56, bold=True, color=[1, 0.8, 0.2, 1]),
+    label("Hint", (0.5, 0), (0, 55), (460, 40), "You can drive it when the time is up", 22),
+], active=False)
+views = panel("Views", (0.5, 0), (0, 70), (620, 100), [
+    button("CarView", (0, 0.5), (110, 0), (190, 70), "Car", [call("SetTuningOption", 3)], font=28),
+    button("TuningView", (0.5, 0.5), (0, 0), (190, 70), "Tuning", [call("SetTuningOption", 0)], font=28),
+    button("WheelView", (1, 0.5), (-110, 0), (190, 70), "Wheels", [call("SetTuningOption", 1)], font=28),
+])
+free = button("FreeCity", (0, 0), (200, 70), (320, 90), "Free city", [call("SetFreeCityType")],
+              color=(1, 1, 1, 1), font=32)
+reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (900, 520), [
+    label("Heading", (0.5, 1), (0, -60), (800, 60), "Daily reward", 44, bold=True)], active=False)
+
+canvas = {"name": "GarageCanvas", "components": [
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 1}],
+    "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
+
+notice = {"name": "NotEnoughMoney", "components": [
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20}],
+    "children": [panel("Panel", (0.5, 1), (0, -200), (760, 150), [
+        label("Text", (0.5, 0.5), (0, 18), (700, 60), "Not enough money", 40, bold=True, color=[1, 0.45, 0.35, 1]),
+        label("Hint", (0.5, 0.5), (0, -35), (700, 40), "Finish missions to earn cash and drag points", 24)],
+        color=(0.1, 0.02, 0.02, 0.85))]}
+
+doc = {"templates": [car_template, notice], "objects": [garage, canvas]}
+print(json.dumps(doc, indent=1))
