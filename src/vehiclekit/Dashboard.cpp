@@ -11,28 +11,6 @@ namespace vehiclekit {
 
 using namespace engine;
 
-void Dashboard::Describe(Description<Dashboard>& d) {
-    d.Field("RPMNeedle", &Dashboard::RPMNeedle)
-        .Field("KMHNeedle", &Dashboard::KMHNeedle)
-        .Field("turboNeedle", &Dashboard::turboNeedle)
-        .Field("NoSNeedle", &Dashboard::NoSNeedle)
-        .Field("fuelNeedle", &Dashboard::fuelNeedle)
-        .Field("heatNeedle", &Dashboard::heatNeedle)
-        .Field("gearLabel", &Dashboard::gearLabel)
-        .Field("speedLabel", &Dashboard::speedLabel)
-        .Field("rpmNeedleSweep", &Dashboard::rpmNeedleSweep)
-        .Field("speedNeedleSweep", &Dashboard::speedNeedleSweep)
-        .Field("speedNeedleFullScale", &Dashboard::speedNeedleFullScale)
-        .Field("gaugeNeedleSweep", &Dashboard::gaugeNeedleSweep)
-        .Field("heatFullScale", &Dashboard::heatFullScale)
-        .Operation("ToggleLowBeam", &Dashboard::ToggleLowBeam)
-        .Operation("ToggleHighBeam", &Dashboard::ToggleHighBeam)
-        .Operation("SetIndicator", &Dashboard::SetIndicator)
-        .Operation("GearUp", &Dashboard::GearUp)
-        .Operation("GearDown", &Dashboard::GearDown)
-        .Operation("StartStopEngine", &Dashboard::StartStopEngine);
-}
-
 VehicleController* Dashboard::Vehicle() const {
     VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
     return m ? m->activePlayerVehicle.Get() : nullptr;

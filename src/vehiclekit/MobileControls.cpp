@@ -10,29 +10,6 @@ namespace vehiclekit {
 
 using namespace engine;
 
-void MobileControls::Describe(Description<MobileControls>& d) {
-    d.Field("gasPedal", &MobileControls::gasPedal)
-        .Field("brakePedal", &MobileControls::brakePedal)
-        .Field("leftArrow", &MobileControls::leftArrow)
-        .Field("rightArrow", &MobileControls::rightArrow)
-        .Field("handbrakeButton", &MobileControls::handbrakeButton)
-        .Field("nitrousButton", &MobileControls::nitrousButton)
-        .Field("nitrousButton2", &MobileControls::nitrousButton2)
-        .Field("steeringWheel", &MobileControls::steeringWheel)
-        .Field("steeringWheelMaxAngle", &MobileControls::steeringWheelMaxAngle)
-        .Field("arrowSteerSpeed", &MobileControls::arrowSteerSpeed)
-        .Operation("SetAccelerator", &MobileControls::SetAccelerator)
-        .Operation("SetBrake", &MobileControls::SetBrake)
-        .Operation("SetSteer", &MobileControls::SetSteer)
-        .Operation("PressLeft", &MobileControls::PressLeft)
-        .Operation("PressRight", &MobileControls::PressRight)
-        .Operation("SetHandbrake", &MobileControls::SetHandbrake)
-        .Operation("PressNitrous1", &MobileControls::PressNitrous1)
-        .Operation("PressNitrous2", &MobileControls::PressNitrous2)
-        .Operation("GearUp", &MobileControls::GearUp)
-        .Operation("GearDown", &MobileControls::GearDown);
-}
-
 namespace {
 // Whether the button on `control`'s object is held down by the pointer.
 bool Held(const Ref<SceneObject>& control) {

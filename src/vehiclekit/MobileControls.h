@@ -44,7 +44,10 @@ public:
 
     bool ReadInput(const VehicleController& vehicle, DriverInput& input) override;
 
-    static void Describe(engine::Description<MobileControls>& d);
+    static void Describe(engine::Description<MobileControls>& d) { DescribeControls(d); }
+    // The fields and operations above, for a type of the game's own that adds more.
+    template <class T>
+    static void DescribeControls(engine::Description<T>& d);
 
 protected:
     void Activated() override;
@@ -55,5 +58,29 @@ private:
     bool sliderSteering_ = false;
     bool gearUpPressed_ = false, gearDownPressed_ = false;
 };
+
+template <class T>
+void MobileControls::DescribeControls(engine::Description<T>& d) {
+    d.Field("gasPedal", &MobileControls::gasPedal)
+        .Field("brakePedal", &MobileControls::brakePedal)
+        .Field("leftArrow", &MobileControls::leftArrow)
+        .Field("rightArrow", &MobileControls::rightArrow)
+        .Field("handbrakeButton", &MobileControls::handbrakeButton)
+        .Field("nitrousButton", &MobileControls::nitrousButton)
+        .Field("nitrousButton2", &MobileControls::nitrousButton2)
+        .Field("steeringWheel", &MobileControls::steeringWheel)
+        .Field("steeringWheelMaxAngle", &MobileControls::steeringWheelMaxAngle)
+        .Field("arrowSteerSpeed", &MobileControls::arrowSteerSpeed)
+        .Operation("SetAccelerator", &MobileControls::SetAccelerator)
+        .Operation("SetBrake", &MobileControls::SetBrake)
+        .Operation("SetSteer", &MobileControls::SetSteer)
+        .Operation("PressLeft", &MobileControls::PressLeft)
+        .Operation("PressRight", &MobileControls::PressRight)
+        .Operation("SetHandbrake", &MobileControls::SetHandbrake)
+        .Operation("PressNitrous1", &MobileControls::PressNitrous1)
+        .Operation("PressNitrous2", &MobileControls::PressNitrous2)
+        .Operation("GearUp", &MobileControls::GearUp)
+        .Operation("GearDown", &MobileControls::GearDown);
+}
 
 }  // namespace vehiclekit

@@ -19,56 +19,6 @@ namespace {
 constexpr float kDamageThreshold = 3.0f;  // m/s
 }  // namespace
 
-void VehicleController::Describe(Description<VehicleController>& d) {
-    d.Field("allWheels", &VehicleController::allWheels)
-        .Field("engineTorque", &VehicleController::engineTorque)
-        .Field("torqueCurve", &VehicleController::torqueCurve)
-        .Field("minEngineRPM", &VehicleController::minEngineRPM)
-        .Field("maxEngineRPM", &VehicleController::maxEngineRPM)
-        .Field("maxSpeed", &VehicleController::maxSpeed)
-        .Field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
-        .Field("brakeTorque", &VehicleController::brakeTorque)
-        .Field("handbrakeTorque", &VehicleController::handbrakeTorque)
-        .Field("dragCoefficient", &VehicleController::dragCoefficient)
-        .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-        .Field("highSpeedSteerAngleAtSpeed", &VehicleController::highSpeedSteerAngleAtSpeed)
-        .Field("steerSpeed", &VehicleController::steerSpeed)
-        .Field("gearRatios", &VehicleController::gearRatios)
-        .Field("reverseGearRatio", &VehicleController::reverseGearRatio)
-        .Field("finalDriveRatio", &VehicleController::finalDriveRatio)
-        .Field("gearShiftingThreshold", &VehicleController::gearShiftingThreshold)
-        .Field("gearShiftingDelay", &VehicleController::gearShiftingDelay)
-        .Field("engineHeat", &VehicleController::engineHeat)
-        .Field("engineHeatRate", &VehicleController::engineHeatRate)
-        .Field("engineCoolingRate", &VehicleController::engineCoolingRate)
-        .Field("ambientTemperature", &VehicleController::ambientTemperature)
-        .Field("maxEngineHeat", &VehicleController::maxEngineHeat)
-        .Field("fuelTank", &VehicleController::fuelTank)
-        .Field("fuelTankCapacity", &VehicleController::fuelTankCapacity)
-        .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate)
-        .Field("useTurbo", &VehicleController::useTurbo)
-        .Field("maxTurboBoost", &VehicleController::maxTurboBoost)
-        .Field("turboTorqueGain", &VehicleController::turboTorqueGain)
-        .Field("useNOS", &VehicleController::useNOS)
-        .Field("NoS", &VehicleController::NoS)
-        .Field("NoSConsumption", &VehicleController::NoSConsumption)
-        .Field("NoSRegenerateRate", &VehicleController::NoSRegenerateRate)
-        .Field("NoSTorqueMultiplier", &VehicleController::NoSTorqueMultiplier)
-        .Field("lowBeamHeadLightsOn", &VehicleController::lowBeamHeadLightsOn)
-        .Field("highBeamHeadLightsOn", &VehicleController::highBeamHeadLightsOn)
-        .Field("indicatorsOn", &VehicleController::indicatorsOn)
-        .Field("canControl", &VehicleController::canControl)
-        .Field("engineRunning", &VehicleController::engineRunning)
-        .Field("useDamage", &VehicleController::useDamage)
-        .Field("customizable", &VehicleController::customizable)
-        .Field("inputSource", &VehicleController::inputSource)
-        .Operation("StartEngine", &VehicleController::StartEngine)
-        .Operation("KillEngine", &VehicleController::KillEngine)
-        .Operation("GearShiftUp", &VehicleController::GearShiftUp)
-        .Operation("GearShiftDown", &VehicleController::GearShiftDown);
-}
-
 void VehicleController::Created() {
     body_ = GetComponent<RigidBody>();
     if (allWheels.empty()) RefreshWheels();

@@ -123,7 +123,10 @@ public:
     // their wheels. The customisation service calls it after parts change.
     void RefreshWheels();
 
-    static void Describe(engine::Description<VehicleController>& d);
+    static void Describe(engine::Description<VehicleController>& d) { DescribeVehicle(d); }
+    // The fields and operations above, for a vehicle type of the game's own that adds more.
+    template <class T>
+    static void DescribeVehicle(engine::Description<T>& d);
 
 protected:
     void Created() override;
@@ -149,5 +152,56 @@ private:
     engine::Vec3 lastVelocity_{0, 0, 0};
     bool haveLastVelocity_ = false;
 };
+
+template <class T>
+void VehicleController::DescribeVehicle(engine::Description<T>& d) {
+    d.Field("allWheels", &VehicleController::allWheels)
+        .Field("engineTorque", &VehicleController::engineTorque)
+        .Field("torqueCurve", &VehicleController::torqueCurve)
+        .Field("minEngineRPM", &VehicleController::minEngineRPM)
+        .Field("maxEngineRPM", &VehicleController::maxEngineRPM)
+        .Field("maxSpeed", &VehicleController::maxSpeed)
+        .Field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
+        .Field("brakeTorque", &VehicleController::brakeTorque)
+        .Field("handbrakeTorque", &VehicleController::handbrakeTorque)
+        .Field("dragCoefficient", &VehicleController::dragCoefficient)
+        .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+        .Field("highSpeedSteerAngleAtSpeed", &VehicleController::highSpeedSteerAngleAtSpeed)
+        .Field("steerSpeed", &VehicleController::steerSpeed)
+        .Field("gearRatios", &VehicleController::gearRatios)
+        .Field("reverseGearRatio", &VehicleController::reverseGearRatio)
+        .Field("finalDriveRatio", &VehicleController::finalDriveRatio)
+        .Field("gearShiftingThreshold", &VehicleController::gearShiftingThreshold)
+        .Field("gearShiftingDelay", &VehicleController::gearShiftingDelay)
+        .Field("engineHeat", &VehicleController::engineHeat)
+        .Field("engineHeatRate", &VehicleController::engineHeatRate)
+        .Field("engineCoolingRate", &VehicleController::engineCoolingRate)
+        .Field("ambientTemperature", &VehicleController::ambientTemperature)
+        .Field("maxEngineHeat", &VehicleController::maxEngineHeat)
+        .Field("fuelTank", &VehicleController::fuelTank)
+        .Field("fuelTankCapacity", &VehicleController::fuelTankCapacity)
+        .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate)
+        .Field("useTurbo", &VehicleController::useTurbo)
+        .Field("maxTurboBoost", &VehicleController::maxTurboBoost)
+        .Field("turboTorqueGain", &VehicleController::turboTorqueGain)
+        .Field("useNOS", &VehicleController::useNOS)
+        .Field("NoS", &VehicleController::NoS)
+        .Field("NoSConsumption", &VehicleController::NoSConsumption)
+        .Field("NoSRegenerateRate", &VehicleController::NoSRegenerateRate)
+        .Field("NoSTorqueMultiplier", &VehicleController::NoSTorqueMultiplier)
+        .Field("lowBeamHeadLightsOn", &VehicleController::lowBeamHeadLightsOn)
+        .Field("highBeamHeadLightsOn", &VehicleController::highBeamHeadLightsOn)
+        .Field("indicatorsOn", &VehicleController::indicatorsOn)
+        .Field("canControl", &VehicleController::canControl)
+        .Field("engineRunning", &VehicleController::engineRunning)
+        .Field("useDamage", &VehicleController::useDamage)
+        .Field("customizable", &VehicleController::customizable)
+        .Field("inputSource", &VehicleController::inputSource)
+        .Operation("StartEngine", &VehicleController::StartEngine)
+        .Operation("KillEngine", &VehicleController::KillEngine)
+        .Operation("GearShiftUp", &VehicleController::GearShiftUp)
+        .Operation("GearShiftDown", &VehicleController::GearShiftDown);
+}
 
 }  // namespace vehiclekit

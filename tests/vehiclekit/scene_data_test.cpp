@@ -17,6 +17,22 @@ using namespace vehiclekit;
 
 namespace {
 
+// The game adds fields and operations of its own to the package's vehicle.
+class TunedVehicle : public VehicleController {
+public:
+    bool isSport = false;
+    void EnableSport() {
+        engineTorque = isSport ? engineTorque / 1.5f : engineTorque * 1.5f;
+        isSport = !isSport;
+    }
+    static void Describe(Description<TunedVehicle>& d) {
+        DescribeVehicle(d);
+        d.Field("isSport", &TunedVehicle::isSport)
+            .Operation("EnableSport", &TunedVehicle::EnableSport);
+    }
+};
+DS_REGISTER_COMPONENT(TunedVehicle);
+
 struct SceneDataTest : ::testing::Test {
     World world;
     SceneLoader& loader = world.Service<SceneManager>().Loader();
@@ -118,6 +134,30 @@ TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
     PhysicsWorld& physics = PhysicsWorld::Of(world);
     RaycastHit hit;
     EXPECT_FALSE(physics.Raycast({0, 1.5f, 45}, {0, 0, 1}, hit, 10));
+}
+
+TEST_F(SceneDataTest, AGameVehicleTypeKeepsThePackageFields) {
+    SceneBuild b = loader.LoadAdditiveText(R"({"objects": [
+        {"name": "Car", "components": [ {"type": "RigidBody", "mass": 900},
+          {"type": "TunedVehicle", "engineTorque": 200, "useTurbo": true, "isSport": true} ]}]})",
+                                           "tuned.json");
+    ASSERT_TRUE(b.Ok()) << b.error;
+    auto* car = world.Find("Car")->GetComponent<TunedVehicle>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->engineTorque, 200);
+    EXPECT_TRUE(car->useTurbo);
+    EXPECT_TRUE(car->isSport);
+    EXPECT_EQ(world.Find("Car")->GetComponent<VehicleController>(), car)
+        << "found as the package's";
+    SceneObject& copy = world.Copy(car->Object());
+    auto* c = copy.GetComponent<TunedVehicle>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->engineTorque, 200);
+    EXPECT_TRUE(c->isSport);
+    const OperationInfo* op = c->Type().FindOperation("GearShiftUp");
+    ASSERT_NE(op, nullptr) << "the package's operations stay bindable";
+    op->call(*c, {});
+    EXPECT_EQ(c->currentGear, 1);
 }
 
 TEST_F(SceneDataTest, ATemplateSpawnsAsThePlayerVehicle) {
