@@ -7,6 +7,7 @@
 #include "engine/BoxCollider.h"
 #include "engine/Text.h"
 #include "engine/WheelCollider.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "vehiclekit/Autopilot.h"
@@ -15,6 +16,7 @@
 #include "vehiclekit/Dashboard.h"
 #include "vehiclekit/DrivingCamera.h"
 #include "vehiclekit/MobileControls.h"
+#include "vehiclekit/VehicleAudio.h"
 #include "vehiclekit/VehicleInput.h"
 #include "vehiclekit/VehicleSceneManager.h"
 
@@ -404,6 +406,30 @@ TEST_F(SceneTest, WheelRegistryAndCustomisation) {
         w->wheelCollider->GetWorldPose(p, r);
         EXPECT_TRUE(ApproxEqual(w->wheelModel->transform.Position(), p, 1e-4f));
     }
+}
+
+TEST_F(SceneTest, VehicleSoundsSitOnTheirOwnObjects) {
+    Sedan();
+    VehicleSoundSpec flame;
+    flame.name = "Exhaust Flame AudioSource";
+    flame.clip = VehicleSettings::Of(world).exhaustFlameClips.at(0);
+    AudioSource& quiet = CreateVehicleSound(car->Object(), flame);
+    EXPECT_EQ(quiet.Object().Parent(), &car->Object());
+    EXPECT_EQ(quiet.Object().Name(), "Exhaust Flame AudioSource");
+    EXPECT_EQ(quiet.clip, "exhaust_flame_1");
+    EXPECT_EQ(quiet.minDistance, 10);
+    EXPECT_EQ(quiet.maxDistance, 25);
+    EXPECT_FALSE(quiet.loop);
+    EXPECT_FALSE(quiet.IsPlaying());
+    VehicleSoundSpec engineSound;
+    engineSound.name = "Engine";
+    engineSound.clip = "engine";
+    engineSound.loop = true;
+    engineSound.play = true;
+    AudioSource& engine = CreateVehicleSound(car->Object(), engineSound);
+    Seconds(0.1f);
+    EXPECT_TRUE(engine.IsPlaying());
+    EXPECT_EQ(engine.spatialBlend, 1);
 }
 
 TEST_F(SceneTest, CopiesKeepTheTunedValues) {
