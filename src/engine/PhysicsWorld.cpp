@@ -674,10 +674,15 @@ struct PhysicsWorld::Impl {
                 std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
             const float longGain =
                 std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
-            float fLat = -vLat * latGain;
+            // Gravity pulls along the slope every step; the grip takes it up too, or a parked
+            // car would creep downhill by what one step of gravity adds.
+            const Vec3 g = FromBt(dynamics.getGravity());
+            const float mShare = std::min(share, mass);
+            float fLat = -vLat * latGain - mShare * glm::dot(g, side);
             const float drive = w.motorTorque / w.radius;
             const float holdMax = std::max(w.brakeTorque, 0.0f) / w.radius + 0.015f * load;
-            const float fHold = std::clamp(-vLong * longGain, -holdMax, holdMax);
+            const float fHold =
+                std::clamp(-vLong * longGain - mShare * glm::dot(g, fwd), -holdMax, holdMax);
             float fLong = drive + fHold;
             const float maxLong = w.forwardFriction * load;
             const float maxLat = w.sidewaysFriction * load;

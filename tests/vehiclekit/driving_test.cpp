@@ -4,6 +4,7 @@
 
 #include "VehicleFixture.h"
 #include "engine/BoxCollider.h"
+#include "engine/MeshCollider.h"
 #include "engine/WheelCollider.h"
 
 using namespace engine;
@@ -48,6 +49,29 @@ TEST_F(DrivingTest, AcceleratesToSteadyTopSpeedAndBrakesToAStop) {
     EXPECT_NEAR(Pos().z, stoppedZ, 0.05f) << "held by the brakes";
     EXPECT_GT(stoppedZ, startZ + 50);
     EXPECT_TRUE(car->brakingOn);
+}
+
+TEST_F(DrivingTest, BrakesHoldItOnASlope) {
+    SceneObject& ramp = world.CreateObject("Ramp");
+    ramp.transform.localPosition = {0, 0, 8};
+    MeshCollider& mesh = ramp.AddComponent<MeshCollider>();
+    mesh.builtInMesh = "ramp";
+    mesh.size = {6, 2, 20};  // a climb of about 5.7 degrees
+    Sedan();
+    Drive(Throttle(0.4f), 30, [&] {
+        if (Pos().z > 16) car->SetInput(Brake());
+    });
+    ASSERT_GT(Pos().z, 15) << "climbed onto the ramp";
+    WheelHit hit;
+    ASSERT_TRUE(car->allWheels[0]->wheelCollider->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider.Get(), &mesh);
+    EXPECT_NEAR(Angle(hit.normal, axis::Up), 5.7f, 0.3f);
+    EXPECT_GT(hit.force, 1000);
+    const Vec3 held = Pos();
+    Drive(Brake(), 3);
+    EXPECT_LT(glm::length(Pos() - held), 0.05f) << "does not creep back down";
+    Drive(Throttle(0), 3);
+    EXPECT_LT(Pos().z, held.z - 0.5f) << "rolls back once the brake is off";
 }
 
 TEST_F(DrivingTest, CoastingSlowsDown) {
