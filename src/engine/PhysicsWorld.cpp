@@ -221,7 +221,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
 
     RayQuery() {
         // The default ray-versus-convex test drifts by centimetres on boxes a few hundred
-        // metres long, which is what roads are; boxes and spheres of their own are tested
+        // metres long, which is what roads are; boxes and spheres (alone or in a body) are tested
         // exactly below, and the GJK cast serves the rest.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -247,27 +247,49 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         }
     }
 
-    // Boxes and spheres that are collision objects of their own get an exact test here, and
-    // Bullet is told to skip them.
-    bool TestExactly(const btCollisionObject* o, const OwnerInfo& info) const {
-        const btCollisionShape* shape = o->getCollisionShape();
+    static bool ExactShape(const btCollisionShape* shape) {
         const int type = shape->getShapeType();
-        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
-        const btTransform inv = o->getWorldTransform().inverse();
+        return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+    }
+
+    // Tests one box or sphere placed at `pose`; offers the hit as `collider`'s.
+    void TestShape(const btCollisionShape* shape, const btTransform& pose, Collider* collider,
+                   const OwnerInfo& info) const {
+        const btTransform inv = pose.inverse();
         const btVector3 lo = inv * from;
         const btVector3 ld = inv.getBasis() * (to - from);
         const float length = ld.length();
-        if (length <= 0) return true;
+        if (length <= 0) return;
         float t = 0;
         btVector3 n;
         const bool hit =
-            type == BOX_SHAPE_PROXYTYPE
+            shape->getShapeType() == BOX_SHAPE_PROXYTYPE
                 ? RayBox(lo, ld / length,
                          static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n)
                 : RaySphere(lo, ld / length, static_cast<const btSphereShape*>(shape)->getRadius(),
                             t, n);
-        if (hit && t <= length)
-            Offer(info.single->collider, info, t / length, o->getWorldTransform().getBasis() * n);
+        if (hit && t <= length) Offer(collider, info, t / length, pose.getBasis() * n);
+    }
+
+    // Objects made only of boxes and spheres are tested here, and Bullet is told to skip them.
+    bool TestExactly(const btCollisionObject* o, const OwnerInfo& info) const {
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (info.single) {
+            if (!ExactShape(shape)) return false;
+            TestShape(shape, o->getWorldTransform(), info.single->collider, info);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int n = compound->getNumChildShapes();
+        for (int i = 0; i < n; ++i)
+            if (!ExactShape(compound->getChildShape(i))) return false;
+        for (int i = 0; i < n; ++i) {
+            Collider* c =
+                size_t(i) < info.body->children.size() ? info.body->children[size_t(i)] : nullptr;
+            if (!Accepts(c)) continue;
+            TestShape(compound->getChildShape(i),
+                      o->getWorldTransform() * compound->getChildTransform(i), c, info);
+        }
         return true;
     }
 
@@ -275,11 +297,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore) return false;
         OwnerInfo info = OwnerOf(o);
-        if (info.single) {
-            if (!Accepts(info.single->collider)) return false;
-            return !TestExactly(o, info);
-        }
-        return info.body != nullptr;
+        if (info.single && !Accepts(info.single->collider)) return false;
+        if (!info.single && !info.body) return false;
+        return !TestExactly(o, info);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -495,8 +515,7 @@ struct PhysicsWorld::Impl {
                     world.GetLog().Write("MeshCollider on " + c->Object().Path() +
                                          " rides on a moving rigid body and blocks nothing");
                 continue;
-            }
-            else
+            } else
                 own.emplace_back(c, b);
         }
         for (auto& [k, b] : bodies) {
