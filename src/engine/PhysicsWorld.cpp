@@ -93,6 +93,13 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     ShapeStore store;
     std::vector<Collider*> children;  // in compound child order
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        bool operator==(const Placement&) const = default;
+    };
+    std::vector<Placement> childPlacements;  // local placements of the children's objects
     std::vector<WheelCollider*> wheels;
     Vec3 comLocal{0, 0, 0};  // centre of mass in the object's axes, scaled
     Vec3 comAsSet{0, 0, 0};  // the body's centerOfMass when this was built
@@ -417,6 +424,7 @@ struct PhysicsWorld::Impl {
             const Vec3 relPos = invRot * (ct.Position() - pos) + relRot * (c->center * scale);
             rec->compound->addChildShape(Pose(relPos - rec->comLocal, relRot), s);
             rec->children.push_back(c);
+            rec->childPlacements.push_back({ct.localPosition, ct.localRotation, ct.localScale});
         }
         const float mass = rec->kinematic ? 0.0f : std::max(b->mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -855,15 +863,25 @@ struct PhysicsWorld::Impl {
         return dropped;
     }
 
-    // Bodies switched between kinematic and simulated, or given a new centre of mass, are
-    // built again.
+    // Bodies switched between kinematic and simulated or given a new centre of mass are built
+    // again, and so are bodies whose colliders on child objects were moved against the body.
     void CheckBodies() {
-        for (auto& [k, rec] : bodyRecords)
-            if (rec->body->isKinematic != rec->kinematic ||
-                rec->body->centerOfMass != rec->comAsSet) {
+        for (auto& [k, rec] : bodyRecords) {
+            bool changed = rec->body->isKinematic != rec->kinematic ||
+                           rec->body->centerOfMass != rec->comAsSet;
+            const SceneObject& bodyObject = rec->body->Object();
+            for (size_t i = 0; i < rec->children.size() && !changed; ++i) {
+                const Collider* c = rec->children[i];
+                if (!c || &c->Object() == &bodyObject) continue;
+                const Transform& t = c->GetTransform();
+                changed = !(BodyRecord::Placement{t.localPosition, t.localRotation, t.localScale} ==
+                            rec->childPlacements[i]);
+            }
+            if (changed) {
                 rec->stale = true;
                 dirty = true;
             }
+        }
     }
 
     void Invalidate(Collider& c) {

@@ -228,6 +228,19 @@ TEST_F(PhysicsTest, ChangedShapesAreBuiltAgain) {
     shell.ShapeChanged();
     ASSERT_TRUE(physics.Raycast({5, 10, 0}, {0, -1, 0}, hit, 20));
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+
+    // A collider on a child, moved against its body, moves with it at the next step.
+    SceneObject& arm = world.CreateObject("Arm", &crate);
+    arm.AddComponent<BoxCollider>();
+    arm.transform.localPosition = {0, 0, 3};
+    Steps(1);
+    ASSERT_TRUE(physics.Raycast({5, 10, 3}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->Object().Name(), "Arm");
+    arm.transform.localPosition = {0, 0, 6};
+    Steps(1);
+    EXPECT_FALSE(physics.Raycast({5, 10, 3}, {0, -1, 0}, hit, 20));
+    ASSERT_TRUE(physics.Raycast({5, 10, 6}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->Object().Name(), "Arm");
 }
 
 // ---- Triggers
