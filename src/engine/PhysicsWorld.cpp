@@ -39,6 +39,7 @@ Vec3 AbsScale(const Transform& t) {
 }
 
 constexpr float kMaxRayDistance = 1e5f;
+constexpr float kMaxWheelSpin = 600;  // rad/s, some 700 km/h on a road wheel
 constexpr int kBodyTag = 1, kSingleTag = 2;
 
 // Shapes and the triangle data some of them point into live as long as their record.
@@ -616,6 +617,9 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
+    // Scene data may say anything; a wheel is never thinner than a centimetre.
+    static float WheelRadius(const WheelCollider& w) { return std::max(w.radius, 0.01f); }
+
     // Mass the body shows to a push along `dir` at `offset` from its centre of mass.
     static float EffectiveMass(const btRigidBody& bt, Vec3 offset, Vec3 dir) {
         const btVector3 r = ToBt(offset), d = ToBt(dir);
@@ -645,18 +649,19 @@ struct PhysicsWorld::Impl {
         int grounded = 0;
         for (WheelCollider* w : rec.wheels) {
             Contact c{w, false, {}, w->GetTransform().TransformPoint(w->center)};
-            const float reach = std::max(w->suspensionDistance, 0.0f) + w->radius;
+            const float reach = std::max(w->suspensionDistance, 0.0f) + WheelRadius(*w);
             c.grounded = CastRay(c.top, -up, reach, kAllLayers, false, &bt, &c.hit);
             grounded += c.grounded ? 1 : 0;
             contacts.push_back(c);
         }
-        const float mass = rec.body->mass;
+        const float mass = bt.getInvMass() > 0 ? 1 / float(bt.getInvMass()) : 0;
         const float share = grounded > 0 ? mass / float(grounded) : mass;
         const float gravity = glm::length(FromBt(dynamics.getGravity()));
         for (Contact& c : contacts) {
             WheelCollider& w = *c.w;
             const float travel = std::max(w.suspensionDistance, 0.0f);
-            const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-3f);
+            const float radius = WheelRadius(w);
+            const float inertia = std::max(0.5f * w.mass * radius * radius, 1e-3f);
             float omega = w.rpm_ * 2 * glm::pi<float>() / 60;
             if (!c.grounded) {
                 w.grounded_ = false;
@@ -666,12 +671,14 @@ struct PhysicsWorld::Impl {
                 omega += w.motorTorque / inertia * dt;
                 const float slow = std::max(w.brakeTorque, 0.0f) / inertia * dt + 0.5f * dt;
                 omega = std::abs(omega) <= slow ? 0 : omega - std::copysign(slow, omega);
+                // A free wheel with next to no inertia would spin up without bound.
+                omega = std::clamp(omega, -kMaxWheelSpin, kMaxWheelSpin);
                 w.rpm_ = omega * 60 / (2 * glm::pi<float>());
                 w.spinDegrees_ = std::fmod(w.spinDegrees_ + glm::degrees(omega * dt), 360.0f);
                 continue;
             }
             const Vec3 n = c.hit.normal;
-            const float compression = w.suspensionDistance + w.radius - c.hit.distance;
+            const float compression = travel + radius - c.hit.distance;
             const Vec3 pointVel = vel + glm::cross(ang, c.hit.point - com);
             float spring = w.suspensionSpring * compression;
             // Past full travel the bump stop takes over, much stiffer than the spring.
@@ -706,8 +713,8 @@ struct PhysicsWorld::Impl {
             const Vec3 g = FromBt(dynamics.getGravity());
             const float mShare = std::min(share, mass);
             float fLat = -vLat * latGain - mShare * glm::dot(g, side);
-            const float drive = w.motorTorque / w.radius;
-            const float holdMax = std::max(w.brakeTorque, 0.0f) / w.radius + 0.015f * load;
+            const float drive = w.motorTorque / radius;
+            const float holdMax = std::max(w.brakeTorque, 0.0f) / radius + 0.015f * load;
             const float fHold =
                 std::clamp(-vLong * longGain - mShare * glm::dot(g, fwd), -holdMax, holdMax);
             float fLong = drive + fHold;
@@ -734,10 +741,10 @@ struct PhysicsWorld::Impl {
             w.hit_.forwardSlip = slipLong / std::max(longGain, 1e-3f);
             w.hit_.sidewaysSlip = vLat;
             w.hit_.collider = c.hit.collider;
-            w.extension_ = std::clamp(c.hit.distance - w.radius, 0.0f, travel);
+            w.extension_ = std::clamp(c.hit.distance - radius, 0.0f, travel);
             // Rolling with the ground. Wheelspin shows as forward slip, not as revs: engine speed
             // read from spinning wheels would hit the limiter and cut the drive.
-            omega = vLong / w.radius;
+            omega = vLong / radius;
             w.rpm_ = omega * 60 / (2 * glm::pi<float>());
             w.spinDegrees_ = std::fmod(w.spinDegrees_ + glm::degrees(omega * dt), 360.0f);
         }

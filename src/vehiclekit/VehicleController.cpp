@@ -139,6 +139,8 @@ void VehicleController::PerPhysicsStep() {
     forwardSpeed_ = glm::dot(velocity, t.Forward());
     speed = glm::length(velocity) * 3.6f;
 
+    // Scene data or game code may have shortened the gearbox.
+    currentGear = std::clamp(currentGear, 0, std::max(GearCount() - 1, 0));
     input = GatherInput();
     DriverInput in = input;
     in.throttle = Clamp01(in.throttle);
@@ -242,8 +244,12 @@ void VehicleController::PerPhysicsStep() {
         wc->steerAngle = w->steer ? steer_ * steerRange : 0;
     }
 
-    // Air drag holds the top speed down and lets a coasting car slow.
-    body->AddForce(-velocity * glm::length(velocity) * dragCoefficient);
+    // Air drag holds the top speed down and lets a coasting car slow. Never more than would
+    // stop the car within the step, however light scene data made it.
+    const float v = glm::length(velocity);
+    const float dragForce =
+        std::min(v * v * std::max(dragCoefficient, 0.0f), body->mass * v / dt * 0.5f);
+    if (v > 0) body->AddForce(-velocity / v * dragForce);
 
     // Heat and fuel follow the load on the engine.
     const float load = engineRunning ? throttle * Clamp01(engineRPM / maxEngineRPM) : 0;

@@ -1,6 +1,8 @@
 // The test ground and the vehicle templates as scene data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/PhysicsWorld.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -158,6 +160,31 @@ TEST_F(SceneDataTest, AGameVehicleTypeKeepsThePackageFields) {
     ASSERT_NE(op, nullptr) << "the package's operations stay bindable";
     op->call(*c, {});
     EXPECT_EQ(c->currentGear, 1);
+}
+
+TEST_F(SceneDataTest, OddVehicleNumbersDoNotBreakTheStep) {
+    // Nonsense a scene file might hold: no gears, a wheel of no size, no mass, no fuel tank.
+    SceneBuild b = loader.LoadAdditiveText(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [ {"type": "BoxCollider", "size": [100, 1, 100]} ]},
+        {"name": "Odd", "position": [0, 0.3, 0], "components": [ {"type": "RigidBody", "mass": 0},
+          {"type": "BoxCollider", "size": [1, 0.5, 2], "center": [0, 0.8, 0]},
+          {"type": "VehicleController", "gearRatios": [], "torqueCurve": [], "fuelTankCapacity": 0,
+           "allWheels": ["./W"]} ],
+         "children": [ {"name": "W", "position": [0, 0.4, 0], "components": [
+          {"type": "WheelCollider", "radius": 0, "suspensionDistance": -1},
+          {"type": "VehicleWheel", "wheelCollider": "./W", "power": true, "steer": true} ]} ]}]})",
+                                           "odd.json");
+    ASSERT_TRUE(b.Ok()) << b.error;
+    VehicleController& odd = Placed("Odd");
+    DriverInput in;
+    in.throttle = 1;
+    in.steer = 1;
+    odd.SetInput(in);
+    world.RunFrames(120);
+    const Vec3 p = odd.GetTransform().Position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(std::isfinite(odd.engineRPM));
+    EXPECT_TRUE(std::isfinite(odd.speed));
 }
 
 TEST_F(SceneDataTest, ATemplateSpawnsAsThePlayerVehicle) {
