@@ -711,12 +711,11 @@ struct PhysicsWorld::Impl {
             // Gravity pulls along the slope every step; the grip takes it up too, or a parked
             // car would creep downhill by what one step of gravity adds.
             const Vec3 g = FromBt(dynamics.getGravity());
-            const float mShare = std::min(share, mass);
-            float fLat = -vLat * latGain - mShare * glm::dot(g, side);
+            float fLat = -vLat * latGain - share * glm::dot(g, side);
             const float drive = w.motorTorque / radius;
             const float holdMax = std::max(w.brakeTorque, 0.0f) / radius + 0.015f * load;
             const float fHold =
-                std::clamp(-vLong * longGain - mShare * glm::dot(g, fwd), -holdMax, holdMax);
+                std::clamp(-vLong * longGain - share * glm::dot(g, fwd), -holdMax, holdMax);
             float fLong = drive + fHold;
             const float maxLong = w.forwardFriction * load;
             const float maxLat = w.sidewaysFriction * load;
