@@ -41,7 +41,8 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     engine::World world;
-    app::BuildDemoScene(world, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+    app::BuildDemoScene(world,
+                        {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
     app::WindowedApp window;
     std::string error;
     if (!window.Open(world, Options(), &error)) {
@@ -68,13 +69,38 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A frame of a light scene paced to the game's 60 frames a second: should sit at 16.7 ms.
+void BM_PacedFrameAt60(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    engine::World world;
+    world.GetTime().targetFrameRate = 60;
+    app::BuildDemoScene(world, {50, 40});
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) window.RunFrame();
+    double fed = 0;
+    for (auto _ : state) {
+        window.RunFrame();
+        fed += window.LastFrameSeconds();
+    }
+    state.counters["fedFrameMs"] = 1000 * fed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PacedFrameAt60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
 // The world's frame without the draw, for comparison: what the renderer adds is the rest.
 void BM_FrameWithoutDraw(benchmark::State& state) {
     engine::World world;
     app::BuildDemoScene(world, {2000, 200});
     for (auto _ : state) world.Frame(1.0 / 60);
 }
-BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first frame on screen: scene built, window and context opened, shaders,
 // meshes and font loaded, one frame drawn and finished.

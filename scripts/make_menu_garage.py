@@ -45,7 +45,7 @@ def lamp(name, pos, color, kind="Point", rng=4, intensity=1.5, rot=None, active=
     if kind == "Spot":
         o["components"][0]["spotAngle"] = 50
         # The entry's "type" names the component, so the light's own type goes through "set".
-        o["set"] = {"Light.type": "Spot"}
+        o["set"] = {"Light.lightType": "Spot"}
     if rot: o["rotation"] = rot
     return o
 
@@ -95,7 +95,7 @@ car_template = {
         shape("Podium", "Cylinder", [0, -0.05, 0], [6.5, 0.05, 6.5], [0.22, 0.23, 0.26, 1]),
         {"name": "ShowLight", "position": [0, 5, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Light", "color": [1, 1, 1, 1], "range": 12, "intensity": 1.4, "spotAngle": 70}],
-         "set": {"Light.type": "Spot"}},
+         "set": {"Light.lightType": "Spot"}},
     ]}
 
 # ---- The catalogue. Id 1 is the starting vehicle.
@@ -152,7 +152,7 @@ garage = {
         {"name": "Vehicles", "children": vehicles},
         shape("Floor", "Plane", [0, -0.1, 0], [3, 1, 3], [0.12, 0.12, 0.14, 1]),
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 0.9}],
-         "set": {"Light.type": "Directional"}},
+         "set": {"Light.lightType": "Directional"}},
         {"name": "Viewpoints", "children": [
             {"name": "VehicleView", "position": [0, 1.7, -7.5]},
             {"name": "TuningView", "position": [0, 1.4, -5.5]},

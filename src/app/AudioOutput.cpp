@@ -17,7 +17,8 @@ constexpr float kTau = 6.2831853f;
 
 bool Has(const std::string& name, const char* part) {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.find(part) != std::string::npos;
 }
 
@@ -62,10 +63,12 @@ ClipSamples MakeClip(const std::string& name, int rate) {
         return out;
     }
     if (Has(name, "engine") || Has(name, "motor")) {
-        out.resize(static_cast<size_t>(fr));  // one second; loops seamlessly at 60 Hz and its partials
+        out.resize(
+            static_cast<size_t>(fr));  // one second; loops seamlessly at 60 Hz and its partials
         for (size_t i = 0; i < out.size(); ++i) {
             float t = static_cast<float>(i) / fr;
-            out[i] = 0.25f * std::sin(kTau * 60 * t) + 0.12f * std::sin(kTau * 120 * t) + 0.06f * std::sin(kTau * 180 * t);
+            out[i] = 0.25f * std::sin(kTau * 60 * t) + 0.12f * std::sin(kTau * 120 * t) +
+                     0.06f * std::sin(kTau * 180 * t);
         }
         return out;
     }
@@ -74,7 +77,8 @@ ClipSamples MakeClip(const std::string& name, int rate) {
         out.resize(static_cast<size_t>(length * fr));
         for (size_t i = 0; i < out.size(); ++i) {
             float t = static_cast<float>(i) / fr;
-            float sq = (std::sin(kTau * 400 * t) > 0 ? 1.0f : -1.0f) + (std::sin(kTau * 500 * t) > 0 ? 1.0f : -1.0f);
+            float sq = (std::sin(kTau * 400 * t) > 0 ? 1.0f : -1.0f) +
+                       (std::sin(kTau * 500 * t) > 0 ? 1.0f : -1.0f);
             out[i] = 0.12f * sq * Envelope(t, length, 0.01f, 0.05f);
         }
         return out;
@@ -106,10 +110,14 @@ ClipSamples MakeClip(const std::string& name, int rate) {
 }
 
 AudioOutput::AudioOutput() = default;
-AudioOutput::~AudioOutput() { Close(); }
+AudioOutput::~AudioOutput() {
+    Close();
+}
 
 bool AudioOutput::Open(std::string* error) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (device_) return true;
+    // SDL counts starts of a subsystem, so each open output holds one.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return false;
     }
@@ -123,6 +131,7 @@ bool AudioOutput::Open(std::string* error) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         if (error) *error = std::string("no audio device: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -130,7 +139,10 @@ bool AudioOutput::Open(std::string* error) {
 }
 
 void AudioOutput::Close() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // balances the start in Open
+    }
     device_ = 0;
 }
 
@@ -174,7 +186,9 @@ void AudioOutput::Update(engine::World& world) {
         v.gain = gain * std::clamp(audio.listenerVolume, 0.0f, 1.0f) * s->DistanceGain(ear);
         engine::Vec3 to = s->GetTransform().Position() - ear;
         float d = glm::length(to);
-        v.pan = d > 1e-3f ? std::clamp(glm::dot(to / d, right), -1.0f, 1.0f) * engine::Clamp01(s->spatialBlend) : 0;
+        v.pan = d > 1e-3f ? std::clamp(glm::dot(to / d, right), -1.0f, 1.0f) *
+                                engine::Clamp01(s->spatialBlend)
+                          : 0;
     }
     std::erase_if(voices_, [](const auto& kv) { return kv.second.source.Get() != kv.first; });
     if (device_) SDL_UnlockAudioDevice(device_);
@@ -186,7 +200,8 @@ void AudioOutput::Mix(float* out, int frames) {
         if (!v.playing || !v.samples || v.samples->empty() || v.gain <= 0) continue;
         const ClipSamples& s = *v.samples;
         double n = static_cast<double>(s.size());
-        float left = v.gain * std::min(1.0f, 1 - v.pan), rightGain = v.gain * std::min(1.0f, 1 + v.pan);
+        float left = v.gain * std::min(1.0f, 1 - v.pan),
+              rightGain = v.gain * std::min(1.0f, 1 + v.pan);
         for (int i = 0; i < frames; ++i) {
             if (v.position >= n) {
                 if (!v.loop) break;

@@ -65,15 +65,16 @@ void BuildDemoScene(World& world, DemoSceneSize size) {
     g.material.SetMainColor({0.3f, 0.32f, 0.3f, 1});
     ground.transform.localScale = {12, 1, 12};
 
-    const PrimitiveShape shapes[] = {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
-                                     PrimitiveShape::Capsule};
+    const PrimitiveShape shapes[] = {PrimitiveShape::Cube, PrimitiveShape::Sphere,
+                                     PrimitiveShape::Cylinder, PrimitiveShape::Capsule};
     int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(size.meshes))));
     for (int i = 0; i < size.meshes; ++i) {
         SceneObject& o = world.CreateObject("Shape " + std::to_string(i));
         auto& r = o.AddComponent<MeshRenderer>();
         r.shape = shapes[i % 4];
         float hue = static_cast<float>(i % 12) / 12.0f;
-        r.material.SetMainColor({0.5f + 0.5f * std::sin(6.28f * hue), 0.5f + 0.5f * std::sin(6.28f * hue + 2.1f),
+        r.material.SetMainColor({0.5f + 0.5f * std::sin(6.28f * hue),
+                                 0.5f + 0.5f * std::sin(6.28f * hue + 2.1f),
                                  0.5f + 0.5f * std::sin(6.28f * hue + 4.2f), 1});
         if (i % 17 == 0) {
             r.material.SetColor("_EmissionColor", {0.8f, 0.1f, 0.0f, 1});

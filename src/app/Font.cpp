@@ -46,7 +46,8 @@ bool Font::Load(const std::string& path) {
     if (!in) return false;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
     auto info = std::make_unique<Info>();
-    if (bytes.empty() || !stbtt_InitFont(&info->font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)))
+    if (bytes.empty() ||
+        !stbtt_InitFont(&info->font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)))
         return false;
     file_ = std::move(bytes);
     info->font.data = file_.data();
@@ -72,7 +73,9 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
     // Enough room for every glyph with padding, in a power-of-two square.
     float cell = static_cast<float>(pixelSize) * 1.25f + 2;
     int side = 64;
-    while (static_cast<float>(side) * static_cast<float>(side) < cell * cell * kGlyphCount * 1.2f && side < 4096) side *= 2;
+    while (static_cast<float>(side) * static_cast<float>(side) < cell * cell * kGlyphCount * 1.2f &&
+           side < 4096)
+        side *= 2;
     std::vector<unsigned char> pixels;
     bool packed = false;
     while (!packed) {
@@ -88,7 +91,8 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
             ranges[r].num_chars = kRanges[r].count;
             ranges[r].chardata_for_range = atlas->chars[r].data();
         }
-        packed = stbtt_PackFontRanges(&pc, file_.data(), 0, ranges, static_cast<int>(std::size(kRanges))) != 0;
+        packed = stbtt_PackFontRanges(&pc, file_.data(), 0, ranges,
+                                      static_cast<int>(std::size(kRanges))) != 0;
         stbtt_PackEnd(&pc);
         if (!packed) {
             if (side >= 4096) break;  // draw what fitted
@@ -112,19 +116,22 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
 
 void Font::Trim() {
     while (atlases_.size() > kMaxAtlases) {
-        auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [](const auto& a, const auto& b) {
-            return a.second->lastUse < b.second->lastUse;
-        });
+        auto oldest = std::min_element(
+            atlases_.begin(), atlases_.end(),
+            [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
         atlases_.erase(oldest);
     }
 }
 
-GLuint Font::Texture(int pixelSize) { return AtlasFor(pixelSize).texture; }
+GLuint Font::Texture(int pixelSize) {
+    return AtlasFor(pixelSize).texture;
+}
 
 float Font::Ascent(int pixelSize) const {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
-    return static_cast<float>(ascent) * stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
+    return static_cast<float>(ascent) *
+           stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
 }
 
 float Font::LineHeight(int pixelSize) const {
@@ -135,8 +142,8 @@ float Font::LineHeight(int pixelSize) const {
 }
 
 namespace {
-const stbtt_packedchar* Find(const std::vector<stbtt_packedchar> (&chars)[std::size(kRanges)], char32_t cp,
-                             int& rangeIndex, int& charIndex) {
+const stbtt_packedchar* Find(const std::vector<stbtt_packedchar> (&chars)[std::size(kRanges)],
+                             char32_t cp, int& rangeIndex, int& charIndex) {
     for (size_t r = 0; r < std::size(kRanges); ++r) {
         int first = kRanges[r].first;
         if (static_cast<int>(cp) >= first && static_cast<int>(cp) < first + kRanges[r].count) {
@@ -162,7 +169,8 @@ float Font::Width(std::string_view line, int pixelSize) {
     return w;
 }
 
-void Font::Layout(std::string_view line, int pixelSize, float x, float y, std::vector<GlyphQuad>& out) {
+void Font::Layout(std::string_view line, int pixelSize, float x, float y,
+                  std::vector<GlyphQuad>& out) {
     Atlas& a = AtlasFor(pixelSize);
     for (size_t i = 0; i < line.size();) {
         char32_t cp = NextCodePoint(line, i);
@@ -179,7 +187,11 @@ void Font::Layout(std::string_view line, int pixelSize, float x, float y, std::v
 char32_t NextCodePoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b0 = byte(i);
-    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2 : (b0 >> 3) == 0x1E ? 3 : -1;
+    int extra = b0 < 0x80           ? 0
+                : (b0 >> 5) == 0x6  ? 1
+                : (b0 >> 4) == 0xE  ? 2
+                : (b0 >> 3) == 0x1E ? 3
+                                    : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
         ++i;
         return extra == 0 ? b0 : U'?';

@@ -10,5 +10,7 @@
 
 namespace app {
 // Byte offset into a bound buffer, in the form the GL attribute calls take.
-inline const void* GlOffset(std::uintptr_t bytes) { return reinterpret_cast<const void*>(bytes); }
+inline const void* GlOffset(std::uintptr_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 }  // namespace app

@@ -83,7 +83,8 @@ Triangles Cylinder(int slices = 16) {
         for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
         for (float y : {-h, h}) {
             Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
-            for (Vec3 p : {Vec3(0, y, 0), n0 * r + Vec3(0, y, 0), n1 * r + Vec3(0, y, 0)}) t.push_back({p, n});
+            for (Vec3 p : {Vec3(0, y, 0), n0 * r + Vec3(0, y, 0), n1 * r + Vec3(0, y, 0)})
+                t.push_back({p, n});
         }
     }
     return t;
@@ -96,7 +97,8 @@ GpuMesh Upload(const Triangles& t) {
     std::map<std::array<float, 6>, uint32_t> seen;
     float radius = 0;
     for (const Vertex& v : t) {
-        std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+        std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                 v.normal.x,   v.normal.y,   v.normal.z};
         auto [it, added] = seen.emplace(key, static_cast<uint32_t>(unique.size()));
         if (added) {
             unique.push_back(v);
@@ -110,12 +112,13 @@ GpuMesh Upload(const Triangles& t) {
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)), unique.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)),
+                 unique.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(0));
     glEnableVertexAttribArray(1);

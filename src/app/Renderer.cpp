@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "app/Font.h"
@@ -233,8 +233,12 @@ GLuint Program(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Vec3 Rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
 
 struct UiVertex {
     float x, y;
@@ -308,9 +312,11 @@ struct Renderer::Impl {
             if (l->IsLit()) lights.push_back(l);
         // Suns first, then the nearest lamps.
         std::stable_sort(lights.begin(), lights.end(), [&](engine::Light* a, engine::Light* b) {
-            bool sa = a->type == engine::LightType::Directional, sb = b->type == engine::LightType::Directional;
+            bool sa = a->type == engine::LightType::Directional,
+                 sb = b->type == engine::LightType::Directional;
             if (sa != sb) return sa;
-            return glm::length(a->GetTransform().Position() - eye) < glm::length(b->GetTransform().Position() - eye);
+            return glm::length(a->GetTransform().Position() - eye) <
+                   glm::length(b->GetTransform().Position() - eye);
         });
         LightSet set;
         for (engine::Light* l : lights) {
@@ -320,11 +326,18 @@ struct Renderer::Impl {
             Vec3 c = Rgb(l->color) * l->intensity;
             set.color[i] = Vec4(c, l->range);
             switch (l->type) {
-                case engine::LightType::Directional: set.pos[i] = Vec4(t.Forward(), 0); break;
-                case engine::LightType::Point: set.pos[i] = Vec4(t.Position(), 1); break;
-                case engine::LightType::Spot: set.pos[i] = Vec4(t.Position(), 2); break;
+                case engine::LightType::Directional:
+                    set.pos[i] = Vec4(t.Forward(), 0);
+                    break;
+                case engine::LightType::Point:
+                    set.pos[i] = Vec4(t.Position(), 1);
+                    break;
+                case engine::LightType::Spot:
+                    set.pos[i] = Vec4(t.Position(), 2);
+                    break;
             }
-            set.spot[i] = Vec4(t.Forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
+            set.spot[i] = Vec4(
+                t.Forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
         }
         return set;
     }
@@ -365,7 +378,8 @@ struct Renderer::Impl {
 
     void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission) {
         Instance i;
-        if (MakeInstance(model, color, emission, i)) batches[static_cast<size_t>(shape)].push_back(i);
+        if (MakeInstance(model, color, emission, i))
+            batches[static_cast<size_t>(shape)].push_back(i);
     }
 
     // Draws and empties every shape's queue.
@@ -375,8 +389,8 @@ struct Renderer::Impl {
             std::vector<Instance>& list = batches[s];
             if (list.empty()) continue;
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
+                         list.data(), GL_STREAM_DRAW);
             const GpuMesh& mesh = meshes.Get(static_cast<engine::PrimitiveShape>(s));
             glBindVertexArray(mesh.vao);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
@@ -397,10 +411,12 @@ struct Renderer::Impl {
                 glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
                 glVertexAttribDivisor(loc, 1);
             };
-            for (GLuint c = 0; c < 4; ++c) attrib(2 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+            for (GLuint c = 0; c < 4; ++c)
+                attrib(2 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
             attrib(6, 4, offsetof(Instance, color));
             attrib(7, 4, offsetof(Instance, emission));
-            for (GLuint c = 0; c < 3; ++c) attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
+            for (GLuint c = 0; c < 3; ++c)
+                attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
         }
         glBindVertexArray(0);
     }
@@ -422,9 +438,11 @@ struct Renderer::Impl {
             const engine::Material& m = r->material;
             Mat4 model = r->GetTransform().LocalToWorld();
             Solid s{r->shape, r->Object().Layer(), Vec3(model[3]), 0, {}};
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
             s.radius = meshes.Get(r->shape).radius * scale;
-            if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance)) solids.push_back(s);
+            if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance))
+                solids.push_back(s);
         }
     }
 
@@ -439,7 +457,8 @@ struct Renderer::Impl {
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
         Mat4 view = cam.ViewMatrix();
-        Mat4 viewProj = cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * view;
+        Mat4 viewProj =
+            cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * view;
         if (cam.clearFlags == engine::CameraClear::SolidColor) {
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -515,8 +534,9 @@ struct Renderer::Impl {
                 float life = 1 - p.age / p.lifetime;
                 float alpha = p.color.a * std::min(1.0f, life * 3);
                 for (const auto& c : corners)
-                    particleData.insert(particleData.end(), {p.position.x, p.position.y, p.position.z, c[0], c[1],
-                                                             p.size, p.color.r, p.color.g, p.color.b, alpha});
+                    particleData.insert(particleData.end(),
+                                        {p.position.x, p.position.y, p.position.z, c[0], c[1],
+                                         p.size, p.color.r, p.color.g, p.color.b, alpha});
                 ++stats->particles;
             }
         }
@@ -548,8 +568,8 @@ struct Renderer::Impl {
         glUniform1i(U(uiProg, "uTex"), 0);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)),
+                     ui.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
         ++stats->drawCalls;
         ui.clear();
@@ -571,24 +591,28 @@ struct Renderer::Impl {
         auto v = [&](float x, float y) {
             return UiVertex{x, y, x - cx, y - cy, hx, hy, radius, 0, 0, 0, c.r, c.g, c.b, c.a};
         };
-        for (const UiVertex& p : {v(x0, y0), v(x1, y0), v(x1, y1), v(x0, y0), v(x1, y1), v(x0, y1)}) ui.push_back(p);
+        for (const UiVertex& p : {v(x0, y0), v(x1, y0), v(x1, y1), v(x0, y0), v(x1, y1), v(x0, y1)})
+            ui.push_back(p);
     }
 
     void Glyph(const GlyphQuad& q, Color c) {
         auto v = [&](float x, float y, float s, float t) {
             return UiVertex{x, y, 0, 0, 0, 0, 0, 1, s, t, c.r, c.g, c.b, c.a};
         };
-        for (const UiVertex& p : {v(q.x0, q.y0, q.u0, q.v0), v(q.x1, q.y0, q.u1, q.v0), v(q.x1, q.y1, q.u1, q.v1),
-                                  v(q.x0, q.y0, q.u0, q.v0), v(q.x1, q.y1, q.u1, q.v1), v(q.x0, q.y1, q.u0, q.v1)})
+        for (const UiVertex& p :
+             {v(q.x0, q.y0, q.u0, q.v0), v(q.x1, q.y0, q.u1, q.v0), v(q.x1, q.y1, q.u1, q.v1),
+              v(q.x0, q.y0, q.u0, q.v0), v(q.x1, q.y1, q.u1, q.v1), v(q.x0, q.y1, q.u0, q.v1)})
             ui.push_back(p);
     }
 
     // Splits at line breaks and, when wrapping, between words so each line fits `width`.
-    static std::vector<std::string_view> Lines(std::string_view text, Font& f, int px, float width, bool wrap) {
+    static std::vector<std::string_view> Lines(std::string_view text, Font& f, int px, float width,
+                                               bool wrap) {
         std::vector<std::string_view> lines;
         for (size_t start = 0;;) {
             size_t nl = text.find('\n', start);
-            std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+            std::string_view para = text.substr(
+                start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
             if (!wrap || f.Width(para, px) <= width) {
                 lines.push_back(para);
             } else {
@@ -620,7 +644,9 @@ struct Renderer::Impl {
         float blockH = lineH * static_cast<float>(lines.size());
         int a = static_cast<int>(align);
         int row = a / 3, col = a % 3;
-        float top = row == 0 ? r.y : row == 1 ? r.y + (r.height - blockH) * 0.5f : r.y + r.height - blockH;
+        float top = row == 0   ? r.y
+                    : row == 1 ? r.y + (r.height - blockH) * 0.5f
+                               : r.y + r.height - blockH;
         UseTexture(f.Texture(px));
         for (size_t i = 0; i < lines.size(); ++i) {
             float w = f.Width(lines[i], px);
@@ -651,11 +677,13 @@ struct Renderer::Impl {
                 ScreenRect r = engine::ScreenRectOf(*o, screen);
                 if (auto* img = o->GetComponent<engine::Image>(); img && img->Enabled()) {
                     Color c = img->color;
-                    if (auto* b = o->GetComponent<engine::Button>(); b && b->Enabled()) c = Mul(c, b->Tint());
+                    if (auto* b = o->GetComponent<engine::Button>(); b && b->Enabled())
+                        c = Mul(c, b->Tint());
                     Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
                     drew = true;
                 }
-                if (auto* s = o->GetComponent<engine::Slider>(); s && s->Enabled() && s->fillRect.Empty()) {
+                if (auto* s = o->GetComponent<engine::Slider>();
+                    s && s->Enabled() && s->fillRect.Empty()) {
                     DrawSlider(*s, r);
                     drew = true;
                 }
@@ -669,7 +697,8 @@ struct Renderer::Impl {
     }
 
     void DrawPost(const engine::World& world) {
-        std::vector<engine::PostEffectVolume*> volumes = world.FindComponents<engine::PostEffectVolume>();
+        std::vector<engine::PostEffectVolume*> volumes =
+            world.FindComponents<engine::PostEffectVolume>();
         std::stable_sort(volumes.begin(), volumes.end(),
                          [](auto* a, auto* b) { return a->priority < b->priority; });
         for (engine::PostEffectVolume* v : volumes) {
@@ -687,13 +716,14 @@ struct Renderer::Impl {
         ScreenRect panel{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
         Rect(panel, {0, 0, 0, 0.8f}, 16 * k);
         float y = panel.y + line * 0.5f;
-        Text("Keys", {panel.x, y, w, line}, 20 * k, Color::White(), engine::TextAlignment::MiddleCenter, true);
+        Text("Keys", {panel.x, y, w, line}, 20 * k, Color::White(),
+             engine::TextAlignment::MiddleCenter, true);
         y += line;
         auto row = [&](std::string_view name, std::string_view keys) {
             Text(name, {panel.x + 24 * k, y, w * 0.5f, line}, 17 * k, Color::White(),
                  engine::TextAlignment::MiddleLeft, false);
-            Text(keys, {panel.x + w * 0.5f, y, w * 0.5f - 24 * k, line}, 17 * k, {1, 0.85f, 0.4f, 1},
-                 engine::TextAlignment::MiddleRight, false);
+            Text(keys, {panel.x + w * 0.5f, y, w * 0.5f - 24 * k, line}, 17 * k,
+                 {1, 0.85f, 0.4f, 1}, engine::TextAlignment::MiddleRight, false);
             y += line;
         };
         for (const auto& a : actions) row(a.name, a.keys);
@@ -781,7 +811,8 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     d.GatherSolids(world);
-    for (engine::Camera* cam : engine::Camera::InDrawOrder(world)) d.DrawCamera(world, *cam, width, height);
+    for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
+        d.DrawCamera(world, *cam, width, height);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

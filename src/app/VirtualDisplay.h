@@ -2,8 +2,8 @@
 // A private virtual X display (Xvfb) for render tests and measurements on machines without a
 // screen. Xvfb picks a free display number itself and reports it through a pipe, so runs side
 // by side never share one. Starting it points DISPLAY at it for this process.
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -21,12 +22,14 @@
 // The GL driver keeps some allocations for the life of the process on purpose. Sanitized builds
 // keep the driver loaded, so the leak report can still name it and these lines silence it.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\nleak:swrast_dri\nleak:_dri.so\nleak:libLLVM\nleak:libdbus\nleak:libX11\n"
+    return "leak:libGLX_mesa\nleak:swrast_dri\nleak:_dri.so\nleak:libLLVM\nleak:libdbus\nleak:"
+           "libX11\n"
            "leak:libxcb\nleak:libEGL\nleak:libGLdispatch\n";
 }
 namespace {
 void PinGlDriver() {
-    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* lib :
+         {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
 }
 }  // namespace
@@ -39,26 +42,70 @@ void PinGlDriver() {}
 namespace app {
 
 namespace {
+// Lives as long as the world: when the world goes before the window, the window lets go of it.
+struct WorldWatch {
+    explicit WorldWatch(engine::World&) {}
+    ~WorldWatch() {
+        if (app) app->Detach();
+    }
+    WindowedApp* app = nullptr;
+};
+
 using Clock = std::chrono::steady_clock;
 
 bool ActionForKey(SDL_Keycode key, engine::InputAction& action) {
     using A = engine::InputAction;
     switch (key) {
-        case SDLK_w: case SDLK_UP: action = A::Throttle; return true;
-        case SDLK_s: case SDLK_DOWN: action = A::Brake; return true;
-        case SDLK_a: case SDLK_LEFT: action = A::SteerLeft; return true;
-        case SDLK_d: case SDLK_RIGHT: action = A::SteerRight; return true;
-        case SDLK_SPACE: action = A::Handbrake; return true;
-        case SDLK_c: action = A::CameraChange; return true;
-        case SDLK_l: action = A::Lights; return true;
-        case SDLK_q: action = A::IndicatorLeft; return true;
-        case SDLK_e: action = A::IndicatorRight; return true;
-        case SDLK_h: action = A::Hazards; return true;
-        case SDLK_LSHIFT: case SDLK_n: action = A::Nitrous; return true;
-        case SDLK_ESCAPE: case SDLK_p: action = A::Pause; return true;
-        case SDLK_F12: action = A::Screenshot; return true;
-        case SDLK_F1: action = A::Help; return true;
-        default: return false;
+        case SDLK_w:
+        case SDLK_UP:
+            action = A::Throttle;
+            return true;
+        case SDLK_s:
+        case SDLK_DOWN:
+            action = A::Brake;
+            return true;
+        case SDLK_a:
+        case SDLK_LEFT:
+            action = A::SteerLeft;
+            return true;
+        case SDLK_d:
+        case SDLK_RIGHT:
+            action = A::SteerRight;
+            return true;
+        case SDLK_SPACE:
+            action = A::Handbrake;
+            return true;
+        case SDLK_c:
+            action = A::CameraChange;
+            return true;
+        case SDLK_l:
+            action = A::Lights;
+            return true;
+        case SDLK_q:
+            action = A::IndicatorLeft;
+            return true;
+        case SDLK_e:
+            action = A::IndicatorRight;
+            return true;
+        case SDLK_h:
+            action = A::Hazards;
+            return true;
+        case SDLK_LSHIFT:
+        case SDLK_n:
+            action = A::Nitrous;
+            return true;
+        case SDLK_ESCAPE:
+        case SDLK_p:
+            action = A::Pause;
+            return true;
+        case SDLK_F12:
+            action = A::Screenshot;
+            return true;
+        case SDLK_F1:
+            action = A::Help;
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -147,7 +194,8 @@ struct WindowedApp::Impl {
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
         if (down && !e.key.repeat) {
-            if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) ToggleFullScreen();
+            if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                ToggleFullScreen();
             if (key == SDLK_F1) renderer->SetHelpVisible(!renderer->HelpVisible());
         }
         engine::InputAction action;
@@ -165,16 +213,22 @@ struct WindowedApp::Impl {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: quit = true; break;
+                case SDL_QUIT:
+                    quit = true;
+                    break;
                 case SDL_KEYDOWN:
-                case SDL_KEYUP: Key(e); break;
+                case SDL_KEYUP:
+                    Key(e);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                case SDL_MOUSEMOTION: Pointer(e); break;
-                default: break;
+                case SDL_MOUSEMOTION:
+                    Pointer(e);
+                    break;
+                default:
+                    break;
             }
         }
-        if (options.extraInput) options.extraInput(w);
     }
 
     void Draw(engine::World& w) {
@@ -185,7 +239,8 @@ struct WindowedApp::Impl {
         if (!options.screenshotPath.empty() && number == options.screenshotFrame)
             pendingShots.push_back(options.screenshotPath);
         if (w.Service<engine::Input>().Pressed(engine::InputAction::Screenshot)) {
-            auto path = w.GetPlatform().DataFolder() / ("screenshot-" + std::to_string(++screenshotsTaken) + ".png");
+            auto path = w.GetPlatform().DataFolder() /
+                        ("screenshot-" + std::to_string(++screenshotsTaken) + ".png");
             std::error_code ec;
             std::filesystem::create_directories(path.parent_path(), ec);
             pendingShots.push_back(path.string());
@@ -196,14 +251,17 @@ struct WindowedApp::Impl {
         for (const std::string& path : pendingShots) {
             bool ok = WritePng(path, width, height, lastFrame);
             if (!ok) screenshotFailed = true;
-            w.GetLog().Write(ok ? "Saved screenshot " + path : "Could not write screenshot " + path);
+            w.GetLog().Write(ok ? "Saved screenshot " + path
+                                : "Could not write screenshot " + path);
         }
         pendingShots.clear();
     }
 };
 
 WindowedApp::WindowedApp() : impl_(std::make_unique<Impl>()) {}
-WindowedApp::~WindowedApp() { Close(); }
+WindowedApp::~WindowedApp() {
+    Close();
+}
 
 bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::string* error) {
     Impl& d = *impl_;
@@ -215,6 +273,15 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         return false;
     }
     d.sdlInited = true;
+    // SDL falls back to drawing off screen when there is no display; nobody would see that
+    // window, so it counts as no display unless asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        if (error) *error = "no display to open a window on";
+        Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -223,8 +290,8 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!d.window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         Close();
@@ -247,8 +314,8 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         if (!d.audio.Open(&why)) world.GetLog().Write("Playing without sound: " + why);
     }
     world.GetPlatform().SetHeadless(false);
-    world.SetFrameInput([this](engine::World& w) { impl_->PollInput(w); });
     world.SetDraw([this](engine::World& w) { impl_->Draw(w); });
+    world.Service<WorldWatch>().app = this;
     return true;
 }
 
@@ -258,12 +325,15 @@ bool WindowedApp::RunFrame() {
     Clock::time_point start = Clock::now();
     // The measured time since the last frame began; a stall (a dragged window) counts as a
     // quarter second so the game does not leap.
-    double dt = d.haveLast ? std::chrono::duration<double>(start - d.lastStart).count() : 1.0 / 60.0;
+    double dt =
+        d.haveLast ? std::chrono::duration<double>(start - d.lastStart).count() : 1.0 / 60.0;
     dt = std::min(dt, 0.25);
     d.lastStart = start;
     d.haveLast = true;
     d.lastFrameSeconds = dt;
 
+    if (!d.world) return false;
+    d.PollInput(*d.world);
     d.world->Frame(dt);
     d.audio.Update(*d.world);
     SDL_GL_SwapWindow(d.window);
@@ -271,7 +341,8 @@ bool WindowedApp::RunFrame() {
 
     int target = d.world->GetTime().targetFrameRate;
     if (target > 0) {
-        auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+        auto due = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(1.0 / target));
         std::this_thread::sleep_until(due);
     }
     if (d.options.maxFrames > 0 && d.frames >= d.options.maxFrames) return false;
@@ -282,8 +353,8 @@ void WindowedApp::Close() {
     Impl& d = *impl_;
     d.audio.Close();
     if (d.world) {
-        d.world->SetFrameInput(nullptr);
         d.world->SetDraw(nullptr);
+        d.world->Service<WorldWatch>().app = nullptr;
         d.world = nullptr;
     }
     if (d.context) {
@@ -298,16 +369,46 @@ void WindowedApp::Close() {
     d.sdlInited = false;
 }
 
-engine::Vec2 WindowedApp::ScreenSize() const { return impl_->window ? impl_->Screen() : engine::Vec2(0, 0); }
+engine::Vec2 WindowedApp::ScreenSize() const {
+    return impl_->window ? impl_->Screen() : engine::Vec2(0, 0);
+}
 void WindowedApp::ToggleFullScreen() {
     if (impl_->window) impl_->ToggleFullScreen();
 }
-void WindowedApp::RequestScreenshot(const std::string& path) { impl_->pendingShots.push_back(path); }
-const std::vector<uint8_t>& WindowedApp::LastFrame() const { return impl_->lastFrame; }
-bool WindowedApp::ScreenshotFailed() const { return impl_->screenshotFailed; }
-Renderer& WindowedApp::GetRenderer() { return *impl_->renderer; }
-int WindowedApp::FramesRun() const { return impl_->frames; }
-double WindowedApp::LastFrameSeconds() const { return impl_->lastFrameSeconds; }
+void WindowedApp::Detach() {
+    impl_->world = nullptr;
+}
+
+bool WindowedApp::SaveScreenshot(const std::string& path) {
+    Impl& d = *impl_;
+    if (!d.window || !d.world) return false;
+    engine::Vec2 s = d.Screen();
+    int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    d.renderer->Draw(*d.world, w, h);
+    d.lastFrame = Renderer::ReadPixels(w, h);
+    bool ok = WritePng(path, w, h, d.lastFrame);
+    if (!ok) d.screenshotFailed = true;
+    return ok;
+}
+
+void WindowedApp::RequestScreenshot(const std::string& path) {
+    impl_->pendingShots.push_back(path);
+}
+const std::vector<uint8_t>& WindowedApp::LastFrame() const {
+    return impl_->lastFrame;
+}
+bool WindowedApp::ScreenshotFailed() const {
+    return impl_->screenshotFailed;
+}
+Renderer& WindowedApp::GetRenderer() {
+    return *impl_->renderer;
+}
+int WindowedApp::FramesRun() const {
+    return impl_->frames;
+}
+double WindowedApp::LastFrameSeconds() const {
+    return impl_->lastFrameSeconds;
+}
 
 int RunWindowed(engine::World& world, const WindowOptions& options) {
     WindowedApp app;

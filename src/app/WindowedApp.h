@@ -2,7 +2,6 @@
 // The desktop window around a world: an SDL2 window with an OpenGL 3.3 core context, frames
 // paced to the target frame rate with the measured frame time fed to the world, keyboard and
 // mouse input, sound, and screenshots.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +31,6 @@ struct WindowOptions {
     int maxFrames = 0;
     // Keep a copy of every drawn frame (tests read it; it costs a read-back per frame).
     bool captureEveryFrame = false;
-    // Runs in the input phase after the window's own input (a script, say).
-    std::function<void(engine::World&)> extraInput;
 };
 
 class WindowedApp {
@@ -43,16 +40,21 @@ public:
     WindowedApp(const WindowedApp&) = delete;
     WindowedApp& operator=(const WindowedApp&) = delete;
 
-    // Opens the window and hooks the input and draw phases of `world`'s frames.
+    // Opens the window and draws `world` in the draw phase of its frames. The window's events
+    // are read just before each frame starts, so the frame's input phase stays free for a
+    // script. If the world goes first, the window lets go of it.
     bool Open(engine::World& world, const WindowOptions& options, std::string* error);
-    // Runs one paced frame; false once the window was asked to close or the frame limit is hit.
+    // Reads input, runs one frame of the measured time and shows it, paced to the target frame
+    // rate; false once the window was asked to close or the frame limit is hit.
     bool RunFrame();
     void Close();
 
     // Size of what is drawn, in pixels.
     engine::Vec2 ScreenSize() const;
     void ToggleFullScreen();
-    // Writes the next drawn frame to a PNG file (F12 and --screenshot go through here).
+    // Draws the scene as it stands now and writes it to a PNG file.
+    bool SaveScreenshot(const std::string& path);
+    // Writes the next drawn frame to a PNG file (F12 goes through here).
     void RequestScreenshot(const std::string& path);
     // The last frame captured (every frame with captureEveryFrame), RGBA rows from the top;
     // empty before the first.
@@ -62,6 +64,9 @@ public:
     Renderer& GetRenderer();
     int FramesRun() const;
     double LastFrameSeconds() const;
+
+    // The world is going away: forget it.
+    void Detach();
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/ProfileTool.h"
 #include "app/Runner.h"
+#include "app/WindowHooks.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,5 +20,5 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
-    return app::Run(options, std::cout, std::cerr);
+    return app::Run(options, std::cout, std::cerr, app::WindowRunHooks());
 }

@@ -44,8 +44,8 @@ std::string Shown(const Json& j) {
 
 class Builder : public FieldReader {
 public:
-    Builder(World& world, const SceneLoader& loader, std::string label)
-        : world_(world), loader_(loader), label_(std::move(label)) {}
+    Builder(World& world, const SceneLoader& loader, std::string label, uint64_t firstCreation)
+        : world_(world), loader_(loader), label_(std::move(label)), firstCreation_(firstCreation) {}
 
     struct Pending {
         std::string path;
@@ -304,6 +304,14 @@ private:
             } else {
                 found = world_.FindAll(p.path);
                 std::erase_if(found, [](SceneObject* o) { return HolderOf(*o) != nullptr; });
+                // A scene loaded again is built while its old copy still stands: the new
+                // scene's own object wins over the one about to go.
+                if (found.size() > 1) {
+                    std::vector<SceneObject*> fresh;
+                    for (SceneObject* o : found)
+                        if (o->CreationIndex() >= firstCreation_) fresh.push_back(o);
+                    if (fresh.size() == 1) found = fresh;
+                }
             }
             if (found.empty()) Fail(p.where, "missing reference \"" + p.path + "\"");
             if (found.size() > 1)
@@ -334,6 +342,7 @@ private:
     SceneObject* holder_ = nullptr;
     std::string where_;
     int includeDepth_ = 0;
+    uint64_t firstCreation_ = 0;
 };
 
 class DumpWriter : public FieldWriter {
@@ -426,7 +435,7 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label)
     }
     world_.SuspendActivation();
     build.firstCreation = world_.NextCreationIndex();
-    Builder b(world_, *this, label);
+    Builder b(world_, *this, label, build.firstCreation);
     try {
         b.Run(doc, build.roots);
     } catch (const BuildError& e) {

@@ -36,7 +36,9 @@ private:
 };
 
 template <class S>
-concept DescribedStruct = requires(StructFields<S>& f) { S::DescribeFields(f); };
+concept DescribedStruct = requires(StructFields<S>& f) {
+    S::DescribeFields(f);
+};
 
 template <class S>
 struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
@@ -68,10 +70,12 @@ struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
     }
     Json ToJson(const void* v, const FieldWriter& w) const override {
         Json out = Json::object();
-        for (auto& e : Fields().Entries()) out[e.name] = e.type->ToJson(e.at(const_cast<void*>(v)), w);
+        for (auto& e : Fields().Entries())
+            out[e.name] = e.type->ToJson(e.at(const_cast<void*>(v)), w);
         return out;
     }
-    // Keys left out keep their defaults; unknown keys are an error so typos do not pass silently.
+    // Keys left out keep their values, so a template copy's override changes only what it names;
+    // unknown keys are an error so typos do not pass silently.
     std::optional<std::string> FromJson(void* v, const Json& j, FieldReader& r) const override {
         if (!j.is_object()) return Expected();
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -111,8 +115,8 @@ struct FieldTraits<std::map<std::string, V>> : FieldType {
     std::optional<std::string> FromJson(void* v, const Json& j, FieldReader& r) const override {
         if (!j.is_object()) return Expected();
         auto& d = *static_cast<M*>(v);
-        d.clear();
-        // std::map nodes do not move, so a reference resolved later still finds its slot.
+        // Named entries are set and the others kept, as for structs. std::map nodes do not
+        // move, so a reference resolved later still finds its slot.
         for (auto it = j.begin(); it != j.end(); ++it)
             if (auto err = FieldTypeOf<V>().FromJson(&d[it.key()], it.value(), r))
                 return "\"" + it.key() + "\": " + *err;

@@ -91,7 +91,9 @@ TEST_F(AudioMixTest, ClipLengthsLetOneShotsEnd) {
     source.loop = false;
     out.Update(world);
     float length = world.Service<AudioSystem>().ClipLength("horn");
-    EXPECT_NEAR(length, static_cast<float>(out.Clip("horn")->size()) / app::AudioOutput::kSampleRate, 1e-6f);
+    EXPECT_NEAR(length,
+                static_cast<float>(out.Clip("horn")->size()) / app::AudioOutput::kSampleRate,
+                1e-6f);
     ASSERT_GT(length, 0.1f);
     source.Play();
     world.RunFrames(static_cast<int>(std::ceil(length * 60)) + 1);
@@ -102,7 +104,10 @@ TEST(ProceduralClipTest, NamesPickTheKindOfSound) {
     struct Case {
         const char* name;
         float seconds;
-    } cases[] = {{"MenuMusic1", 8}, {"engine_idle", 1}, {"Horn", 0.6f}, {"Exhaust Flame", 1.2f},
+    } cases[] = {{"MenuMusic1", 8},
+                 {"engine_idle", 1},
+                 {"Horn", 0.6f},
+                 {"Exhaust Flame", 1.2f},
                  {"click", 0.35f}};
     for (const Case& c : cases) {
         app::ClipSamples s = app::MakeClip(c.name, 44100);

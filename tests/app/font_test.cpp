@@ -23,9 +23,13 @@ TEST(FontTextTest, Utf8DecodesAndBadBytesBecomeQuestionMarks) {
         {"\xC4\x83\xC3\xAE\xC8\x99\xC8\x9B", {U'ă', U'î', U'ș', U'ț'}},
         {"\xE2\x82\xAC", {U'€'}},
         {"\xF0\x9F\x9A\x97", {U'\U0001F697'}},
-        {"a\xC4", {U'a', U'?'}},          // cut short at the end
-        {"\xC4" "a", {U'?', U'a'}},       // a lead byte without its follower
-        {"\xFF" "b", {U'?', U'b'}},       // never valid
+        {"a\xC4", {U'a', U'?'}},  // cut short at the end
+        {"\xC4"
+         "a",
+         {U'?', U'a'}},  // a lead byte without its follower
+        {"\xFF"
+         "b",
+         {U'?', U'b'}},  // never valid
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.text), c.expected) << c.text;
 }

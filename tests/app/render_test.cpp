@@ -18,11 +18,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/PostEffectVolume.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 
@@ -34,7 +37,9 @@ class ClickProbe : public Component {
 public:
     int clicks = 0;
     void Pressed() { ++clicks; }
-    static void Describe(Description<ClickProbe>& d) { d.Operation("Pressed", &ClickProbe::Pressed); }
+    static void Describe(Description<ClickProbe>& d) {
+        d.Operation("Pressed", &ClickProbe::Pressed);
+    }
 };
 DS_REGISTER_COMPONENT(ClickProbe);
 
@@ -125,7 +130,8 @@ protected:
 TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
     Camera& cam = MainCamera({0.1f, 0.1f, 0.1f, 1});
     SceneObject& sun = world.CreateObject("Sun");
-    sun.AddComponent<Light>().type = LightType::Directional;  // shining the way the camera looks
+    sun.AddComponent<Light>().type =
+        LightType::Directional;  // shining the way the camera looks
 
     SceneObject& box = world.CreateObject("Box");
     auto& mesh = box.AddComponent<MeshRenderer>();
@@ -274,7 +280,8 @@ TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
     auto px = [&](int x, int y) {
-        unsigned char* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        unsigned char* p =
+            png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
     Rgb centre = px(640, 360), corner = px(20, 20);
@@ -283,6 +290,63 @@ TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     EXPECT_NEAR(corner.g, 26, 3);
     stbi_image_free(png);
     std::filesystem::remove(path);
+}
+
+TEST_F(RenderTest, SkySpritesParticlesAndLamps) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    cam.clearFlags = CameraClear::Sky;
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.sky.SetColor("_SkyTint", {1, 0, 0, 1});
+    lighting.sky.SetColor("_GroundColor", {0, 0, 1, 1});
+    lighting.ambientColor = Color::Black();
+
+    SceneObject& icon = world.CreateObject("Icon");  // left of centre, facing the camera
+    auto& sprite = icon.AddComponent<SpriteRenderer>();
+    sprite.color = Color::Green();
+    icon.transform.localPosition = {-3, 0, 0};
+
+    SceneObject& smoke = world.CreateObject("Smoke");  // right of centre: one still puff
+    auto& emitter = smoke.AddComponent<ParticleEmitter>();
+    emitter.Stop();
+    emitter.startColor = Color::White();
+    emitter.startSize = 1.5f;
+    emitter.startSpeed = 0;
+    smoke.transform.localPosition = {3, 0, 0};
+
+    // A floor lit by one lamp only: bright under it, dark far from it.
+    SceneObject& floor = world.CreateObject("Floor");
+    auto& mesh = floor.AddComponent<MeshRenderer>();
+    mesh.shape = PrimitiveShape::Plane;
+    floor.transform.localPosition = {0, -2, 4};
+    SceneObject& lamp = world.CreateObject("Lamp");
+    auto& light = lamp.AddComponent<Light>();
+    light.range = 3;
+    light.intensity = 2;
+    lamp.transform.localPosition = {0, -1, 2};
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    emitter.Emit(1);
+    Frame f = RunAndRead();
+    Vec2 screen = window.ScreenSize();
+    Rgb top = f.At(640, 5);
+    EXPECT_GT(top.r, 150) << "the sky overhead";
+    EXPECT_LT(top.b, 100);
+    Rgb iconPixel = f.At(Vec2(cam.WorldToScreenPoint({-3, 0, 0}, screen)));
+    EXPECT_EQ(iconPixel.g, 255);
+    EXPECT_EQ(iconPixel.r, 0);
+    Rgb puff = f.At(Vec2(cam.WorldToScreenPoint({3, 0, 0}, screen)));
+    EXPECT_GT(puff.g, 200) << "a white particle over the sky";
+    Rgb lit = f.At(Vec2(cam.WorldToScreenPoint({0, -2, 2}, screen)));
+    Rgb far = f.At(Vec2(cam.WorldToScreenPoint({4, -2, 8}, screen)));
+    EXPECT_GT(lit.r, 100) << "under the lamp";
+    EXPECT_LT(far.r, 10) << "out of the lamp's range";
+
+    emitter.Clear();
+    light.SetEnabled(false);
+    Frame after = RunAndRead();
+    EXPECT_LT(after.At(Vec2(cam.WorldToScreenPoint({3, 0, 0}, screen))).g, 50);
+    EXPECT_LT(after.At(Vec2(cam.WorldToScreenPoint({0, -2, 2}, screen))).r, 10)
+        << "the lamp is off";
 }
 
 // Rows of the rectangle that hold bright text pixels: first and last.
@@ -340,7 +404,10 @@ TEST_F(RenderTest, TextScalesWithTheWindowAndWrapsToItsRectangle) {
     EXPECT_NEAR(sbottom - stop + 1, capHeight / 2.0, 1.5);
     // Sharp: the capitals' stems are solid white, not smeared grey.
     ScreenRect sr = ScreenRectOf(single, window.ScreenSize());
-    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width, static_cast<float>(sbottom - stop + 1)}, 240), 60);
+    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width,
+                            static_cast<float>(sbottom - stop + 1)},
+                           240),
+              60);
 }
 
 TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {

@@ -17,7 +17,9 @@ struct Result {
 };
 
 Result RunProgram(const std::string& args) {
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + args + " 2>&1";
+    // No display for these runs, whatever the machine has: they test the headless program.
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DS_BINARY_DIR) +
+                      "/src/app/drivingschool " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, {}};
     if (!p) return r;

@@ -35,9 +35,10 @@ struct AnimatorTest : ::testing::Test {
         AnimatorState in;
         in.name = "PanelIn";
         in.next = "Idle";
-        in.tracks = {Track("Panel", AnimatedProperty::Alpha, {{0, {0}}, {0.5f, {1}}}),
-                     Track("Panel", AnimatedProperty::AnchoredPosition, {{0, {-400, 0}}, {0.5f, {0, 0}}}),
-                     Track("Panel", AnimatedProperty::Active, {{0, {1}}})};
+        in.tracks = {
+            Track("Panel", AnimatedProperty::Alpha, {{0, {0}}, {0.5f, {1}}}),
+            Track("Panel", AnimatedProperty::AnchoredPosition, {{0, {-400, 0}}, {0.5f, {0, 0}}}),
+            Track("Panel", AnimatedProperty::Active, {{0, {1}}})};
         AnimatorState out;
         out.name = "PanelOut";
         out.tracks = {Track("Panel", AnimatedProperty::Alpha, {{0, {1}}, {0.25f, {0}}}),
@@ -209,6 +210,13 @@ TEST(MaterialTest, SceneDataRoundTripAndErrors) {
     EXPECT_FLOAT_EQ(m.GetFloat("_Glossiness"), 0.5f);
     EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
 
+    // An override names only what changes: a parking bay copy turns its marker green.
+    ASSERT_FALSE(type.FromJson(&m, Json::parse(R"({"colors": {"_Color": [0, 1, 0]}})"), reader));
+    EXPECT_EQ(m.MainColor(), Color::Green());
+    EXPECT_EQ(m.GetTexture("_EmissionMap"), "lights");
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    m.SetMainColor(Color::Red());
+
     Material back;
     ASSERT_FALSE(type.FromJson(&back, type.ToJson(&m, NoPaths{}), reader).has_value());
     EXPECT_EQ(back.GetTexture("_EmissionMap"), "lights");
@@ -287,8 +295,8 @@ TEST(AudioTest, DistanceFalloffBetweenMinAndMax) {
     s.maxDistance = 25;
     struct Case {
         float blend, distance, gain;
-    } cases[] = {{1, 5, 1}, {1, 10, 1}, {1, 17.5f, 0.5f}, {1, 25, 0}, {1, 100, 0},
-                 {0, 100, 1}, {0.5f, 100, 0.5f}};
+    } cases[] = {{1, 5, 1},   {1, 10, 1},  {1, 17.5f, 0.5f}, {1, 25, 0},
+                 {1, 100, 0}, {0, 100, 1}, {0.5f, 100, 0.5f}};
     for (const Case& c : cases) {
         s.spatialBlend = c.blend;
         EXPECT_NEAR(s.DistanceGain({c.distance, 0, 0}), c.gain, 1e-5f)

@@ -263,6 +263,12 @@ TEST_F(SceneTest, AsyncLoadSwapsInTheFrameThatBeganItAndKeepsSurvivors) {
     EXPECT_EQ(world.Find("GameManager"), gm);
     EXPECT_NE(loader.Template("Bay"), nullptr);  // templates outlive their scene
 
+    // Scene 0 again, while scene 1's "B" stands: the new scene's references find its own objects
+    // even where the kept game manager's path is the same as the incoming one's.
+    ASSERT_EQ(scenes.LoadScene(0), "");
+    EXPECT_EQ(At(world, "Level").target.Get(), world.Find("Level/Bays/Bay2/Marker"));
+    ASSERT_EQ(scenes.LoadScene(1), "");
+
     auto failed = scenes.LoadSceneAsync(2);
     world.Frame(1.0 / 60);
     EXPECT_TRUE(failed->isDone);
@@ -296,4 +302,12 @@ TEST_F(SceneTest, AScenePartInItsOwnFileJoinsTheScene) {
     EXPECT_NE(bad.error.find("scenes/menu.json: include: cannot read \"scenes/none.json\""), std::string::npos) << bad.error;
     w.Frame(1.0 / 60);
     EXPECT_EQ(w.ObjectCount(), 0u);
+}
+
+TEST(SceneData, NoComponentDescribesAFieldTheEntryKeysAlreadyUse) {
+    // "type" names the component and "enabled" its flag in a scene entry, so a field of either
+    // name could never be set or dumped.
+    for (const TypeInfo* t : ComponentRegistry::All())
+        for (const FieldInfo& f : t->fields)
+            EXPECT_TRUE(f.name != "type" && f.name != "enabled") << t->name << "." << f.name;
 }

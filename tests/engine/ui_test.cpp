@@ -75,12 +75,11 @@ TEST_F(UiTest, CanvasScaleFollowsScreenAndMatchSetting) {
         bool scaled;
         float expected;
     } cases[] = {
-        {{1920, 1080}, 0.5f, true, 1.0f},
-        {{960, 540}, 0.5f, true, 0.5f},
-        {{3840, 1080}, 0.0f, true, 2.0f},   // width only
-        {{3840, 1080}, 1.0f, true, 1.0f},   // height only
-        {{3840, 540}, 0.5f, true, 1.0f},    // twice as wide, half as tall
-        {{1280, 720}, 0.5f, false, 1.0f},   // constant pixel size
+        {{1920, 1080}, 0.5f, true, 1.0f}, {{960, 540}, 0.5f, true, 0.5f},
+        {{3840, 1080}, 0.0f, true, 2.0f},  // width only
+        {{3840, 1080}, 1.0f, true, 1.0f},  // height only
+        {{3840, 540}, 0.5f, true, 1.0f},   // twice as wide, half as tall
+        {{1280, 720}, 0.5f, false, 1.0f},  // constant pixel size
     };
     for (const Case& c : cases) {
         canvas.matchWidthOrHeight = c.match;
@@ -95,7 +94,8 @@ TEST_F(UiTest, ScreenRectsFromAnchorsPivotAndScale) {
     Vec2 screen{960, 540};
     UiRect& centered = Widget("Centered", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
     UiRect& topRight = Widget("TopRight", nullptr, {1, 1}, {1, 1}, {-20, -20}, {100, 50}, {1, 1});
-    UiRect& bottomBar = Widget("BottomBar", nullptr, {0, 0}, {1, 0}, {0, 40}, {-100, 80}, {0.5f, 0});
+    UiRect& bottomBar =
+        Widget("BottomBar", nullptr, {0, 0}, {1, 0}, {0, 40}, {-100, 80}, {0.5f, 0});
     UiRect& full = Widget("Full", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // A child stretched over the left half of the bottom bar, inset by 10 units on every side.
     UiRect& inset = Widget("Inset", &bottomBar.Object(), {0, 0}, {0.5f, 1}, {0, 0}, {-20, -20});
@@ -129,7 +129,7 @@ TEST_F(UiTest, HitTestFindsTopmostActiveInteractableButton) {
 
     auto at = [&](float x, float y) { return HitTestButton(world, {x, 1080 - y}, screen); };
     EXPECT_EQ(at(150, 150), &front);
-    EXPECT_EQ(at(25, 25), &child);   // children draw over their parent
+    EXPECT_EQ(at(25, 25), &child);  // children draw over their parent
     EXPECT_EQ(at(250, 250), &back);
     EXPECT_EQ(at(500, 500), nullptr);
 
@@ -233,12 +233,11 @@ TEST_F(UiTest, SliderClampsRoundsAndPassesItsValue) {
         float expected;
         bool notifies;
     } steps[] = {
-        {false, 2.5f, 2.5f, true},
-        {false, 2.5f, 2.5f, false},  // same value: no call
-        {false, 12, 10, true},       // clamped to the top
-        {false, -3, 0, true},        // and the bottom
-        {true, 3.6f, 4, true},       // whole numbers round
-        {true, 4.2f, 4, false},      // ... and may land where they were
+        {false, 2.5f, 2.5f, true}, {false, 2.5f, 2.5f, false},  // same value: no call
+        {false, 12, 10, true},                                  // clamped to the top
+        {false, -3, 0, true},                                   // and the bottom
+        {true, 3.6f, 4, true},                                  // whole numbers round
+        {true, 4.2f, 4, false},                                 // ... and may land where they were
     };
     size_t calls = 0;
     for (const Step& st : steps) {

@@ -48,7 +48,8 @@ float AudioSource::DistanceGain(Vec3 listener) const {
 }
 
 Vec3 ListenerPosition(const World& world) {
-    if (AudioListener* l = world.FindComponent<AudioListener>()) return l->GetTransform().Position();
+    if (AudioListener* l = world.FindComponent<AudioListener>())
+        return l->GetTransform().Position();
     if (Camera* c = Camera::Main(world)) return c->GetTransform().Position();
     return {0, 0, 0};
 }

@@ -47,7 +47,10 @@ public:
     // Went down since the last frame began.
     bool Pressed(InputAction a) const { return pressed_[Index(a)]; }
     // -1 full left to 1 full right.
-    float Steer() const { return (Held(InputAction::SteerRight) ? 1.0f : 0.0f) - (Held(InputAction::SteerLeft) ? 1.0f : 0.0f); }
+    float Steer() const {
+        return (Held(InputAction::SteerRight) ? 1.0f : 0.0f) -
+               (Held(InputAction::SteerLeft) ? 1.0f : 0.0f);
+    }
     float Throttle() const { return Held(InputAction::Throttle) ? 1.0f : 0.0f; }
     float BrakeInput() const { return Held(InputAction::Brake) ? 1.0f : 0.0f; }
 

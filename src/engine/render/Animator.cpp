@@ -13,7 +13,9 @@
 namespace engine {
 
 namespace {
-float At(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i] : 0.0f; }
+float At(const std::vector<float>& v, size_t i) {
+    return i < v.size() ? v[i] : 0.0f;
+}
 
 // Linear between keys, held before the first and after the last.
 std::vector<float> Sample(const std::vector<AnimationKey>& keys, float t, bool step) {
@@ -26,7 +28,8 @@ std::vector<float> Sample(const std::vector<AnimationKey>& keys, float t, bool s
         if (step || b.time <= a.time) return a.value;
         float u = (t - a.time) / (b.time - a.time);
         std::vector<float> out(std::max(a.value.size(), b.value.size()));
-        for (size_t k = 0; k < out.size(); ++k) out[k] = At(a.value, k) + (At(b.value, k) - At(a.value, k)) * u;
+        for (size_t k = 0; k < out.size(); ++k)
+            out[k] = At(a.value, k) + (At(b.value, k) - At(a.value, k)) * u;
         return out;
     }
     return keys.back().value;
@@ -70,7 +73,8 @@ void Animator::Created() {
 void Animator::Play(const std::string& state) {
     const AnimatorState* s = Find(state);
     if (!s) {
-        GetWorld().GetLog().Write("Animator on " + Object().Path() + ": no state \"" + state + "\"");
+        GetWorld().GetLog().Write("Animator on " + Object().Path() + ": no state \"" + state +
+                                  "\"");
         return;
     }
     current_ = state;
@@ -88,13 +92,18 @@ void Animator::Apply(const AnimatorState& state, float t) {
         if (v.empty()) continue;
         switch (track.property) {
             case AnimatedProperty::AnchoredPosition:
-                if (auto* r = target->GetComponent<UiRect>()) r->anchoredPosition = {At(v, 0), At(v, 1)};
+                if (auto* r = target->GetComponent<UiRect>())
+                    r->anchoredPosition = {At(v, 0), At(v, 1)};
                 break;
-            case AnimatedProperty::Alpha: SetAlpha(*target, At(v, 0)); break;
+            case AnimatedProperty::Alpha:
+                SetAlpha(*target, At(v, 0));
+                break;
             case AnimatedProperty::Color:
                 SetColor(*target, {At(v, 0), At(v, 1), At(v, 2), At(v, 3)});
                 break;
-            case AnimatedProperty::Active: target->SetActive(At(v, 0) > 0.5f); break;
+            case AnimatedProperty::Active:
+                target->SetActive(At(v, 0) > 0.5f);
+                break;
             case AnimatedProperty::LocalPosition:
                 target->transform.localPosition = {At(v, 0), At(v, 1), At(v, 2)};
                 break;

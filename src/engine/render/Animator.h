@@ -81,7 +81,7 @@ public:
     std::string defaultState;  // played when the animator is created
     std::vector<AnimatorTransition> transitions;
     std::map<std::string, bool> parameters;  // starting values
-    bool useUnscaledTime = false;  // menus keep animating while the game is paused
+    bool useUnscaledTime = false;            // menus keep animating while the game is paused
 
     // Starts the state from its beginning and applies its first keys at once. An unknown state
     // is logged and changes nothing.

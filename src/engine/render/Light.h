@@ -15,6 +15,8 @@ inline std::span<const EnumName> EnumNameTable(LightType*) {
 
 class Light : public Component {
 public:
+    // A component entry's own "type" key names the component, so scene data sets this one
+    // through "set": {"Light.type": "Spot"}.
     LightType type = LightType::Point;
     Color color = Color::White();
     float intensity = 1;
@@ -25,7 +27,7 @@ public:
     bool IsLit() const { return IsActiveAndEnabled() && intensity > 0; }
 
     static void Describe(Description<Light>& d) {
-        d.Field("type", &Light::type)
+        d.Field("lightType", &Light::type)
             .Field("color", &Light::color)
             .Field("intensity", &Light::intensity)
             .Field("range", &Light::range)

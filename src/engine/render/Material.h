@@ -13,10 +13,10 @@ namespace engine {
 
 struct Material {
     std::string name;
-    std::map<std::string, Color> colors;         // "_Color", "_EmissionColor", ...
+    std::map<std::string, Color> colors;          // "_Color", "_EmissionColor", ...
     std::map<std::string, std::string> textures;  // property -> texture name
     std::map<std::string, float> floats;
-    std::vector<std::string> keywords;            // enabled shader keywords, e.g. "_EMISSION"
+    std::vector<std::string> keywords;  // enabled shader keywords, e.g. "_EMISSION"
 
     // The main colour, "_Color"; white when the material does not set it.
     Color MainColor() const;

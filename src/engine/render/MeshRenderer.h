@@ -12,7 +12,7 @@ namespace engine {
 enum class PrimitiveShape { Cube, Sphere, Cylinder, Plane, Quad, Capsule };
 
 inline std::span<const EnumName> EnumNameTable(PrimitiveShape*) {
-    static const EnumName t[] = {{"Cube", 0}, {"Sphere", 1}, {"Cylinder", 2},
+    static const EnumName t[] = {{"Cube", 0},  {"Sphere", 1}, {"Cylinder", 2},
                                  {"Plane", 3}, {"Quad", 4},   {"Capsule", 5}};
     return t;
 }

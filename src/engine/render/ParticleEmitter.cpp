@@ -71,7 +71,9 @@ void ParticleEmitter::Simulate(float dt) {
     if (!looping && playedFor_ >= duration) Stop();
 }
 
-void ParticleEmitter::PerFrame() { Simulate(static_cast<float>(GetWorld().GetTime().deltaTime)); }
+void ParticleEmitter::PerFrame() {
+    Simulate(static_cast<float>(GetWorld().GetTime().deltaTime));
+}
 
 DS_REGISTER_COMPONENT(ParticleEmitter);
 

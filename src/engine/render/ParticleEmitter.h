@@ -20,8 +20,8 @@ public:
     float startSpeed = 5;
     float startSize = 1;
     Color startColor = Color::White();
-    float coneAngle = 25;     // half-angle of the emission cone, degrees
-    float gravity = 0;        // downward acceleration, m/s²
+    float coneAngle = 25;  // half-angle of the emission cone, degrees
+    float gravity = 0;     // downward acceleration, m/s²
     int maxParticles = 1000;
 
     struct Particle {

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-Color Exposed(Color c, float exposure) { return {c.r * exposure, c.g * exposure, c.b * exposure, c.a}; }
+Color Exposed(Color c, float exposure) {
+    return {c.r * exposure, c.g * exposure, c.b * exposure, c.a};
+}
 }  // namespace
 
 Color SceneLighting::SkyTop() const {
@@ -14,8 +16,8 @@ Color SceneLighting::SkyTop() const {
 }
 
 Color SceneLighting::SkyHorizon() const {
-    Color c = sky.HasColor("_GroundColor") ? sky.GetColor("_GroundColor")
-                                           : Color{0.72f, 0.8f, 0.9f, 1};
+    Color c =
+        sky.HasColor("_GroundColor") ? sky.GetColor("_GroundColor") : Color{0.72f, 0.8f, 0.9f, 1};
     return Exposed(c, sky.GetFloat("_Exposure", 1));
 }
 

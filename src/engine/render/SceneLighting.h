@@ -31,7 +31,8 @@ public:
     Color ambientColor{0.4f, 0.4f, 0.45f, 1};
 
     static void Describe(Description<SceneLightingSetup>& d) {
-        d.Field("sky", &SceneLightingSetup::sky).Field("ambientColor", &SceneLightingSetup::ambientColor);
+        d.Field("sky", &SceneLightingSetup::sky)
+            .Field("ambientColor", &SceneLightingSetup::ambientColor);
     }
 
 protected:

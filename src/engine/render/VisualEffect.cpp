@@ -6,8 +6,10 @@ void VisualEffect::SendEvent(const std::string& name) {
     // Kept bounded: an effect poked every frame for a long run must not grow without end.
     if (events_.size() >= 4096) events_.erase(events_.begin(), events_.begin() + 2048);
     events_.push_back(name);
-    if (name == "OnPlay") playing = true;
-    else if (name == "OnStop") playing = false;
+    if (name == "OnPlay")
+        playing = true;
+    else if (name == "OnStop")
+        playing = false;
 }
 
 float VisualEffect::GetFloat(const std::string& name) const {

@@ -18,8 +18,8 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;
     std::vector<Binding> onValueChanged;  // called with the new value
-    Ref<UiRect> fillRect;    // stretched from the left edge to the value
-    Ref<UiRect> handleRect;  // placed at the value
+    Ref<UiRect> fillRect;                 // stretched from the left edge to the value
+    Ref<UiRect> handleRect;               // placed at the value
     Color trackColor{0.2f, 0.2f, 0.2f, 0.8f};
     Color fillColor{0.3f, 0.6f, 1.0f, 1};
     Color handleColor = Color::White();

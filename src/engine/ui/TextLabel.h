@@ -8,9 +8,15 @@
 namespace engine {
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 inline std::span<const EnumName> EnumNameTable(TextAlignment*) {
@@ -28,7 +34,7 @@ public:
     float fontSize = 32;  // canvas units; the renderer rasterises at the scaled pixel size
     Color color = Color::White();
     TextAlignment alignment = TextAlignment::MiddleCenter;
-    bool bold = false;    // drawn with the bold face of the UI font
+    bool bold = false;  // drawn with the bold face of the UI font
     // Long lines break between words to fit the rectangle's width; off, they run past its edge.
     bool wrap = true;
 

@@ -53,8 +53,10 @@ UiHit HitTest(const World& world, Vec2 point, Vec2 screenSize) {
             if (!ScreenRectOf(o, screenSize).Contains(point)) continue;
             if (!clickable) return {};
             UiHit hit;
-            if (b && b->CanClick()) hit.button = b;
-            else hit.slider = s;
+            if (b && b->CanClick())
+                hit.button = b;
+            else
+                hit.slider = s;
             return hit;
         }
     }

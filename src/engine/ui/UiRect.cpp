@@ -19,14 +19,17 @@ CanvasBox BoxOf(const SceneObject& o, Vec2 canvasSize) {
     if (!r) return parent;
     Vec2 span = (r->anchorMax - r->anchorMin) * parent.size;
     Vec2 size = span + r->sizeDelta;
-    Vec2 anchorRef = parent.min + parent.size * (r->anchorMin + (r->anchorMax - r->anchorMin) * r->pivot);
+    Vec2 anchorRef =
+        parent.min + parent.size * (r->anchorMin + (r->anchorMax - r->anchorMin) * r->pivot);
     Vec2 pivotAt = anchorRef + r->anchoredPosition;
     Vec2 scale{o.transform.localScale.x, o.transform.localScale.y};
     Vec2 scaled = size * scale;
     return {pivotAt - r->pivot * scaled, scaled};
 }
 
-const Canvas* CanvasOf(const SceneObject& o) { return o.GetComponentInParent<Canvas>(); }
+const Canvas* CanvasOf(const SceneObject& o) {
+    return o.GetComponentInParent<Canvas>();
+}
 }  // namespace
 
 void UiRect::Stretch() {

@@ -12,7 +12,9 @@ class SceneObject;
 // A rectangle in screen pixels, origin at the top left, y down.
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 

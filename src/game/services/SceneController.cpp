@@ -1,0 +1,48 @@
+#include "game/services/SceneController.h"
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/render/SceneLighting.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+void SceneController::FirstFrame() {
+    if (GameManager* gm = GameManager::instance.Get()) skyMaterialSelected = gm->GetSkyMaterialSelected();
+    SetSceneLight();
+}
+
+void SceneController::SetSceneLight() {
+    engine::SceneLighting& lighting = GetWorld().Service<engine::SceneLighting>();
+    auto sun = [this](bool on) {
+        if (engine::SceneObject* s = DaySun.Get()) s->SetActive(on);
+    };
+    switch (skyMaterialSelected) {
+        case SkyMaterialSelected::Day:
+            lighting.sky = Day;
+            sun(true);
+            break;
+        case SkyMaterialSelected::Rain:
+            lighting.sky = Rain;
+            sun(false);
+            break;
+        case SkyMaterialSelected::Night:
+            lighting.sky = Night;
+            sun(false);
+            break;
+        default: break;  // an unknown weather leaves the scene as its data set it
+    }
+}
+
+void SceneController::Describe(engine::Description<SceneController>& d) {
+    d.Field("Day", &SceneController::Day)
+        .Field("Rain", &SceneController::Rain)
+        .Field("Night", &SceneController::Night)
+        .Field("DaySun", &SceneController::DaySun)
+        .Field("skyMaterialSelected", &SceneController::skyMaterialSelected)
+        .Operation("SetSceneLight", &SceneController::SetSceneLight);
+}
+
+DS_REGISTER_COMPONENT(SceneController);
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// Gives a level the sky and sun of the weather chosen in the menu, once, on its first frame.
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+#include "game/core/GameTypes.h"
+
+namespace game {
+
+class SceneController : public engine::Behaviour {
+public:
+    engine::Material Day;
+    engine::Material Rain;
+    engine::Material Night;
+    engine::Ref<engine::SceneObject> DaySun;  // on only in day weather
+    SkyMaterialSelected skyMaterialSelected = SkyMaterialSelected::Night;  // taken from the game manager
+
+    void SetSceneLight();
+
+    static void Describe(engine::Description<SceneController>& d);
+
+protected:
+    void FirstFrame() override;
+};
+
+}  // namespace game
