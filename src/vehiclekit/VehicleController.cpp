@@ -275,6 +275,26 @@ void VehicleController::PerPhysicsStep() {
 
 void VehicleController::PerFrame() {
     UpdateWheelModels();
+    // The player's keys for lights and indicators.
+    VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
+    if (!canControl || !m || m->activePlayerVehicle.Get() != this) return;
+    VehicleInput& keys = VehicleInput::Of(GetWorld());
+    if (keys.TakePress(InputAction::Lights)) {
+        // Off, low beams, high beams, off again.
+        if (!lowBeamHeadLightsOn) {
+            lowBeamHeadLightsOn = true;
+        } else if (!highBeamHeadLightsOn) {
+            highBeamHeadLightsOn = true;
+        } else {
+            lowBeamHeadLightsOn = highBeamHeadLightsOn = false;
+        }
+    }
+    auto toggle = [&](IndicatorState s) {
+        indicatorsOn = indicatorsOn == s ? IndicatorState::Off : s;
+    };
+    if (keys.TakePress(InputAction::IndicatorLeft)) toggle(IndicatorState::Left);
+    if (keys.TakePress(InputAction::IndicatorRight)) toggle(IndicatorState::Right);
+    if (keys.TakePress(InputAction::Hazards)) toggle(IndicatorState::All);
 }
 
 void VehicleController::UpdateWheelModels() {

@@ -249,6 +249,54 @@ TEST_F(SceneTest, DashboardShowsThePlayerVehicleInTheSettingsUnit) {
     EXPECT_EQ(dash.gearText, "N");
 }
 
+TEST_F(SceneTest, KeysDriveThePlayerVehicleAndSwitchItsLights) {
+    Sedan();
+    car->ClearInput();
+    VehicleSceneManager::Of(world).RegisterPlayerVehicle(*car);
+    Input& keys = world.Service<Input>();
+    auto tap = [&](InputAction a) {
+        keys.BeginFrame();  // as the window does at the start of each frame
+        world.Frame(1.0 / 60);
+        keys.SetHeld(a, true);
+        Seconds(0.1f);  // a press still marked over several frames is still one press
+        keys.SetHeld(a, false);
+    };
+    keys.SetHeld(InputAction::Throttle, true);
+    keys.SetHeld(InputAction::SteerRight, true);
+    Seconds(2);
+    EXPECT_EQ(car->input.throttle, 1);
+    EXPECT_EQ(car->input.steer, 1);
+    EXPECT_GT(car->speed, 10);
+    keys.SetHeld(InputAction::Throttle, false);
+    keys.SetHeld(InputAction::SteerRight, false);
+
+    struct Case {
+        InputAction key;
+        bool low, high;
+        IndicatorState indicators;
+    } cases[] = {
+        {InputAction::Lights, true, false, IndicatorState::Off},
+        {InputAction::Lights, true, true, IndicatorState::Off},
+        {InputAction::IndicatorLeft, true, true, IndicatorState::Left},
+        {InputAction::IndicatorRight, true, true, IndicatorState::Right},
+        {InputAction::IndicatorRight, true, true, IndicatorState::Off},
+        {InputAction::Hazards, true, true, IndicatorState::All},
+        {InputAction::Lights, false, false, IndicatorState::All},
+    };
+    int step = 0;
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(car->lowBeamHeadLightsOn, c.low) << "step " << step;
+        EXPECT_EQ(car->highBeamHeadLightsOn, c.high) << "step " << step;
+        EXPECT_EQ(car->indicatorsOn, c.indicators) << "step " << step;
+        ++step;
+    }
+    // A vehicle the player may not drive ignores the keys.
+    car->canControl = false;
+    tap(InputAction::Lights);
+    EXPECT_FALSE(car->lowBeamHeadLightsOn);
+}
+
 TEST_F(SceneTest, MobileControlsDriveThePlayerVehicle) {
     Sedan();
     car->ClearInput();
