@@ -8,15 +8,15 @@ namespace vehiclekit {
 
 using namespace engine;
 
-AudioSource& CreateVehicleSound(SceneObject& owner, const VehicleSoundSpec& spec) {
-    SceneObject& holder = owner.GetWorld().CreateInactiveObject(spec.name, &owner);
+AudioSource& CreateVehicleSound(SceneObject& owner, const VehicleSound& sound) {
+    SceneObject& holder = owner.GetWorld().CreateInactiveObject(sound.name, &owner);
     AudioSource& source = holder.AddComponent<AudioSource>();
-    source.clip = spec.clip;
-    source.volume = spec.volume;
-    source.minDistance = spec.minDistance;
-    source.maxDistance = spec.maxDistance;
-    source.loop = spec.loop;
-    source.playOnAwake = spec.play;
+    source.clip = sound.clip;
+    source.volume = sound.volume;
+    source.minDistance = sound.minDistance;
+    source.maxDistance = sound.maxDistance;
+    source.loop = sound.loop;
+    source.playOnAwake = sound.play;
     source.spatialBlend = 1;  // heard from where the vehicle is
     holder.SetActive(true);
     return source;

@@ -10,7 +10,7 @@ class SceneObject;
 
 namespace vehiclekit {
 
-struct VehicleSoundSpec {
+struct VehicleSound {
     std::string name = "AudioSource";
     std::string clip;
     float volume = 1;
@@ -21,6 +21,6 @@ struct VehicleSoundSpec {
 };
 
 // Makes the source on a new child of `owner`; it stays there after it has played.
-engine::AudioSource& CreateVehicleSound(engine::SceneObject& owner, const VehicleSoundSpec& spec);
+engine::AudioSource& CreateVehicleSound(engine::SceneObject& owner, const VehicleSound& sound);
 
 }  // namespace vehiclekit

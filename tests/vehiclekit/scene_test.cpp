@@ -458,7 +458,7 @@ TEST_F(SceneTest, WheelRegistryAndCustomisation) {
 
 TEST_F(SceneTest, VehicleSoundsSitOnTheirOwnObjects) {
     Sedan();
-    VehicleSoundSpec flame;
+    VehicleSound flame;
     flame.name = "Exhaust Flame AudioSource";
     flame.clip = VehicleSettings::Of(world).exhaustFlameClips.at(0);
     AudioSource& quiet = CreateVehicleSound(car->Object(), flame);
@@ -469,7 +469,7 @@ TEST_F(SceneTest, VehicleSoundsSitOnTheirOwnObjects) {
     EXPECT_EQ(quiet.maxDistance, 25);
     EXPECT_FALSE(quiet.loop);
     EXPECT_FALSE(quiet.IsPlaying());
-    VehicleSoundSpec engineSound;
+    VehicleSound engineSound;
     engineSound.name = "Engine";
     engineSound.clip = "engine";
     engineSound.loop = true;
