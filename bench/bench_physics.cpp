@@ -56,8 +56,8 @@ void BM_Raycast1000(benchmark::State& state) {
             RaycastHit hit;
             // Forward rays like the traffic cars cast, and ground probes.
             if (i % 2)
-                hits += physics.Raycast({float(i % 170), 1, 0}, {std::sin(a), 0, std::cos(a)}, hit,
-                                        15);
+                hits +=
+                    physics.Raycast({float(i % 170), 1, 0}, {std::sin(a), 0, std::cos(a)}, hit, 15);
             else
                 hits += physics.Raycast({float(i % 170), 5, float(i % 97)}, {0, -1, 0}, hit, 10);
         }

@@ -10,10 +10,16 @@ Collider::~Collider() {
     if (physics_) physics_->Forget(*this);
 }
 
-void Collider::Activated() { PhysicsWorld::Of(GetWorld()).Register(*this); }
+void Collider::Activated() {
+    PhysicsWorld::Of(GetWorld()).Register(*this);
+}
 
 void Collider::Deactivated() {
     if (physics_) physics_->Unregister(*this);
+}
+
+void Collider::ShapeChanged() {
+    if (physics_) physics_->ShapeChanged(*this);
 }
 
 RigidBody* Collider::AttachedRigidBody() const {

@@ -19,8 +19,8 @@ struct ColliderShape {
     Kind kind = Kind::Box;
     Vec3 size{1, 1, 1};  // box: full extents
     float radius = 0.5f;
-    float height = 2.0f;  // capsule: end to end, caps included
-    int axis = 1;         // capsule: 0 x, 1 y, 2 z
+    float height = 2.0f;         // capsule: end to end, caps included
+    int axis = 1;                // capsule: 0 x, 1 y, 2 z
     std::vector<Vec3> vertices;  // mesh
     std::vector<int> triangles;  // mesh: three vertex indices per triangle
 };
@@ -36,6 +36,10 @@ public:
 
     // The nearest active rigid body on this object or above it; nullptr for a static collider.
     RigidBody* AttachedRigidBody() const;
+
+    // The simulation takes a collider's shape when it becomes active. Call this after changing
+    // its size, centre, trigger flag or its object's scale later on.
+    void ShapeChanged();
 
 protected:
     template <class T>

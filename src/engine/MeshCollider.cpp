@@ -8,7 +8,7 @@ ColliderShape MeshCollider::Shape() const {
     const float hx = size.x / 2;
     if (builtInMesh == "ramp") {
         // Wedge: bottom quad, sloped top, the high back wall and two side triangles.
-        s.vertices = {{-hx, 0, 0},      {hx, 0, 0},      {-hx, 0, size.z}, {hx, 0, size.z},
+        s.vertices = {{-hx, 0, 0},           {hx, 0, 0},          {-hx, 0, size.z}, {hx, 0, size.z},
                       {-hx, size.y, size.z}, {hx, size.y, size.z}};
         s.triangles = {0, 2, 1, 1, 2, 3,   // bottom
                        0, 1, 4, 1, 5, 4,   // slope
@@ -25,8 +25,9 @@ ColliderShape MeshCollider::Shape() const {
             bool ok = true;
             for (size_t k = 0; k < 3; ++k)
                 ok = ok && triangles[i + k] >= 0 && size_t(triangles[i + k]) < vertices.size();
-            if (ok) s.triangles.insert(s.triangles.end(), triangles.begin() + long(i),
-                                       triangles.begin() + long(i) + 3);
+            if (ok)
+                s.triangles.insert(s.triangles.end(), triangles.begin() + long(i),
+                                   triangles.begin() + long(i) + 3);
         }
     }
     return s;

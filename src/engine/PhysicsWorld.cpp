@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/Collider.h"
@@ -17,15 +18,28 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform Pose(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
-Vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
+Vec3 AbsScale(const Transform& t) {
+    return glm::abs(t.LossyScale());
+}
 
 constexpr float kMaxRayDistance = 1e5f;
+constexpr float kMaxWheelSpin = 600;  // rad/s, some 700 km/h on a road wheel
 constexpr int kBodyTag = 1, kSingleTag = 2;
 
 // Shapes and the triangle data some of them point into live as long as their record.
@@ -80,8 +94,17 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     ShapeStore store;
     std::vector<Collider*> children;  // in compound child order
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        bool operator==(const Placement&) const = default;
+    };
+    std::vector<Placement> childPlacements;  // local placements of the children's objects
     std::vector<WheelCollider*> wheels;
-    Vec3 comLocal{0, 0, 0};           // centre of mass in the object's axes, scaled
+    Vec3 comLocal{0, 0, 0};  // centre of mass in the object's axes, scaled
+    Vec3 comAsSet{0, 0, 0};  // the body's centerOfMass when this was built
+    bool stale = false;      // a collider changed shape: build again
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     float appliedMass = -1;
@@ -206,7 +229,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
 
     RayQuery() {
         // The default ray-versus-convex test drifts by centimetres on boxes a few hundred
-        // metres long, which is what roads are; boxes and spheres of their own are tested
+        // metres long, which is what roads are; boxes and spheres (alone or in a body) are tested
         // exactly below, and the GJK cast serves the rest.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -232,27 +255,49 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         }
     }
 
-    // Boxes and spheres that are collision objects of their own get an exact test here, and
-    // Bullet is told to skip them.
-    bool TestExactly(const btCollisionObject* o, const OwnerInfo& info) const {
-        const btCollisionShape* shape = o->getCollisionShape();
+    static bool ExactShape(const btCollisionShape* shape) {
         const int type = shape->getShapeType();
-        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
-        const btTransform inv = o->getWorldTransform().inverse();
+        return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+    }
+
+    // Tests one box or sphere placed at `pose`; offers the hit as `collider`'s.
+    void TestShape(const btCollisionShape* shape, const btTransform& pose, Collider* collider,
+                   const OwnerInfo& info) const {
+        const btTransform inv = pose.inverse();
         const btVector3 lo = inv * from;
         const btVector3 ld = inv.getBasis() * (to - from);
         const float length = ld.length();
-        if (length <= 0) return true;
+        if (length <= 0) return;
         float t = 0;
         btVector3 n;
         const bool hit =
-            type == BOX_SHAPE_PROXYTYPE
+            shape->getShapeType() == BOX_SHAPE_PROXYTYPE
                 ? RayBox(lo, ld / length,
                          static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n)
                 : RaySphere(lo, ld / length, static_cast<const btSphereShape*>(shape)->getRadius(),
                             t, n);
-        if (hit && t <= length)
-            Offer(info.single->collider, info, t / length, o->getWorldTransform().getBasis() * n);
+        if (hit && t <= length) Offer(collider, info, t / length, pose.getBasis() * n);
+    }
+
+    // Objects made only of boxes and spheres are tested here, and Bullet is told to skip them.
+    bool TestExactly(const btCollisionObject* o, const OwnerInfo& info) const {
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (info.single) {
+            if (!ExactShape(shape)) return false;
+            TestShape(shape, o->getWorldTransform(), info.single->collider, info);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int n = compound->getNumChildShapes();
+        for (int i = 0; i < n; ++i)
+            if (!ExactShape(compound->getChildShape(i))) return false;
+        for (int i = 0; i < n; ++i) {
+            Collider* c =
+                size_t(i) < info.body->children.size() ? info.body->children[size_t(i)] : nullptr;
+            if (!Accepts(c)) continue;
+            TestShape(compound->getChildShape(i),
+                      o->getWorldTransform() * compound->getChildTransform(i), c, info);
+        }
         return true;
     }
 
@@ -260,11 +305,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore) return false;
         OwnerInfo info = OwnerOf(o);
-        if (info.single) {
-            if (!Accepts(info.single->collider)) return false;
-            return !TestExactly(o, info);
-        }
-        return info.body != nullptr;
+        if (info.single && !Accepts(info.single->collider)) return false;
+        if (!info.single && !info.body) return false;
+        return !TestExactly(o, info);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -306,6 +349,7 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, std::unique_ptr<BodyRecord>> bodyRecords;
     std::unordered_map<Collider*, std::unique_ptr<SingleRecord>> singles;
     bool dirty = false;
+    std::set<uint64_t> warnedMeshes;
 
     struct Pair {
         Ref<Collider> a, b;
@@ -369,6 +413,7 @@ struct PhysicsWorld::Impl {
         const Quat rot = t.Rotation();
         const Quat invRot = glm::inverse(rot);
         rec->comLocal = b->centerOfMass * AbsScale(t);
+        rec->comAsSet = b->centerOfMass;
         rec->compound = std::make_unique<btCompoundShape>();
         for (Collider* c : children) {
             ColliderShape shape = c->Shape();
@@ -380,12 +425,12 @@ struct PhysicsWorld::Impl {
             const Vec3 relPos = invRot * (ct.Position() - pos) + relRot * (c->center * scale);
             rec->compound->addChildShape(Pose(relPos - rec->comLocal, relRot), s);
             rec->children.push_back(c);
+            rec->childPlacements.push_back({ct.localPosition, ct.localRotation, ct.localScale});
         }
         const float mass = rec->kinematic ? 0.0f : std::max(b->mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) Inertia(*rec, mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(),
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(), inertia);
         info.m_startWorldTransform = Pose(pos + rot * rec->comLocal, rot);
         rec->bt = std::make_unique<btRigidBody>(info);
         rec->bt->setUserIndex(kBodyTag);
@@ -438,8 +483,8 @@ struct PhysicsWorld::Impl {
         if (!s) return;  // nothing to collide with; stays registered
         rec->obj = std::make_unique<btCollisionObject>();
         rec->obj->setCollisionShape(s);
-        int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT
-                            : btCollisionObject::CF_STATIC_OBJECT;
+        int flags =
+            follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rec->obj->setCollisionFlags(flags);
         rec->obj->setUserIndex(kSingleTag);
@@ -473,16 +518,20 @@ struct PhysicsWorld::Impl {
             const bool mesh = c->Shape().kind == ColliderShape::Kind::Mesh;
             if (b && !c->isTrigger && !(mesh && !b->isKinematic))
                 carried[Key(b)].push_back(c);
-            else if (b && !c->isTrigger)
-                continue;  // a triangle mesh on a moving body blocks nothing
-            else
+            else if (b && !c->isTrigger) {
+                // A triangle mesh on a moving body blocks nothing; say so once.
+                if (warnedMeshes.insert(Key(c)).second)
+                    world.GetLog().Write("MeshCollider on " + c->Object().Path() +
+                                         " rides on a moving rigid body and blocks nothing");
+                continue;
+            } else
                 own.emplace_back(c, b);
         }
         for (auto& [k, b] : bodies) {
             auto it = bodyRecords.find(k);
             std::vector<Collider*>& want = carried[k];
             if (it == bodyRecords.end() || it->second->children != want ||
-                it->second->kinematic != b->isKinematic)
+                it->second->kinematic != b->isKinematic || it->second->stale)
                 BuildBody(b, want);
         }
         std::unordered_map<Collider*, bool> keepSingle;
@@ -544,7 +593,9 @@ struct PhysicsWorld::Impl {
             if (b.pendingImpulse_ != Vec3(0)) rec->bt->applyCentralImpulse(ToBt(b.pendingImpulse_));
             if (b.pendingAngularImpulse_ != Vec3(0))
                 rec->bt->applyTorqueImpulse(ToBt(b.pendingAngularImpulse_));
-            b.pendingImpulse_ = b.pendingAngularImpulse_ = Vec3(0);
+            if (b.pendingSpin_ != Vec3(0))
+                rec->bt->setAngularVelocity(rec->bt->getAngularVelocity() + ToBt(b.pendingSpin_));
+            b.pendingImpulse_ = b.pendingAngularImpulse_ = b.pendingSpin_ = Vec3(0);
         }
         for (auto& [c, rec] : singles)
             if (rec->obj) PlaceSingle(*rec, false);
@@ -565,6 +616,9 @@ struct PhysicsWorld::Impl {
         if (hit) *hit = q.hits.front();
         return true;
     }
+
+    // Scene data may say anything; a wheel is never thinner than a centimetre.
+    static float WheelRadius(const WheelCollider& w) { return std::max(w.radius, 0.01f); }
 
     // Mass the body shows to a push along `dir` at `offset` from its centre of mass.
     static float EffectiveMass(const btRigidBody& bt, Vec3 offset, Vec3 dir) {
@@ -595,18 +649,19 @@ struct PhysicsWorld::Impl {
         int grounded = 0;
         for (WheelCollider* w : rec.wheels) {
             Contact c{w, false, {}, w->GetTransform().TransformPoint(w->center)};
-            const float reach = std::max(w->suspensionDistance, 0.0f) + w->radius;
+            const float reach = std::max(w->suspensionDistance, 0.0f) + WheelRadius(*w);
             c.grounded = CastRay(c.top, -up, reach, kAllLayers, false, &bt, &c.hit);
             grounded += c.grounded ? 1 : 0;
             contacts.push_back(c);
         }
-        const float mass = rec.body->mass;
+        const float mass = bt.getInvMass() > 0 ? 1 / float(bt.getInvMass()) : 0;
         const float share = grounded > 0 ? mass / float(grounded) : mass;
         const float gravity = glm::length(FromBt(dynamics.getGravity()));
         for (Contact& c : contacts) {
             WheelCollider& w = *c.w;
             const float travel = std::max(w.suspensionDistance, 0.0f);
-            const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-3f);
+            const float radius = WheelRadius(w);
+            const float inertia = std::max(0.5f * w.mass * radius * radius, 1e-3f);
             float omega = w.rpm_ * 2 * glm::pi<float>() / 60;
             if (!c.grounded) {
                 w.grounded_ = false;
@@ -616,12 +671,14 @@ struct PhysicsWorld::Impl {
                 omega += w.motorTorque / inertia * dt;
                 const float slow = std::max(w.brakeTorque, 0.0f) / inertia * dt + 0.5f * dt;
                 omega = std::abs(omega) <= slow ? 0 : omega - std::copysign(slow, omega);
+                // A free wheel with next to no inertia would spin up without bound.
+                omega = std::clamp(omega, -kMaxWheelSpin, kMaxWheelSpin);
                 w.rpm_ = omega * 60 / (2 * glm::pi<float>());
                 w.spinDegrees_ = std::fmod(w.spinDegrees_ + glm::degrees(omega * dt), 360.0f);
                 continue;
             }
             const Vec3 n = c.hit.normal;
-            const float compression = w.suspensionDistance + w.radius - c.hit.distance;
+            const float compression = travel + radius - c.hit.distance;
             const Vec3 pointVel = vel + glm::cross(ang, c.hit.point - com);
             float spring = w.suspensionSpring * compression;
             // Past full travel the bump stop takes over, much stiffer than the spring.
@@ -630,7 +687,9 @@ struct PhysicsWorld::Impl {
             load = std::clamp(load, 0.0f, mass * gravity * 8);
 
             const Quat steer = AngleAxis(w.steerAngle, axis::Up);
-            Vec3 fwd = w.GetTransform().Rotation() * steer * axis::Forward;
+            // Steering is about the body's axes: game code that also turns the wheel's own
+            // object (traffic cars aim theirs) does not steer twice.
+            Vec3 fwd = bodyRot * steer * axis::Forward;
             fwd -= n * glm::dot(fwd, n);
             if (glm::length(fwd) < 1e-4f) fwd = glm::cross(bodyRot * axis::Right, n);
             fwd = glm::normalize(fwd);
@@ -645,12 +704,18 @@ struct PhysicsWorld::Impl {
             // Grip that would stop the sliding within this step: no more than this wheel's share
             // of the mass, nor than the body can give at that point, and a little under it so
             // the wheels do not fight each other.
-            const float latGain = std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
-            const float longGain = std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
-            float fLat = -vLat * latGain;
-            const float drive = w.motorTorque / w.radius;
-            const float holdMax = std::max(w.brakeTorque, 0.0f) / w.radius + 0.015f * load;
-            const float fHold = std::clamp(-vLong * longGain, -holdMax, holdMax);
+            const float latGain =
+                std::min(share, EffectiveMass(bt, tyreAt - com, side)) / dt * 0.8f;
+            const float longGain =
+                std::min(share, EffectiveMass(bt, tyreAt - com, fwd)) / dt * 0.8f;
+            // Gravity pulls along the slope every step; the grip takes it up too, or a parked
+            // car would creep downhill by what one step of gravity adds.
+            const Vec3 g = FromBt(dynamics.getGravity());
+            float fLat = -vLat * latGain - share * glm::dot(g, side);
+            const float drive = w.motorTorque / radius;
+            const float holdMax = std::max(w.brakeTorque, 0.0f) / radius + 0.015f * load;
+            const float fHold =
+                std::clamp(-vLong * longGain - share * glm::dot(g, fwd), -holdMax, holdMax);
             float fLong = drive + fHold;
             const float maxLong = w.forwardFriction * load;
             const float maxLat = w.sidewaysFriction * load;
@@ -675,10 +740,10 @@ struct PhysicsWorld::Impl {
             w.hit_.forwardSlip = slipLong / std::max(longGain, 1e-3f);
             w.hit_.sidewaysSlip = vLat;
             w.hit_.collider = c.hit.collider;
-            w.extension_ = std::clamp(c.hit.distance - w.radius, 0.0f, travel);
+            w.extension_ = std::clamp(c.hit.distance - radius, 0.0f, travel);
             // Rolling with the ground. Wheelspin shows as forward slip, not as revs: engine speed
             // read from spinning wheels would hit the limiter and cut the drive.
-            omega = vLong / w.radius;
+            omega = vLong / radius;
             w.rpm_ = omega * 60 / (2 * glm::pi<float>());
             w.spinDegrees_ = std::fmod(w.spinDegrees_ + glm::degrees(omega * dt), 360.0f);
         }
@@ -701,11 +766,12 @@ struct PhysicsWorld::Impl {
                 b.velocity_ = FromBt(rec->bt->getLinearVelocity());
                 b.angularVelocity_ = FromBt(rec->bt->getAngularVelocity());
             }
+            const Quat bodyRot = b.GetTransform().Rotation();
             for (WheelCollider* w : rec->wheels) {
                 const Transform& wt = w->GetTransform();
-                const Quat rot = wt.Rotation();
-                w->posePosition_ = wt.TransformPoint(w->center) - rot * axis::Up * w->extension_;
-                w->poseRotation_ = rot * AngleAxis(w->steerAngle, axis::Up) *
+                w->posePosition_ =
+                    wt.TransformPoint(w->center) - bodyRot * axis::Up * w->extension_;
+                w->poseRotation_ = bodyRot * AngleAxis(w->steerAngle, axis::Up) *
                                    AngleAxis(w->spinDegrees_, axis::Right);
                 w->poseValid_ = true;
             }
@@ -722,8 +788,7 @@ struct PhysicsWorld::Impl {
         for (auto& c : receiver->Components()) targets.emplace_back(c.get());
         for (Ref<Component>& ref : targets) {
             Component* c = ref.Get();
-            if (!c || !c->Enabled() || !other.IsAlive() || !receiver->ActiveInHierarchy())
-                continue;
+            if (!c || !c->Enabled() || !other.IsAlive() || !receiver->ActiveInHierarchy()) continue;
             world.Guard(*c, name, [&] { (c->*hook)(other); });
         }
     }
@@ -804,6 +869,35 @@ struct PhysicsWorld::Impl {
         return dropped;
     }
 
+    // Bodies switched between kinematic and simulated or given a new centre of mass are built
+    // again, and so are bodies whose colliders on child objects were moved against the body.
+    void CheckBodies() {
+        for (auto& [k, rec] : bodyRecords) {
+            bool changed = rec->body->isKinematic != rec->kinematic ||
+                           rec->body->centerOfMass != rec->comAsSet;
+            const SceneObject& bodyObject = rec->body->Object();
+            for (size_t i = 0; i < rec->children.size() && !changed; ++i) {
+                const Collider* c = rec->children[i];
+                if (!c || &c->Object() == &bodyObject) continue;
+                const Transform& t = c->GetTransform();
+                changed = !(BodyRecord::Placement{t.localPosition, t.localRotation, t.localScale} ==
+                            rec->childPlacements[i]);
+            }
+            if (changed) {
+                rec->stale = true;
+                dirty = true;
+            }
+        }
+    }
+
+    void Invalidate(Collider& c) {
+        RemoveSingle(&c);
+        for (auto& [k, rec] : bodyRecords)
+            if (std::find(rec->children.begin(), rec->children.end(), &c) != rec->children.end())
+                rec->stale = true;
+        dirty = true;
+    }
+
     void ForgetCollider(Collider& c) {
         colliders.erase(Key(&c));
         RemoveSingle(&c);
@@ -831,6 +925,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::Step(double dt) {
     Impl& m = *impl_;
+    m.CheckBodies();
     m.Rebuild();
     m.PushToSimulation();
     for (auto& [k, rec] : m.bodyRecords) m.SimulateWheels(*rec, float(dt));
@@ -839,7 +934,9 @@ void PhysicsWorld::Step(double dt) {
     m.SendTriggerReports();
 }
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->dynamics.getGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
     impl_->dynamics.setGravity(ToBt(g));
@@ -872,8 +969,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     q.from = ToBt(origin);
     q.to = ToBt(origin + direction / len * std::min(maxDistance, kMaxRayDistance));
     impl_->dynamics.rayTest(q.from, q.to, q);
-    std::stable_sort(q.hits.begin(), q.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(q.hits.begin(), q.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     return q.hits;
 }
 
@@ -915,6 +1013,10 @@ void PhysicsWorld::Unregister(Collider& c) {
         impl_->Report(p, &Component::TriggerLeave, "TriggerLeave");
 }
 
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    if (impl_->colliders.count(Key(&c))) impl_->Invalidate(c);
+}
+
 void PhysicsWorld::Forget(Collider& c) {
     impl_->ForgetCollider(c);
     impl_->DropOverlaps(&c);
@@ -927,7 +1029,9 @@ void PhysicsWorld::Register(RigidBody& b) {
     impl_->dirty = true;
 }
 
-void PhysicsWorld::Unregister(RigidBody& b) { Forget(b); }
+void PhysicsWorld::Unregister(RigidBody& b) {
+    Forget(b);
+}
 
 void PhysicsWorld::Forget(RigidBody& b) {
     impl_->bodies.erase(Key(&b));
@@ -942,7 +1046,9 @@ void PhysicsWorld::Register(WheelCollider& w) {
     impl_->dirty = true;
 }
 
-void PhysicsWorld::Unregister(WheelCollider& w) { Forget(w); }
+void PhysicsWorld::Unregister(WheelCollider& w) {
+    Forget(w);
+}
 
 void PhysicsWorld::Forget(WheelCollider& w) {
     impl_->wheels.erase(Key(&w));

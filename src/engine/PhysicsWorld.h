@@ -22,7 +22,9 @@ class WheelCollider;
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
-inline constexpr uint32_t LayerBit(int layer) { return 1u << layer; }
+inline constexpr uint32_t LayerBit(int layer) {
+    return 1u << layer;
+}
 
 struct RaycastHit {
     Vec3 point{0, 0, 0};
@@ -78,6 +80,8 @@ public:
     void Unregister(RigidBody& b);
     void Register(WheelCollider& w);
     void Unregister(WheelCollider& w);
+    // A registered collider's shape, offset or trigger flag changed: build it again.
+    void ShapeChanged(Collider& c);
     // From a destructor: drop it without running any game code.
     void Forget(Collider& c);
     void Forget(RigidBody& b);

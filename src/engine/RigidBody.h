@@ -22,11 +22,11 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
-    float mass = 1.0f;         // kilograms
-    float drag = 0.0f;         // linear damping per second
-    float angularDrag = 0.05f; // angular damping per second
+    float mass = 1.0f;          // kilograms
+    float drag = 0.0f;          // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
-    bool isKinematic = false;  // moved by its transform only; pushes others, is never pushed
+    bool isKinematic = false;    // moved by its transform only; pushes others, is never pushed
     Vec3 centerOfMass{0, 0, 0};  // in the object's own space
 
     // World-space velocities; angular velocity in radians per second.
@@ -41,6 +41,8 @@ public:
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddImpulse(Vec3 impulse) { AddForce(impulse, ForceMode::Impulse); }
     void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+    // Torque in N·m (Force), N·m·s (Impulse), or a change of angular velocity in radians per
+    // second (VelocityChange) or per second squared (Acceleration), about world axes.
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
     static void Describe(Description<RigidBody>& d) {
@@ -67,6 +69,7 @@ private:
     bool velocitySet_ = false, angularVelocitySet_ = false;
     Vec3 pendingImpulse_{0, 0, 0};
     Vec3 pendingAngularImpulse_{0, 0, 0};
+    Vec3 pendingSpin_{0, 0, 0};  // angular velocity to add, radians per second
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@ WheelCollider::~WheelCollider() {
     if (physics_) physics_->Forget(*this);
 }
 
-void WheelCollider::Activated() { PhysicsWorld::Of(GetWorld()).Register(*this); }
+void WheelCollider::Activated() {
+    PhysicsWorld::Of(GetWorld()).Register(*this);
+}
 
 void WheelCollider::Deactivated() {
     if (physics_) physics_->Unregister(*this);
@@ -31,7 +33,8 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     }
     // Not simulated yet: hanging at full travel, straight ahead.
     const Transform& t = GetTransform();
-    rotation = t.Rotation();
+    const RigidBody* body = AttachedRigidBody();
+    rotation = body ? body->GetTransform().Rotation() : t.Rotation();
     position = t.TransformPoint(center) - rotation * axis::Up * suspensionDistance;
 }
 

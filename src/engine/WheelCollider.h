@@ -1,7 +1,8 @@
 #pragma once
 // A wheel: a ray-cast suspension with tyre friction, on a child object of a rigid body. The
 // object's position is the top of the suspension; the wheel hangs up to `suspensionDistance`
-// below it along the body's down axis. The physics world simulates it at each step and fills
+// below it along the body's down axis and heads along the body's forward axis turned by
+// `steerAngle` (the wheel object's own rotation plays no part). The physics world simulates it at each step and fills
 // in the contact and the wheel's pose, which the visible wheel model copies.
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -28,13 +29,13 @@ class WheelCollider : public Component {
 public:
     ~WheelCollider() override;
 
-    float radius = 0.35f;              // metres
-    float mass = 20.0f;                // kilograms, for the spin of a wheel off the ground
-    float suspensionDistance = 0.2f;   // metres of travel
-    float suspensionSpring = 35000.0f; // newtons per metre of compression
-    float suspensionDamper = 4500.0f;  // newtons per metre per second
-    float forwardFriction = 1.0f;      // grip coefficient along the tyre
-    float sidewaysFriction = 1.0f;     // grip coefficient across it
+    float radius = 0.35f;               // metres
+    float mass = 20.0f;                 // kilograms, for the spin of a wheel off the ground
+    float suspensionDistance = 0.2f;    // metres of travel
+    float suspensionSpring = 35000.0f;  // newtons per metre of compression
+    float suspensionDamper = 4500.0f;   // newtons per metre per second
+    float forwardFriction = 1.0f;       // grip coefficient along the tyre
+    float sidewaysFriction = 1.0f;      // grip coefficient across it
     // Height above the contact at which tyre forces act. Raising it toward the centre of mass
     // takes the roll out of cornering.
     float forceAppPointDistance = 0.0f;

@@ -94,7 +94,8 @@ bool Autopilot::ReadInput(const VehicleController& vehicle, DriverInput& in) {
     in.steer = std::clamp(angle / std::max(vehicle.maxSteerAngle, 1.0f), -1.0f, 1.0f);
     // Speed that still allows a gentle stop at the goal, slower through sharp turns.
     float wanted = cruiseSpeed / 3.6f;
-    if (stop) wanted = std::min(wanted, std::sqrt(2 * 1.5f * std::max(distance - 0.1f, 0.0f)) + 0.3f);
+    if (stop)
+        wanted = std::min(wanted, std::sqrt(2 * 1.5f * std::max(distance - 0.1f, 0.0f)) + 0.3f);
     wanted *= std::clamp(1 - std::abs(angle) / 120, 0.35f, 1.0f);
     const float error = wanted - v;
     if (error > 0) {

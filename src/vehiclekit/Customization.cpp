@@ -11,6 +11,8 @@ bool Customization::CanCustomize(const VehicleController* vehicle) {
     return false;
 }
 
-void Customization::ReapplySettings(VehicleController& vehicle) { vehicle.RefreshWheels(); }
+void Customization::ReapplySettings(VehicleController& vehicle) {
+    vehicle.RefreshWheels();
+}
 
 }  // namespace vehiclekit

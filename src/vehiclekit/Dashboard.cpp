@@ -2,6 +2,7 @@
 
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "engine/ui/TextLabel.h"
 #include "vehiclekit/VehicleController.h"
 #include "vehiclekit/VehicleSceneManager.h"
 #include "vehiclekit/VehicleSettings.h"
@@ -9,28 +10,6 @@
 namespace vehiclekit {
 
 using namespace engine;
-
-void Dashboard::Describe(Description<Dashboard>& d) {
-    d.Field("RPMNeedle", &Dashboard::RPMNeedle)
-        .Field("KMHNeedle", &Dashboard::KMHNeedle)
-        .Field("turboNeedle", &Dashboard::turboNeedle)
-        .Field("NoSNeedle", &Dashboard::NoSNeedle)
-        .Field("fuelNeedle", &Dashboard::fuelNeedle)
-        .Field("heatNeedle", &Dashboard::heatNeedle)
-        .Field("gearLabel", &Dashboard::gearLabel)
-        .Field("speedLabel", &Dashboard::speedLabel)
-        .Field("rpmNeedleSweep", &Dashboard::rpmNeedleSweep)
-        .Field("speedNeedleSweep", &Dashboard::speedNeedleSweep)
-        .Field("speedNeedleFullScale", &Dashboard::speedNeedleFullScale)
-        .Field("gaugeNeedleSweep", &Dashboard::gaugeNeedleSweep)
-        .Field("heatFullScale", &Dashboard::heatFullScale)
-        .Operation("ToggleLowBeam", &Dashboard::ToggleLowBeam)
-        .Operation("ToggleHighBeam", &Dashboard::ToggleHighBeam)
-        .Operation("SetIndicator", &Dashboard::SetIndicator)
-        .Operation("GearUp", &Dashboard::GearUp)
-        .Operation("GearDown", &Dashboard::GearDown)
-        .Operation("StartStopEngine", &Dashboard::StartStopEngine);
-}
 
 VehicleController* Dashboard::Vehicle() const {
     VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
@@ -96,6 +75,12 @@ void Dashboard::Refresh() {
     turn(NoSNeedle, NoSNeedleAngle);
     turn(fuelNeedle, fuelNeedleAngle);
     turn(heatNeedle, heatNeedleAngle);
+    auto write = [](const Ref<SceneObject>& label, const std::string& value) {
+        if (SceneObject* o = label.Get())
+            if (TextLabel* t = o->GetComponent<TextLabel>()) t->SetText(value);
+    };
+    write(gearLabel, gearText);
+    write(speedLabel, speedText);
 }
 
 DS_REGISTER_COMPONENT(Dashboard);

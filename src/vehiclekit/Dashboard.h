@@ -2,7 +2,7 @@
 // The on-screen instruments of the player's vehicle: rev counter, speedometer, turbo, nitrous,
 // fuel and temperature needles, gear and speed read-outs, and the light, indicator and gear
 // buttons. The numbers are worked out every frame into plain fields; needles are turned by
-// setting their objects' z angle, and the texts are for the labels beside them.
+// setting their objects' z angle, and the texts go to the text labels of the label objects.
 #include <string>
 
 #include "engine/Component.h"
@@ -45,7 +45,10 @@ public:
     // Runs the per-frame step now (tests, and the first frame).
     void Refresh();
 
-    static void Describe(engine::Description<Dashboard>& d);
+    static void Describe(engine::Description<Dashboard>& d) { DescribeDashboard(d); }
+    // The fields and operations above, for a type of the game's own that adds more.
+    template <class T>
+    static void DescribeDashboard(engine::Description<T>& d);
 
 protected:
     void PerFrame() override { Refresh(); }
@@ -53,5 +56,28 @@ protected:
 private:
     VehicleController* Vehicle() const;
 };
+
+template <class T>
+void Dashboard::DescribeDashboard(engine::Description<T>& d) {
+    d.Field("RPMNeedle", &Dashboard::RPMNeedle)
+        .Field("KMHNeedle", &Dashboard::KMHNeedle)
+        .Field("turboNeedle", &Dashboard::turboNeedle)
+        .Field("NoSNeedle", &Dashboard::NoSNeedle)
+        .Field("fuelNeedle", &Dashboard::fuelNeedle)
+        .Field("heatNeedle", &Dashboard::heatNeedle)
+        .Field("gearLabel", &Dashboard::gearLabel)
+        .Field("speedLabel", &Dashboard::speedLabel)
+        .Field("rpmNeedleSweep", &Dashboard::rpmNeedleSweep)
+        .Field("speedNeedleSweep", &Dashboard::speedNeedleSweep)
+        .Field("speedNeedleFullScale", &Dashboard::speedNeedleFullScale)
+        .Field("gaugeNeedleSweep", &Dashboard::gaugeNeedleSweep)
+        .Field("heatFullScale", &Dashboard::heatFullScale)
+        .Operation("ToggleLowBeam", &Dashboard::ToggleLowBeam)
+        .Operation("ToggleHighBeam", &Dashboard::ToggleHighBeam)
+        .Operation("SetIndicator", &Dashboard::SetIndicator)
+        .Operation("GearUp", &Dashboard::GearUp)
+        .Operation("GearDown", &Dashboard::GearDown)
+        .Operation("StartStopEngine", &Dashboard::StartStopEngine);
+}
 
 }  // namespace vehiclekit

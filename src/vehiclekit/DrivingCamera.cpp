@@ -28,7 +28,9 @@ VehicleController* DrivingCamera::Followed() const {
     return nullptr;
 }
 
-void DrivingCamera::SnapToTarget() { Place(1); }
+void DrivingCamera::SnapToTarget() {
+    Place(1);
+}
 
 void DrivingCamera::LatePerFrame() {
     const float dt = float(GetWorld().GetTime().deltaTime);

@@ -25,7 +25,7 @@ public:
     engine::Ref<VehicleController> target;
     float chaseDistance = 6;
     float chaseHeight = 2;
-    float chaseSmoothing = 5;  // higher follows tighter
+    float chaseSmoothing = 5;                             // higher follows tighter
     engine::Vec3 firstPersonOffset{-0.35f, 1.15f, 0.1f};  // driver's eyes, vehicle's own space
     float topHeight = 14;
     float topDistance = 8;

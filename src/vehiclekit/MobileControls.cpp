@@ -3,39 +3,45 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "vehiclekit/VehicleInput.h"
 
 namespace vehiclekit {
 
 using namespace engine;
 
-void MobileControls::Describe(Description<MobileControls>& d) {
-    d.Field("gasPedal", &MobileControls::gasPedal)
-        .Field("brakePedal", &MobileControls::brakePedal)
-        .Field("leftArrow", &MobileControls::leftArrow)
-        .Field("rightArrow", &MobileControls::rightArrow)
-        .Field("handbrakeButton", &MobileControls::handbrakeButton)
-        .Field("nitrousButton", &MobileControls::nitrousButton)
-        .Field("nitrousButton2", &MobileControls::nitrousButton2)
-        .Field("steeringWheel", &MobileControls::steeringWheel)
-        .Field("steeringWheelMaxAngle", &MobileControls::steeringWheelMaxAngle)
-        .Field("arrowSteerSpeed", &MobileControls::arrowSteerSpeed)
-        .Operation("SetAccelerator", &MobileControls::SetAccelerator)
-        .Operation("SetBrake", &MobileControls::SetBrake)
-        .Operation("SetSteer", &MobileControls::SetSteer)
-        .Operation("PressLeft", &MobileControls::PressLeft)
-        .Operation("PressRight", &MobileControls::PressRight)
-        .Operation("SetHandbrake", &MobileControls::SetHandbrake)
-        .Operation("PressNitrous1", &MobileControls::PressNitrous1)
-        .Operation("PressNitrous2", &MobileControls::PressNitrous2)
-        .Operation("GearUp", &MobileControls::GearUp)
-        .Operation("GearDown", &MobileControls::GearDown);
+namespace {
+// Whether the button on `control`'s object is held down by the pointer.
+bool Held(const Ref<SceneObject>& control) {
+    SceneObject* o = control.Get();
+    if (!o || !o->ActiveInHierarchy()) return false;
+    Button* b = o->GetComponent<Button>();
+    return b && b->Pressed();
+}
+float HeldOr(const Ref<SceneObject>& control, float value) {
+    return Held(control) ? 1.0f : value;
+}
+}  // namespace
+
+float MobileControls::NitrousInput() const {
+    return Clamp01(HeldOr(nitrousButton, nitrousInput1) + HeldOr(nitrousButton2, nitrousInput2));
+}
+float MobileControls::Accelerator() const {
+    return HeldOr(gasPedal, acceleratorInput);
+}
+float MobileControls::Brake() const {
+    return HeldOr(brakePedal, brakeInput);
+}
+float MobileControls::Handbrake() const {
+    return HeldOr(handbrakeButton, handbrakeInput);
 }
 
-float MobileControls::NitrousInput() const { return Clamp01(nitrousInput1 + nitrousInput2); }
-
-void MobileControls::SetAccelerator(float value) { acceleratorInput = Clamp01(value); }
-void MobileControls::SetBrake(float value) { brakeInput = Clamp01(value); }
+void MobileControls::SetAccelerator(float value) {
+    acceleratorInput = Clamp01(value);
+}
+void MobileControls::SetBrake(float value) {
+    brakeInput = Clamp01(value);
+}
 
 void MobileControls::SetSteer(float value) {
     steerInput = std::clamp(value, -1.0f, 1.0f);
@@ -52,13 +58,17 @@ void MobileControls::PressRight(bool down) {
     sliderSteering_ = false;
 }
 
-void MobileControls::SetHandbrake(bool down) { handbrakeInput = down ? 1.0f : 0.0f; }
+void MobileControls::SetHandbrake(bool down) {
+    handbrakeInput = down ? 1.0f : 0.0f;
+}
 
 void MobileControls::PressNitrous(int which, bool down) {
     (which == 0 ? nitrousInput1 : nitrousInput2) = down ? 1.0f : 0.0f;
 }
 
-void MobileControls::Activated() { VehicleInput::Of(GetWorld()).SetOnScreenControls(this); }
+void MobileControls::Activated() {
+    VehicleInput::Of(GetWorld()).SetOnScreenControls(this);
+}
 
 void MobileControls::Deactivated() {
     VehicleInput& input = VehicleInput::Of(GetWorld());
@@ -67,9 +77,11 @@ void MobileControls::Deactivated() {
 
 void MobileControls::PerFrame() {
     const float dt = float(GetWorld().GetTime().deltaTime);
+    if (Held(leftArrow) || Held(rightArrow)) sliderSteering_ = false;
     if (!sliderSteering_) {
         // Arrows steer in while held and centre again when let go.
-        const float wanted = (rightPressed ? 1.0f : 0.0f) - (leftPressed ? 1.0f : 0.0f);
+        const bool right = rightPressed || Held(rightArrow), left = leftPressed || Held(leftArrow);
+        const float wanted = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
         steerInput = MoveTowards(steerInput, wanted, arrowSteerSpeed * dt);
     }
     if (SceneObject* wheel = steeringWheel.Get())
@@ -78,10 +90,10 @@ void MobileControls::PerFrame() {
 
 bool MobileControls::ReadInput(const VehicleController&, DriverInput& in) {
     in = DriverInput{};
-    in.throttle = acceleratorInput;
-    in.brake = brakeInput;
+    in.throttle = Accelerator();
+    in.brake = Brake();
     in.steer = steerInput;
-    in.handbrake = handbrakeInput;
+    in.handbrake = Handbrake();
     in.boost = NitrousInput();
     in.gearUp = gearUpPressed_;
     in.gearDown = gearDownPressed_;

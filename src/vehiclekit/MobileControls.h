@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen driving controls: accelerator and brake pedals, left and right steering arrows
-// (or a steering slider), handbrake and two nitrous buttons. The widgets call the operations
-// below; the player's vehicle reads the result as its input while these controls are shown.
+// (or a steering slider), handbrake and two nitrous buttons. A control is pressed while the
+// button on its object is held down, or through the operations below (sliders and scene-data
+// bindings call them); the player's vehicle reads the result while these controls are shown.
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -24,6 +25,10 @@ public:
 
     // Both nitrous buttons together, at most 1.
     float NitrousInput() const;
+    // What the pedals, arrows and buttons give now, held buttons included.
+    float Accelerator() const;
+    float Brake() const;
+    float Handbrake() const;
 
     void SetAccelerator(float value);
     void SetBrake(float value);
@@ -39,7 +44,10 @@ public:
 
     bool ReadInput(const VehicleController& vehicle, DriverInput& input) override;
 
-    static void Describe(engine::Description<MobileControls>& d);
+    static void Describe(engine::Description<MobileControls>& d) { DescribeControls(d); }
+    // The fields and operations above, for a type of the game's own that adds more.
+    template <class T>
+    static void DescribeControls(engine::Description<T>& d);
 
 protected:
     void Activated() override;
@@ -50,5 +58,29 @@ private:
     bool sliderSteering_ = false;
     bool gearUpPressed_ = false, gearDownPressed_ = false;
 };
+
+template <class T>
+void MobileControls::DescribeControls(engine::Description<T>& d) {
+    d.Field("gasPedal", &MobileControls::gasPedal)
+        .Field("brakePedal", &MobileControls::brakePedal)
+        .Field("leftArrow", &MobileControls::leftArrow)
+        .Field("rightArrow", &MobileControls::rightArrow)
+        .Field("handbrakeButton", &MobileControls::handbrakeButton)
+        .Field("nitrousButton", &MobileControls::nitrousButton)
+        .Field("nitrousButton2", &MobileControls::nitrousButton2)
+        .Field("steeringWheel", &MobileControls::steeringWheel)
+        .Field("steeringWheelMaxAngle", &MobileControls::steeringWheelMaxAngle)
+        .Field("arrowSteerSpeed", &MobileControls::arrowSteerSpeed)
+        .Operation("SetAccelerator", &MobileControls::SetAccelerator)
+        .Operation("SetBrake", &MobileControls::SetBrake)
+        .Operation("SetSteer", &MobileControls::SetSteer)
+        .Operation("PressLeft", &MobileControls::PressLeft)
+        .Operation("PressRight", &MobileControls::PressRight)
+        .Operation("SetHandbrake", &MobileControls::SetHandbrake)
+        .Operation("PressNitrous1", &MobileControls::PressNitrous1)
+        .Operation("PressNitrous2", &MobileControls::PressNitrous2)
+        .Operation("GearUp", &MobileControls::GearUp)
+        .Operation("GearDown", &MobileControls::GearDown);
+}
 
 }  // namespace vehiclekit

@@ -35,6 +35,7 @@ SedanParams SedanParams::Sport() {
     p.suspensionDistance = 0.15f;
     p.suspensionSpring = 55000;
     p.suspensionDamper = 5500;
+    p.forceAppPointDistance = 0.35f;
     p.engineTorque = 450;
     p.maxSpeed = 240;
     p.drive = DriveType::Rear;
@@ -61,7 +62,8 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         const char* name;
         float x, z;
         bool front;
-    } corners[] = {{"FL", -1, 1, true}, {"FR", 1, 1, true}, {"RL", -1, -1, false}, {"RR", 1, -1, false}};
+    } corners[] = {
+        {"FL", -1, 1, true}, {"FR", 1, 1, true}, {"RL", -1, -1, false}, {"RR", 1, -1, false}};
     for (const Corner& c : corners) {
         SceneObject& w = world.CreateObject(c.name, &root);
         w.transform.localPosition = {c.x * p.track / 2, p.wheelHeight, c.z * p.wheelBase / 2};
@@ -70,19 +72,23 @@ VehicleController& BuildSedan(World& world, const SedanParams& p, Vec3 position,
         wc.suspensionDistance = p.suspensionDistance;
         wc.suspensionSpring = p.suspensionSpring;
         wc.suspensionDamper = p.suspensionDamper;
-        // Tyre forces act about the height of the centre of mass, so cornering does not roll
-        // the car over.
-        wc.forceAppPointDistance = std::max(p.centerOfMass.y - 0.05f, 0.0f);
+        wc.forceAppPointDistance = p.forceAppPointDistance;
         VehicleWheel& vw = w.AddComponent<VehicleWheel>();
         vw.wheelCollider = &wc;
         vw.steer = c.front;
         vw.power = p.drive == DriveType::All || (p.drive == DriveType::Front) == c.front;
         vw.handbrake = !c.front;
-        if (p.wheelModels) {
-            SceneObject& model = world.CreateObject("Model", &w);
-            vw.wheelModel = &model;
-        }
         vehicle.allWheels.emplace_back(&vw);
+    }
+    if (p.wheelModels) {
+        // Under a group at the car's origin rather than under the wheels, so a model's local x
+        // says which side it is on (the garage mirrors right-hand wheels by it).
+        SceneObject& models = world.CreateObject("Models", &root);
+        for (auto& ref : vehicle.allWheels) {
+            SceneObject& model = world.CreateObject(ref->Object().Name(), &models);
+            model.transform.localPosition = ref->Object().transform.localPosition;
+            ref->wheelModel = &model;
+        }
     }
     root.SetActive(true);
     return vehicle;

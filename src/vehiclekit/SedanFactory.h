@@ -18,29 +18,32 @@ enum class DriveType { Front, Rear, All };
 
 struct SedanParams {
     std::string name = "Sedan";
-    float mass = 1300;                         // kg
-    engine::Vec3 bodySize{1.8f, 0.9f, 4.3f};   // the body box
-    float bodyHeight = 0.85f;                  // centre of the body box above the car's origin
+    float mass = 1300;                        // kg
+    engine::Vec3 bodySize{1.8f, 0.9f, 4.3f};  // the body box
+    float bodyHeight = 0.85f;                 // centre of the body box above the car's origin
     engine::Vec3 centerOfMass{0, 0.45f, 0.1f};
     float wheelRadius = 0.34f;
-    float track = 1.56f;      // between left and right wheels
-    float wheelBase = 2.7f;   // between front and rear axles
+    float track = 1.56f;        // between left and right wheels
+    float wheelBase = 2.7f;     // between front and rear axles
     float wheelHeight = 0.46f;  // suspension tops above the origin
     float suspensionDistance = 0.2f;
     float suspensionSpring = 40000;
     float suspensionDamper = 4500;
+    // Tyre forces act this high above the ground, about the centre of mass, so cornering does
+    // not roll the car over.
+    float forceAppPointDistance = 0.4f;
     float engineTorque = 300;
     float maxSpeed = 160;  // km/h
     DriveType drive = DriveType::Front;
-    bool wheelModels = true;  // a visible model object under each wheel
+    bool wheelModels = true;  // visible wheel model objects
 
     static SedanParams Taxi();
     static SedanParams Sport();
 };
 
 // The vehicle tree: root (rigid body, body box, vehicle controller) with four wheel objects
-// FL, FR, RL, RR (wheel collider, vehicle wheel) each holding a "Model". The car's origin is at
-// its floor: on flat ground at height h put it at h.
+// FL, FR, RL, RR (wheel collider, vehicle wheel) and "Models" holding the visible wheel models
+// FL, FR, RL, RR. The car's origin is at its floor: it rests with it on the ground.
 VehicleController& BuildSedan(engine::World& world, const SedanParams& params = {},
                               engine::Vec3 position = {0, 0, 0},
                               engine::Quat rotation = engine::Quat(1, 0, 0, 0),

@@ -19,63 +19,15 @@ namespace {
 constexpr float kDamageThreshold = 3.0f;  // m/s
 }  // namespace
 
-void VehicleController::Describe(Description<VehicleController>& d) {
-    d.Field("allWheels", &VehicleController::allWheels)
-        .Field("engineTorque", &VehicleController::engineTorque)
-        .Field("torqueCurve", &VehicleController::torqueCurve)
-        .Field("minEngineRPM", &VehicleController::minEngineRPM)
-        .Field("maxEngineRPM", &VehicleController::maxEngineRPM)
-        .Field("maxSpeed", &VehicleController::maxSpeed)
-        .Field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
-        .Field("brakeTorque", &VehicleController::brakeTorque)
-        .Field("handbrakeTorque", &VehicleController::handbrakeTorque)
-        .Field("dragCoefficient", &VehicleController::dragCoefficient)
-        .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-        .Field("highSpeedSteerAngleAtSpeed", &VehicleController::highSpeedSteerAngleAtSpeed)
-        .Field("steerSpeed", &VehicleController::steerSpeed)
-        .Field("gearRatios", &VehicleController::gearRatios)
-        .Field("reverseGearRatio", &VehicleController::reverseGearRatio)
-        .Field("finalDriveRatio", &VehicleController::finalDriveRatio)
-        .Field("gearShiftingThreshold", &VehicleController::gearShiftingThreshold)
-        .Field("gearShiftingDelay", &VehicleController::gearShiftingDelay)
-        .Field("engineHeat", &VehicleController::engineHeat)
-        .Field("engineHeatRate", &VehicleController::engineHeatRate)
-        .Field("engineCoolingRate", &VehicleController::engineCoolingRate)
-        .Field("ambientTemperature", &VehicleController::ambientTemperature)
-        .Field("maxEngineHeat", &VehicleController::maxEngineHeat)
-        .Field("fuelTank", &VehicleController::fuelTank)
-        .Field("fuelTankCapacity", &VehicleController::fuelTankCapacity)
-        .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate)
-        .Field("useTurbo", &VehicleController::useTurbo)
-        .Field("maxTurboBoost", &VehicleController::maxTurboBoost)
-        .Field("turboTorqueGain", &VehicleController::turboTorqueGain)
-        .Field("useNOS", &VehicleController::useNOS)
-        .Field("NoS", &VehicleController::NoS)
-        .Field("NoSConsumption", &VehicleController::NoSConsumption)
-        .Field("NoSRegenerateRate", &VehicleController::NoSRegenerateRate)
-        .Field("NoSTorqueMultiplier", &VehicleController::NoSTorqueMultiplier)
-        .Field("lowBeamHeadLightsOn", &VehicleController::lowBeamHeadLightsOn)
-        .Field("highBeamHeadLightsOn", &VehicleController::highBeamHeadLightsOn)
-        .Field("indicatorsOn", &VehicleController::indicatorsOn)
-        .Field("canControl", &VehicleController::canControl)
-        .Field("engineRunning", &VehicleController::engineRunning)
-        .Field("useDamage", &VehicleController::useDamage)
-        .Field("customizable", &VehicleController::customizable)
-        .Field("inputSource", &VehicleController::inputSource)
-        .Operation("StartEngine", &VehicleController::StartEngine)
-        .Operation("KillEngine", &VehicleController::KillEngine)
-        .Operation("GearShiftUp", &VehicleController::GearShiftUp)
-        .Operation("GearShiftDown", &VehicleController::GearShiftDown);
-}
-
 void VehicleController::Created() {
     body_ = GetComponent<RigidBody>();
     if (allWheels.empty()) RefreshWheels();
     if (engineRunning && engineRPM < minEngineRPM) engineRPM = minEngineRPM;
 }
 
-RigidBody* VehicleController::Body() const { return body_.Get(); }
+RigidBody* VehicleController::Body() const {
+    return body_.Get();
+}
 
 bool VehicleController::AutomaticGear() const {
     return VehicleSettings::Of(GetWorld()).automaticGear;
@@ -96,7 +48,9 @@ void VehicleController::StartEngine() {
     engineRunning = true;
 }
 
-void VehicleController::KillEngine() { engineRunning = false; }
+void VehicleController::KillEngine() {
+    engineRunning = false;
+}
 
 void VehicleController::Shift(int gear) {
     gear = std::clamp(gear, 0, std::max(GearCount() - 1, 0));
@@ -149,14 +103,19 @@ DriverInput VehicleController::GatherInput() {
         if (source && c->IsActiveAndEnabled() && source->ReadInput(*this, in)) return in;
     }
     if (VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld()))
-        if (m->activePlayerVehicle.Get() == this) return VehicleInput::Of(GetWorld()).PlayerInput(*this);
+        if (m->activePlayerVehicle.Get() == this)
+            return VehicleInput::Of(GetWorld()).PlayerInput(*this);
     return {};
+}
+
+float VehicleController::ShiftUpRPM() const {
+    return maxEngineRPM * (0.5f + 0.45f * Clamp01(gearShiftingThreshold));
 }
 
 void VehicleController::UpdateGearbox(float wheelRPM, float throttle, float dt) {
     shiftCooldown_ = std::max(shiftCooldown_ - dt, 0.0f);
     if (!AutomaticGear() || reverse || gearRatios.empty() || shiftCooldown_ > 0) return;
-    const float upRPM = gearShiftingThreshold * maxEngineRPM;
+    const float upRPM = ShiftUpRPM();
     const float inGear = std::abs(wheelRPM) * gearRatios[size_t(currentGear)] * finalDriveRatio;
     if (inGear >= upRPM && currentGear + 1 < GearCount() && throttle > 0.05f) {
         Shift(currentGear + 1);
@@ -164,7 +123,8 @@ void VehicleController::UpdateGearbox(float wheelRPM, float throttle, float dt) 
     }
     // Down when the gear below would still sit well under the shift-up point.
     if (currentGear > 0) {
-        const float below = std::abs(wheelRPM) * gearRatios[size_t(currentGear - 1)] * finalDriveRatio;
+        const float below =
+            std::abs(wheelRPM) * gearRatios[size_t(currentGear - 1)] * finalDriveRatio;
         if (below < upRPM * 0.7f) Shift(currentGear - 1);
     }
 }
@@ -179,6 +139,8 @@ void VehicleController::PerPhysicsStep() {
     forwardSpeed_ = glm::dot(velocity, t.Forward());
     speed = glm::length(velocity) * 3.6f;
 
+    // Scene data or game code may have shortened the gearbox.
+    currentGear = std::clamp(currentGear, 0, std::max(GearCount() - 1, 0));
     input = GatherInput();
     DriverInput in = input;
     in.throttle = Clamp01(in.throttle);
@@ -223,10 +185,9 @@ void VehicleController::PerPhysicsStep() {
                 ++driven;
             }
     if (driven > 0) wheelRPM /= float(driven);
-    const float ratio =
-        (reverse ? reverseGearRatio
-                 : (gearRatios.empty() ? 1.0f : gearRatios[size_t(currentGear)])) *
-        finalDriveRatio;
+    const float ratio = (reverse ? reverseGearRatio
+                                 : (gearRatios.empty() ? 1.0f : gearRatios[size_t(currentGear)])) *
+                        finalDriveRatio;
     const float fromWheels = std::abs(wheelRPM) * ratio;
     float targetRPM = 0;
     if (engineRunning) {
@@ -247,7 +208,8 @@ void VehicleController::PerPhysicsStep() {
         if (maxTurboBoost > 0) torque *= 1 + turboTorqueGain * turboBoost / maxTurboBoost;
         // Once the reserve has run dry it must refill a little before it boosts again, or a
         // held button would stutter on every drop that comes back.
-        boosting_ = useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
+        boosting_ =
+            useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
     } else {
         turboBoost = MoveTowards(turboBoost, 0, maxTurboBoost * 3 * dt);
         boosting_ = false;
@@ -267,8 +229,8 @@ void VehicleController::PerPhysicsStep() {
     // Wheels.
     const float steerTarget = in.steer;
     steer_ = MoveTowards(steer_, steerTarget, steerSpeed * dt);
-    const float steerRange =
-        Lerp(maxSteerAngle, highSpeedSteerAngle, speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
+    const float steerRange = Lerp(maxSteerAngle, highSpeedSteerAngle,
+                                  speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
     const float wheelTorque = driven > 0 ? torque * ratio / float(driven) * (reverse ? -1 : 1) : 0;
     for (auto& ref : allWheels) {
         VehicleWheel* w = ref.Get();
@@ -282,8 +244,12 @@ void VehicleController::PerPhysicsStep() {
         wc->steerAngle = w->steer ? steer_ * steerRange : 0;
     }
 
-    // Air drag holds the top speed down and lets a coasting car slow.
-    body->AddForce(-velocity * glm::length(velocity) * dragCoefficient);
+    // Air drag holds the top speed down and lets a coasting car slow. Never more than would
+    // stop the car within the step, however light scene data made it.
+    const float v = glm::length(velocity);
+    const float dragForce =
+        std::min(v * v * std::max(dragCoefficient, 0.0f), body->mass * v / dt * 0.5f);
+    if (v > 0) body->AddForce(-velocity / v * dragForce);
 
     // Heat and fuel follow the load on the engine.
     const float load = engineRunning ? throttle * Clamp01(engineRPM / maxEngineRPM) : 0;
@@ -293,8 +259,8 @@ void VehicleController::PerPhysicsStep() {
         if (fuelTank <= 0) KillEngine();
     }
     if (load < 0.2f && engineHeat > ambientTemperature)
-        engineHeat = std::max(engineHeat - engineCoolingRate * (1 - load) * 0.5f * dt,
-                              ambientTemperature);
+        engineHeat =
+            std::max(engineHeat - engineCoolingRate * (1 - load) * 0.5f * dt, ambientTemperature);
     engineHeat = std::min(engineHeat, maxEngineHeat);
 
     // Damage from hard knocks: a change of velocity in one step beyond what tyres and brakes
@@ -307,7 +273,29 @@ void VehicleController::PerPhysicsStep() {
     haveLastVelocity_ = true;
 }
 
-void VehicleController::PerFrame() { UpdateWheelModels(); }
+void VehicleController::PerFrame() {
+    UpdateWheelModels();
+    // The player's keys for lights and indicators.
+    VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
+    if (!canControl || !m || m->activePlayerVehicle.Get() != this) return;
+    VehicleInput& keys = VehicleInput::Of(GetWorld());
+    if (keys.TakePress(InputAction::Lights)) {
+        // Off, low beams, high beams, off again.
+        if (!lowBeamHeadLightsOn) {
+            lowBeamHeadLightsOn = true;
+        } else if (!highBeamHeadLightsOn) {
+            highBeamHeadLightsOn = true;
+        } else {
+            lowBeamHeadLightsOn = highBeamHeadLightsOn = false;
+        }
+    }
+    auto toggle = [&](IndicatorState s) {
+        indicatorsOn = indicatorsOn == s ? IndicatorState::Off : s;
+    };
+    if (keys.TakePress(InputAction::IndicatorLeft)) toggle(IndicatorState::Left);
+    if (keys.TakePress(InputAction::IndicatorRight)) toggle(IndicatorState::Right);
+    if (keys.TakePress(InputAction::Hazards)) toggle(IndicatorState::All);
+}
 
 void VehicleController::UpdateWheelModels() {
     for (auto& ref : allWheels) {

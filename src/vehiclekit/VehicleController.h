@@ -33,26 +33,27 @@ public:
     // (rpm, share of engineTorque), by rising rpm; straight lines between the points.
     std::vector<engine::Vec2> torqueCurve = {
         {0, 0.55f}, {1500, 0.8f}, {3500, 1.0f}, {5500, 0.92f}, {7000, 0.75f}};
-    float minEngineRPM = 800;   // idle
-    float maxEngineRPM = 7000;  // the limiter cuts in here
-    float maxSpeed = 180;       // km/h; the engine stops pushing beyond it
-    float maxReverseSpeed = 30; // km/h
-    float brakeTorque = 2200;   // N·m per braked wheel at full brake
+    float minEngineRPM = 800;    // idle
+    float maxEngineRPM = 7000;   // the limiter cuts in here
+    float maxSpeed = 180;        // km/h; the engine stops pushing beyond it
+    float maxReverseSpeed = 30;  // km/h
+    float brakeTorque = 2200;    // N·m per braked wheel at full brake
     float handbrakeTorque = 5000;
     float dragCoefficient = 0.45f;  // air drag, newtons per (m/s)²
 
     // ---- Steering
-    float maxSteerAngle = 35;        // degrees at walking pace
-    float highSpeedSteerAngle = 8;   // degrees at highSpeedSteerAngleAtSpeed and above
+    float maxSteerAngle = 35;                // degrees at walking pace
+    float highSpeedSteerAngle = 8;           // degrees at highSpeedSteerAngleAtSpeed and above
     float highSpeedSteerAngleAtSpeed = 130;  // km/h
-    float steerSpeed = 3;            // steering input travel per second
+    float steerSpeed = 3;                    // steering input travel per second
 
     // ---- Gearbox
     std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
     float reverseGearRatio = 3.4f;
     float finalDriveRatio = 4.3f;
-    // The automatic gearbox shifts up at this share of maxEngineRPM.
-    float gearShiftingThreshold = 0.85f;
+    // How late the automatic gearbox shifts up, 0 to 1: from half of maxEngineRPM at 0 to 95 %
+    // of it at 1 (more is taken as 1). Sport modes raise it.
+    float gearShiftingThreshold = 0.6f;
     float gearShiftingDelay = 0.25f;  // seconds without drive while a gear changes
 
     // ---- Heat: degrees Celsius; rises with load at engineHeatRate, cools toward the air
@@ -70,12 +71,12 @@ public:
 
     // ---- Turbo and nitrous
     bool useTurbo = false;
-    float turboBoost = 0;       // psi, rises with throttle and rpm
+    float turboBoost = 0;  // psi, rises with throttle and rpm
     float maxTurboBoost = 30;
     float turboTorqueGain = 0.3f;  // extra share of torque at full boost
     bool useNOS = true;
-    float NoS = 100;            // nitrous reserve, 0 to 100
-    float NoSConsumption = 25;  // per second while boosting
+    float NoS = 100;              // nitrous reserve, 0 to 100
+    float NoSConsumption = 25;    // per second while boosting
     float NoSRegenerateRate = 2;  // per second while not boosting
     float NoSTorqueMultiplier = 1.6f;
 
@@ -83,22 +84,22 @@ public:
     bool lowBeamHeadLightsOn = false;
     bool highBeamHeadLightsOn = false;
     IndicatorState indicatorsOn = IndicatorState::Off;
-    bool canControl = true;     // whether the player may drive it
+    bool canControl = true;  // whether the player may drive it
     bool engineRunning = true;
-    bool useDamage = true;      // body damage from hard knocks
-    float damage = 0;           // 0 intact to 1 wrecked; a wreck has half its power
-    bool customizable = true;   // the garage may change its parts
+    bool useDamage = true;     // body damage from hard knocks
+    float damage = 0;          // 0 intact to 1 wrecked; a wreck has half its power
+    bool customizable = true;  // the garage may change its parts
 
     // Drives this vehicle instead of the player's controls (an AI, a script); empty for none.
     engine::Ref<engine::Behaviour> inputSource;
 
     // ---- Read by instruments and game code
-    float speed = 0;        // km/h, always positive
+    float speed = 0;  // km/h, always positive
     float engineRPM = 0;
-    int currentGear = 0;    // 0 is first gear
-    bool reverse = false;   // reverse gear selected
-    bool brakingOn = false; // the brakes are applied
-    DriverInput input;      // what the driver did in the last step
+    int currentGear = 0;     // 0 is first gear
+    bool reverse = false;    // reverse gear selected
+    bool brakingOn = false;  // the brakes are applied
+    DriverInput input;       // what the driver did in the last step
 
     float ForwardSpeed() const { return forwardSpeed_; }  // m/s along the heading, signed
     bool Shifting() const { return shiftTimer_ > 0; }
@@ -106,6 +107,8 @@ public:
     int GearCount() const { return int(gearRatios.size()); }
     bool AutomaticGear() const;
     engine::RigidBody* Body() const;
+    // Engine speed at which the automatic gearbox shifts up.
+    float ShiftUpRPM() const;
     // Share of engineTorque at `rpm` from the torque curve.
     float TorqueShareAt(float rpm) const;
 
@@ -120,7 +123,10 @@ public:
     // their wheels. The customisation service calls it after parts change.
     void RefreshWheels();
 
-    static void Describe(engine::Description<VehicleController>& d);
+    static void Describe(engine::Description<VehicleController>& d) { DescribeVehicle(d); }
+    // The fields and operations above, for a vehicle type of the game's own that adds more.
+    template <class T>
+    static void DescribeVehicle(engine::Description<T>& d);
 
 protected:
     void Created() override;
@@ -146,5 +152,56 @@ private:
     engine::Vec3 lastVelocity_{0, 0, 0};
     bool haveLastVelocity_ = false;
 };
+
+template <class T>
+void VehicleController::DescribeVehicle(engine::Description<T>& d) {
+    d.Field("allWheels", &VehicleController::allWheels)
+        .Field("engineTorque", &VehicleController::engineTorque)
+        .Field("torqueCurve", &VehicleController::torqueCurve)
+        .Field("minEngineRPM", &VehicleController::minEngineRPM)
+        .Field("maxEngineRPM", &VehicleController::maxEngineRPM)
+        .Field("maxSpeed", &VehicleController::maxSpeed)
+        .Field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
+        .Field("brakeTorque", &VehicleController::brakeTorque)
+        .Field("handbrakeTorque", &VehicleController::handbrakeTorque)
+        .Field("dragCoefficient", &VehicleController::dragCoefficient)
+        .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+        .Field("highSpeedSteerAngleAtSpeed", &VehicleController::highSpeedSteerAngleAtSpeed)
+        .Field("steerSpeed", &VehicleController::steerSpeed)
+        .Field("gearRatios", &VehicleController::gearRatios)
+        .Field("reverseGearRatio", &VehicleController::reverseGearRatio)
+        .Field("finalDriveRatio", &VehicleController::finalDriveRatio)
+        .Field("gearShiftingThreshold", &VehicleController::gearShiftingThreshold)
+        .Field("gearShiftingDelay", &VehicleController::gearShiftingDelay)
+        .Field("engineHeat", &VehicleController::engineHeat)
+        .Field("engineHeatRate", &VehicleController::engineHeatRate)
+        .Field("engineCoolingRate", &VehicleController::engineCoolingRate)
+        .Field("ambientTemperature", &VehicleController::ambientTemperature)
+        .Field("maxEngineHeat", &VehicleController::maxEngineHeat)
+        .Field("fuelTank", &VehicleController::fuelTank)
+        .Field("fuelTankCapacity", &VehicleController::fuelTankCapacity)
+        .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate)
+        .Field("useTurbo", &VehicleController::useTurbo)
+        .Field("maxTurboBoost", &VehicleController::maxTurboBoost)
+        .Field("turboTorqueGain", &VehicleController::turboTorqueGain)
+        .Field("useNOS", &VehicleController::useNOS)
+        .Field("NoS", &VehicleController::NoS)
+        .Field("NoSConsumption", &VehicleController::NoSConsumption)
+        .Field("NoSRegenerateRate", &VehicleController::NoSRegenerateRate)
+        .Field("NoSTorqueMultiplier", &VehicleController::NoSTorqueMultiplier)
+        .Field("lowBeamHeadLightsOn", &VehicleController::lowBeamHeadLightsOn)
+        .Field("highBeamHeadLightsOn", &VehicleController::highBeamHeadLightsOn)
+        .Field("indicatorsOn", &VehicleController::indicatorsOn)
+        .Field("canControl", &VehicleController::canControl)
+        .Field("engineRunning", &VehicleController::engineRunning)
+        .Field("useDamage", &VehicleController::useDamage)
+        .Field("customizable", &VehicleController::customizable)
+        .Field("inputSource", &VehicleController::inputSource)
+        .Operation("StartEngine", &VehicleController::StartEngine)
+        .Operation("KillEngine", &VehicleController::KillEngine)
+        .Operation("GearShiftUp", &VehicleController::GearShiftUp)
+        .Operation("GearShiftDown", &VehicleController::GearShiftDown);
+}
 
 }  // namespace vehiclekit

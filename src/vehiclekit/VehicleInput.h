@@ -1,11 +1,13 @@
 #pragma once
-// The player's controls for one world: the keyboard mapping state (the app sets it each frame
-// from the keys it maps), the on-screen controls when a level shows them, and a script's input,
-// which replaces both while it is set.
+// The player's controls for one world: the keyboard (the window maps keys to the engine's input
+// actions; `keyboard` adds a state of its own for other sources), the on-screen controls when a
+// level shows them, and a script's input, which replaces both while it is set.
+#include <array>
 #include <optional>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/input/Input.h"
 #include "vehiclekit/DriverInput.h"
 
 namespace engine {
@@ -16,7 +18,7 @@ namespace vehiclekit {
 
 class VehicleInput {
 public:
-    explicit VehicleInput(engine::World&) {}
+    explicit VehicleInput(engine::World& world) : world_(world) {}
     static VehicleInput& Of(engine::World& world);
 
     DriverInput keyboard;
@@ -33,7 +35,13 @@ public:
     // on-screen controls together (the stronger of the two on each pedal).
     DriverInput PlayerInput(const VehicleController& vehicle) const;
 
+    // True once for each press of a key action (lights, indicators), however many frames the
+    // press stays marked.
+    bool TakePress(engine::InputAction action);
+
 private:
+    engine::World& world_;
+    std::array<bool, size_t(engine::InputAction::Count)> spent_{};
     std::optional<DriverInput> script_;
     engine::Ref<engine::Component> onScreen_;
 };

@@ -11,22 +11,31 @@ using namespace engine;
 
 Ref<VehicleSceneManager> VehicleSceneManager::instance;
 
+namespace {
+// The manager of one world. Every vehicle asks for it each physics step, so it is kept here
+// instead of searched for.
+struct ManagerSlot {
+    explicit ManagerSlot(World&) {}
+    Ref<VehicleSceneManager> manager;
+};
+}  // namespace
+
 void VehicleSceneManager::Created() {
-    if (!instance) instance = this;
+    ManagerSlot& slot = GetWorld().Service<ManagerSlot>();
+    if (!slot.manager) slot.manager = this;
+    if (!instance || &instance->GetWorld() != &GetWorld()) instance = this;
 }
 
 VehicleSceneManager* VehicleSceneManager::Find(World& world) {
-    if (VehicleSceneManager* m = instance.Get(); m && &m->GetWorld() == &world) return m;
-    VehicleSceneManager* found = world.FindComponent<VehicleSceneManager>();
-    if (found) instance = found;
-    return found;
+    ManagerSlot* slot = world.FindService<ManagerSlot>();
+    if (!slot) return nullptr;  // none was ever made in this world
+    if (!slot->manager) slot->manager = world.FindComponent<VehicleSceneManager>();
+    return slot->manager.Get();
 }
 
 VehicleSceneManager& VehicleSceneManager::Of(World& world) {
     if (VehicleSceneManager* m = Find(world)) return *m;
-    auto& made = world.CreateObject("VehicleSceneManager").AddComponent<VehicleSceneManager>();
-    instance = &made;
-    return made;
+    return world.CreateObject("VehicleSceneManager").AddComponent<VehicleSceneManager>();
 }
 
 VehicleController& VehicleSceneManager::SpawnPlayerVehicle(const VehicleController& vehicleTemplate,

@@ -12,7 +12,7 @@ public:
     engine::Ref<engine::WheelCollider> wheelCollider;
     engine::Ref<engine::SceneObject> wheelModel;  // follows the wheel's pose every frame
     bool steer = false;
-    bool power = false;      // driven by the engine
+    bool power = false;  // driven by the engine
     bool brake = true;
     bool handbrake = false;
 

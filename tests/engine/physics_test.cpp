@@ -98,8 +98,7 @@ TEST_F(PhysicsTest, ForcesAndImpulsesChangeVelocityByMass) {
         Steps(1);
         Body(o).AddForce(c.push, c.mode);
         Steps(1);
-        EXPECT_TRUE(ApproxEqual(Body(o).Velocity(), c.expected, 1e-3f))
-            << "mode " << int(c.mode);
+        EXPECT_TRUE(ApproxEqual(Body(o).Velocity(), c.expected, 1e-3f)) << "mode " << int(c.mode);
         world.Destroy(o);
         Steps(1);
     }
@@ -114,6 +113,35 @@ TEST_F(PhysicsTest, ForceOffCentreSpinsTheBody) {
     Steps(1);
     // A push forward on the right side turns the nose left: negative yaw about +Y.
     EXPECT_LT(body.AngularVelocity().y, -0.1f);
+}
+
+TEST_F(PhysicsTest, TorqueModesTurnTheBody) {
+    physics.SetGravity({0, 0, 0});
+    SceneObject& o = Crate({0, 0, 0}, 10);
+    RigidBody& body = Body(o);
+    body.angularDrag = 0;
+    Steps(1);
+    body.AddTorque({0, 2, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 2, 1e-3f) << "a velocity change whatever the inertia";
+    body.AddTorque({0, -2, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    // A unit cube of 10 kg has inertia 10/6 about each axis, a little more with the collision
+    // margin Bullet pads it by: 1 N·m·s gives a little under 0.6 rad/s.
+    body.AddTorque({1, 0, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().x, 0.56f, 0.05f);
+    EXPECT_NEAR(body.AngularVelocity().y, 0, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AMeshOnAMovingBodyIsReportedOnce) {
+    SceneObject& o = Crate({0, 5, 0});
+    o.AddComponent<MeshCollider>().builtInMesh = "ramp";
+    Steps(3);
+    int lines = 0;
+    for (const std::string& l : world.GetLog().Lines())
+        lines += l.find("MeshCollider on Crate") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
@@ -160,6 +188,59 @@ TEST_F(PhysicsTest, CentreOfMassSetsWhereTheBodyTips) {
             EXPECT_LT(tilt, 10) << c.com.x;
         }
     }
+}
+
+TEST_F(PhysicsTest, BodiesSwitchBetweenKinematicAndSimulated) {
+    Ground();
+    SceneObject& crate = Crate({0, 5, 0});
+    Steps(10);
+    Body(crate).isKinematic = true;
+    Steps(1);
+    const float held = crate.transform.Position().y;
+    Steps(30);
+    EXPECT_NEAR(crate.transform.Position().y, held, 1e-4f) << "kinematic: gravity lets go";
+    Body(crate).isKinematic = false;
+    Steps(100);
+    EXPECT_NEAR(crate.transform.Position().y, 0.5f, 0.03f) << "simulated again: falls";
+}
+
+TEST_F(PhysicsTest, ChangedShapesAreBuiltAgain) {
+    SceneObject& wall = world.CreateObject("Wall");
+    BoxCollider& box = wall.AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.point.z, -0.5f, 1e-4f);
+    box.size = {1, 1, 4};
+    box.ShapeChanged();
+    ASSERT_TRUE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.point.z, -2.0f, 1e-4f);
+    box.isTrigger = true;
+    box.ShapeChanged();
+    physics.queriesHitTriggers = false;
+    EXPECT_FALSE(physics.Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+
+    // On a body too: the compound is built again.
+    physics.SetGravity({0, 0, 0});
+    SceneObject& crate = Crate({5, 0, 0});
+    Steps(1);
+    BoxCollider& shell = *crate.GetComponent<BoxCollider>();
+    shell.size = {3, 3, 3};
+    shell.ShapeChanged();
+    ASSERT_TRUE(physics.Raycast({5, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+
+    // A collider on a child, moved against its body, moves with it at the next step.
+    SceneObject& arm = world.CreateObject("Arm", &crate);
+    arm.AddComponent<BoxCollider>();
+    arm.transform.localPosition = {0, 0, 3};
+    Steps(1);
+    ASSERT_TRUE(physics.Raycast({5, 10, 3}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->Object().Name(), "Arm");
+    arm.transform.localPosition = {0, 0, 6};
+    Steps(1);
+    EXPECT_FALSE(physics.Raycast({5, 10, 3}, {0, -1, 0}, hit, 20));
+    ASSERT_TRUE(physics.Raycast({5, 10, 6}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->Object().Name(), "Arm");
 }
 
 // ---- Triggers
@@ -211,7 +292,8 @@ TEST_F(TriggerTest, DrivingThroughGivesOneEnterStaysAndOneLeave) {
             }
         }
         const std::string other = onChild ? "Shell" : "Car";
-        EXPECT_EQ(t.zoneLog->events, (std::vector<std::string>{"enter " + other, "leave " + other}));
+        EXPECT_EQ(t.zoneLog->events,
+                  (std::vector<std::string>{"enter " + other, "leave " + other}));
         // The body's object hears too, also about a collider on its child.
         EXPECT_EQ(t.moverLog->events, (std::vector<std::string>{"enter Zone", "leave Zone"}));
         EXPECT_EQ(t.moverLog->stays, t.zoneLog->stays);
@@ -261,6 +343,18 @@ TEST_F(TriggerTest, ReactivatedInsideEntersAgain) {
     mover->SetActive(true);
     Steps(1);
     EXPECT_EQ(zoneLog->enters, 2);
+}
+
+TEST_F(TriggerTest, AKinematicBodyMovedByItsTransformReportsToo) {
+    Build();
+    RigidBody& body = Body(*mover);
+    body.isKinematic = true;
+    for (int i = 0; i < 200; ++i) {
+        mover->transform.Translate({0, 0, 0.1f});
+        Steps(1);
+    }
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Car", "leave Car"}));
+    EXPECT_GT(zoneLog->stays, 40);
 }
 
 TEST_F(PhysicsTest, StaticPairsAndSolidPairsReportNothing) {
@@ -377,9 +471,9 @@ TEST_F(PhysicsTest, RaysFindEachShapeWhereItIs) {
         Vec3 from;
         float expectedY;  // height of the hit, straight down from y 10
     } cases[] = {
-        {{10, 10, 0}, 1.0f},   {{10.6f, 10, 0}, 0.8f},  // sphere: top and off-centre
-        {{20, 10, 0}, 2.0f},                           // capsule top
-        {{30, 10, 5}, 1.0f},   {{30, 10, 9}, 1.8f},    // halfway and near the top of the ramp
+        {{10, 10, 0}, 1.0f}, {{10.6f, 10, 0}, 0.8f},  // sphere: top and off-centre
+        {{20, 10, 0}, 2.0f},                          // capsule top
+        {{30, 10, 5}, 1.0f}, {{30, 10, 9}, 1.8f},     // halfway and near the top of the ramp
         {{40, 10, 0}, 4.5f},
     };
     for (const Case& c : cases) {

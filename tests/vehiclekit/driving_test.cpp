@@ -4,6 +4,7 @@
 
 #include "VehicleFixture.h"
 #include "engine/BoxCollider.h"
+#include "engine/MeshCollider.h"
 #include "engine/WheelCollider.h"
 
 using namespace engine;
@@ -50,6 +51,29 @@ TEST_F(DrivingTest, AcceleratesToSteadyTopSpeedAndBrakesToAStop) {
     EXPECT_TRUE(car->brakingOn);
 }
 
+TEST_F(DrivingTest, BrakesHoldItOnASlope) {
+    SceneObject& ramp = world.CreateObject("Ramp");
+    ramp.transform.localPosition = {0, 0, 8};
+    MeshCollider& mesh = ramp.AddComponent<MeshCollider>();
+    mesh.builtInMesh = "ramp";
+    mesh.size = {6, 2, 20};  // a climb of about 5.7 degrees
+    Sedan();
+    Drive(Throttle(0.4f), 30, [&] {
+        if (Pos().z > 16) car->SetInput(Brake());
+    });
+    ASSERT_GT(Pos().z, 15) << "climbed onto the ramp";
+    WheelHit hit;
+    ASSERT_TRUE(car->allWheels[0]->wheelCollider->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider.Get(), &mesh);
+    EXPECT_NEAR(Angle(hit.normal, axis::Up), 5.7f, 0.3f);
+    EXPECT_GT(hit.force, 1000);
+    const Vec3 held = Pos();
+    Drive(Brake(), 3);
+    EXPECT_LT(glm::length(Pos() - held), 0.05f) << "does not creep back down";
+    Drive(Throttle(0), 3);
+    EXPECT_LT(Pos().z, held.z - 0.5f) << "rolls back once the brake is off";
+}
+
 TEST_F(DrivingTest, CoastingSlowsDown) {
     Sedan();
     Drive(Throttle(1), 6);
@@ -74,6 +98,24 @@ TEST_F(DrivingTest, AutomaticGearboxShiftsUpUnderThrottleAndDownWhenBraking) {
     EXPECT_EQ(down.back(), 0);
     EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend())) << "only down while braking";
     EXPECT_FALSE(car->reverse);
+}
+
+TEST_F(DrivingTest, AHigherShiftingThresholdShiftsLater) {
+    // Sport modes double the threshold; the gearbox must still shift, only later.
+    const float thresholds[] = {0.3f, 0.6f, 1.2f};
+    float firstShiftSpeed[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        VehicleRig f;
+        f.Sedan();
+        f.car->gearShiftingThreshold = thresholds[i];
+        f.Drive(Throttle(1), 20, [&] {
+            if (f.car->currentGear == 1 && firstShiftSpeed[i] == 0) firstShiftSpeed[i] = f.car->speed;
+        });
+        EXPECT_GE(f.car->currentGear, 3) << thresholds[i];
+        EXPECT_LT(f.car->engineRPM, f.car->maxEngineRPM) << thresholds[i];
+    }
+    EXPECT_LT(firstShiftSpeed[0], firstShiftSpeed[1]);
+    EXPECT_LT(firstShiftSpeed[1], firstShiftSpeed[2]);
 }
 
 TEST_F(DrivingTest, HoldingTheBrakeAtAStandstillSelectsReverse) {
@@ -296,7 +338,9 @@ TEST_F(DrivingTest, DrivenWheelsFollowTheDriveLayout) {
     struct Case {
         DriveType drive;
         bool front, rear;
-    } cases[] = {{DriveType::Front, true, false}, {DriveType::Rear, false, true}, {DriveType::All, true, true}};
+    } cases[] = {{DriveType::Front, true, false},
+                 {DriveType::Rear, false, true},
+                 {DriveType::All, true, true}};
     for (const Case& c : cases) {
         VehicleRig f;
         SedanParams p;

@@ -7,12 +7,16 @@
 #include "engine/BoxCollider.h"
 #include "engine/Text.h"
 #include "engine/WheelCollider.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
 #include "vehiclekit/Autopilot.h"
 #include "vehiclekit/ChangeableWheels.h"
 #include "vehiclekit/Customization.h"
 #include "vehiclekit/Dashboard.h"
 #include "vehiclekit/DrivingCamera.h"
 #include "vehiclekit/MobileControls.h"
+#include "vehiclekit/VehicleAudio.h"
 #include "vehiclekit/VehicleInput.h"
 #include "vehiclekit/VehicleSceneManager.h"
 
@@ -78,8 +82,7 @@ TEST_F(SceneTest, ASpawnedCopyIsTheControllablePlayerVehicleWithItsEngineRunning
     original.engineRunning = false;
     original.canControl = false;
     VehicleSceneManager& manager = VehicleSceneManager::Of(world);
-    VehicleController& spawned =
-        manager.SpawnPlayerVehicle(original, {20, 0, 5}, Euler(0, 90, 0));
+    VehicleController& spawned = manager.SpawnPlayerVehicle(original, {20, 0, 5}, Euler(0, 90, 0));
     EXPECT_NE(&spawned, &original);
     EXPECT_EQ(manager.activePlayerVehicle.Get(), &spawned);
     EXPECT_TRUE(spawned.canControl);
@@ -191,8 +194,8 @@ TEST_F(SceneTest, CameraCyclesItsModesAndFollowsThePlayerVehicle) {
     }
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 0, 1}));
     Seconds(0.1f);
-    EXPECT_TRUE(ApproxEqual(t.Position(), car->GetTransform().TransformPoint(cam.firstPersonOffset),
-                            1e-3f))
+    EXPECT_TRUE(
+        ApproxEqual(t.Position(), car->GetTransform().TransformPoint(cam.firstPersonOffset), 1e-3f))
         << "first person rides in the cabin";
 
     // Chase view glides after the car instead of jumping.
@@ -246,6 +249,54 @@ TEST_F(SceneTest, DashboardShowsThePlayerVehicleInTheSettingsUnit) {
     EXPECT_EQ(dash.gearText, "N");
 }
 
+TEST_F(SceneTest, KeysDriveThePlayerVehicleAndSwitchItsLights) {
+    Sedan();
+    car->ClearInput();
+    VehicleSceneManager::Of(world).RegisterPlayerVehicle(*car);
+    Input& keys = world.Service<Input>();
+    auto tap = [&](InputAction a) {
+        keys.BeginFrame();  // as the window does at the start of each frame
+        world.Frame(1.0 / 60);
+        keys.SetHeld(a, true);
+        Seconds(0.1f);  // a press still marked over several frames is still one press
+        keys.SetHeld(a, false);
+    };
+    keys.SetHeld(InputAction::Throttle, true);
+    keys.SetHeld(InputAction::SteerRight, true);
+    Seconds(2);
+    EXPECT_EQ(car->input.throttle, 1);
+    EXPECT_EQ(car->input.steer, 1);
+    EXPECT_GT(car->speed, 10);
+    keys.SetHeld(InputAction::Throttle, false);
+    keys.SetHeld(InputAction::SteerRight, false);
+
+    struct Case {
+        InputAction key;
+        bool low, high;
+        IndicatorState indicators;
+    } cases[] = {
+        {InputAction::Lights, true, false, IndicatorState::Off},
+        {InputAction::Lights, true, true, IndicatorState::Off},
+        {InputAction::IndicatorLeft, true, true, IndicatorState::Left},
+        {InputAction::IndicatorRight, true, true, IndicatorState::Right},
+        {InputAction::IndicatorRight, true, true, IndicatorState::Off},
+        {InputAction::Hazards, true, true, IndicatorState::All},
+        {InputAction::Lights, false, false, IndicatorState::All},
+    };
+    int step = 0;
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(car->lowBeamHeadLightsOn, c.low) << "step " << step;
+        EXPECT_EQ(car->highBeamHeadLightsOn, c.high) << "step " << step;
+        EXPECT_EQ(car->indicatorsOn, c.indicators) << "step " << step;
+        ++step;
+    }
+    // A vehicle the player may not drive ignores the keys.
+    car->canControl = false;
+    tap(InputAction::Lights);
+    EXPECT_FALSE(car->lowBeamHeadLightsOn);
+}
+
 TEST_F(SceneTest, MobileControlsDriveThePlayerVehicle) {
     Sedan();
     car->ClearInput();
@@ -290,6 +341,51 @@ TEST_F(SceneTest, MobileControlsDriveThePlayerVehicle) {
     controls.Object().SetActive(false);
     Seconds(0.5f);
     EXPECT_EQ(car->input.throttle, 0);
+}
+
+TEST_F(SceneTest, WidgetsDriveTheControlsAndShowTheDashboard) {
+    Sedan();
+    car->ClearInput();
+    VehicleSceneManager::Of(world).RegisterPlayerVehicle(*car);
+    SceneObject& canvas = world.CreateObject("Canvas");
+    MobileControls& controls = canvas.AddComponent<MobileControls>();
+    Dashboard& dash = canvas.AddComponent<Dashboard>();
+    auto button = [&](const char* name) -> Button& {
+        return world.CreateObject(name, &canvas).AddComponent<Button>();
+    };
+    Button& gas = button("Gas");
+    Button& right = button("Right");
+    Button& nos1 = button("Nos1");
+    Button& nos2 = button("Nos2");
+    controls.gasPedal = &gas.Object();
+    controls.rightArrow = &right.Object();
+    controls.nitrousButton = &nos1.Object();
+    controls.nitrousButton2 = &nos2.Object();
+    SceneObject& gearObj = world.CreateObject("Gear", &canvas);
+    TextLabel& gearLabel = gearObj.AddComponent<TextLabel>();
+    SceneObject& speedObj = world.CreateObject("Speed", &canvas);
+    TextLabel& speedLabel = speedObj.AddComponent<TextLabel>();
+    dash.gearLabel = &gearObj;
+    dash.speedLabel = &speedObj;
+
+    gas.SetPressed(true);
+    right.SetPressed(true);
+    nos1.SetPressed(true);
+    nos2.SetPressed(true);
+    EXPECT_EQ(controls.NitrousInput(), 1) << "two held buttons still make at most 1";
+    Seconds(2);
+    EXPECT_EQ(car->input.throttle, 1);
+    EXPECT_EQ(car->input.steer, 1);
+    EXPECT_EQ(car->input.boost, 1);
+    EXPECT_EQ(gearLabel.text, dash.gearText);
+    EXPECT_EQ(speedLabel.text, dash.speedText);
+    EXPECT_NE(speedLabel.text, "0");
+    gas.SetPressed(false);
+    right.SetPressed(false);
+    gas.SetInteractable(false);
+    Seconds(1);
+    EXPECT_EQ(car->input.throttle, 0) << "let go";
+    EXPECT_EQ(car->input.steer, 0);
 }
 
 TEST_F(SceneTest, SettingsLoadFromDataAndRejectBadFiles) {
@@ -358,6 +454,30 @@ TEST_F(SceneTest, WheelRegistryAndCustomisation) {
         w->wheelCollider->GetWorldPose(p, r);
         EXPECT_TRUE(ApproxEqual(w->wheelModel->transform.Position(), p, 1e-4f));
     }
+}
+
+TEST_F(SceneTest, VehicleSoundsSitOnTheirOwnObjects) {
+    Sedan();
+    VehicleSound flame;
+    flame.name = "Exhaust Flame AudioSource";
+    flame.clip = VehicleSettings::Of(world).exhaustFlameClips.at(0);
+    AudioSource& quiet = CreateVehicleSound(car->Object(), flame);
+    EXPECT_EQ(quiet.Object().Parent(), &car->Object());
+    EXPECT_EQ(quiet.Object().Name(), "Exhaust Flame AudioSource");
+    EXPECT_EQ(quiet.clip, "exhaust_flame_1");
+    EXPECT_EQ(quiet.minDistance, 10);
+    EXPECT_EQ(quiet.maxDistance, 25);
+    EXPECT_FALSE(quiet.loop);
+    EXPECT_FALSE(quiet.IsPlaying());
+    VehicleSound engineSound;
+    engineSound.name = "Engine";
+    engineSound.clip = "engine";
+    engineSound.loop = true;
+    engineSound.play = true;
+    AudioSource& engine = CreateVehicleSound(car->Object(), engineSound);
+    Seconds(0.1f);
+    EXPECT_TRUE(engine.IsPlaying());
+    EXPECT_EQ(engine.spatialBlend, 1);
 }
 
 TEST_F(SceneTest, CopiesKeepTheTunedValues) {
