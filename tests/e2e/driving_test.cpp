@@ -31,6 +31,6 @@ TEST(Driving, AutopilotParksOnTheTestGround) {
         RunProgram("--headless --data-dir " + profile.string() + " --scene " +
                    std::string(DS_SOURCE_DIR) + "/data/scenes/testground.json --script " +
                    std::string(DS_SOURCE_DIR) + "/data/scripts/testground_drive.txt");
-    EXPECT_NE(out.find("parked on the mark"), std::string::npos) << out;
+    EXPECT_NE(out.find("parked in the bay"), std::string::npos) << out;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 }

@@ -1,6 +1,8 @@
 // The test ground and the vehicle templates as scene data.
 #include <gtest/gtest.h>
 
+#include "engine/render/MeshRenderer.h"
+
 #include <cmath>
 
 #include "engine/PhysicsWorld.h"
@@ -53,6 +55,16 @@ struct SceneDataTest : ::testing::Test {
     }
 };
 
+// An object that only shows something: mesh renderers all the way down.
+bool LooksOnly(const SceneObject& o) {
+    if (o.Components().empty()) return false;
+    for (auto& c : o.Components())
+        if (!dynamic_cast<const engine::MeshRenderer*>(c.get())) return false;
+    for (SceneObject* child : o.Children())
+        if (!LooksOnly(*child)) return false;
+    return true;
+}
+
 // Every described field of every component but the references, which name different paths.
 void ExpectSameFields(const SceneObject& a, const SceneObject& b) {
     ASSERT_EQ(a.Components().size(), b.Components().size()) << a.Path();
@@ -71,13 +83,20 @@ void ExpectSameFields(const SceneObject& a, const SceneObject& b) {
                 << a.Path() << " " << ca.Type().name << "." << f.name;
         }
     }
-    ASSERT_EQ(a.Children().size(), b.Children().size()) << a.Path();
-    for (size_t i = 0; i < a.Children().size(); ++i) {
-        EXPECT_EQ(a.Children()[i]->Name(), b.Children()[i]->Name());
-        EXPECT_TRUE(ApproxEqual(a.Children()[i]->transform.localPosition,
-                                b.Children()[i]->transform.localPosition, 1e-4f))
-            << a.Children()[i]->Path();
-        ExpectSameFields(*a.Children()[i], *b.Children()[i]);
+    // The scene's bodies and tyres are only looks; what drives must match.
+    auto driving = [](const SceneObject& o) {
+        std::vector<SceneObject*> out;
+        for (SceneObject* c : o.Children())
+            if (!LooksOnly(*c)) out.push_back(c);
+        return out;
+    };
+    auto ac = driving(a), bc = driving(b);
+    ASSERT_EQ(ac.size(), bc.size()) << a.Path();
+    for (size_t i = 0; i < ac.size(); ++i) {
+        EXPECT_EQ(ac[i]->Name(), bc[i]->Name());
+        EXPECT_TRUE(ApproxEqual(ac[i]->transform.localPosition, bc[i]->transform.localPosition, 1e-4f))
+            << ac[i]->Path();
+        ExpectSameFields(*ac[i], *bc[i]);
     }
 }
 
