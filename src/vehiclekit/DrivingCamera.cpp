@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "vehiclekit/VehicleController.h"
+#include "vehiclekit/VehicleInput.h"
 #include "vehiclekit/VehicleSceneManager.h"
 
 namespace vehiclekit {
@@ -33,6 +34,8 @@ void DrivingCamera::SnapToTarget() {
 }
 
 void DrivingCamera::LatePerFrame() {
+    if (changeOnKey && VehicleInput::Of(GetWorld()).TakePress(engine::InputAction::CameraChange))
+        ChangeCamera();
     const float dt = float(GetWorld().GetTime().deltaTime);
     Place(1 - std::exp(-chaseSmoothing * dt));
 }

@@ -21,6 +21,8 @@ inline std::span<const engine::EnumName> EnumNameTable(CameraMode*) {
 class DrivingCamera : public engine::Behaviour {
 public:
     CameraMode cameraMode = CameraMode::Chase;
+    // The camera key switches modes; off where the game owns that key.
+    bool changeOnKey = false;
     // Follows this vehicle; empty: the scene manager's player vehicle.
     engine::Ref<VehicleController> target;
     float chaseDistance = 6;
@@ -43,6 +45,7 @@ public:
 
     static void Describe(engine::Description<DrivingCamera>& d) {
         d.Field("cameraMode", &DrivingCamera::cameraMode)
+            .Field("changeOnKey", &DrivingCamera::changeOnKey)
             .Field("target", &DrivingCamera::target)
             .Field("chaseDistance", &DrivingCamera::chaseDistance)
             .Field("chaseHeight", &DrivingCamera::chaseHeight)
