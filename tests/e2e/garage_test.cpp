@@ -2,6 +2,8 @@
 // a bought vehicle that is still cooling down, from profiles prepared with the profile tool.
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -13,38 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string output;  // standard output and error together
-};
-
-Result RunProgram(const std::string& args) {
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-// One folder per test: ctest runs tests side by side.
-fs::path Scratch() {
-    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir / "profile");
-    return dir;
-}
-
-fs::path Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file) << text;
-    return file;
-}
+using e2e::Result;
+using e2e::RunProgram;
+using e2e::Scratch;
+using e2e::Write;
 
 struct GarageRun {
     fs::path dir = Scratch();

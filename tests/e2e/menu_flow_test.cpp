@@ -2,6 +2,8 @@
 // weather, and the track cards' locks from a prepared profile.
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,42 +13,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string output;
-};
-
-Result RunProgram(const std::string& args) {
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-// One folder per test: ctest runs tests side by side.
-fs::path Scratch() {
-    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir / "profile");
-    return dir;
-}
-
-fs::path Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file) << text;
-    return file;
-}
+using e2e::Result;
+using e2e::RunProgram;
+using e2e::Scratch;
+using e2e::Write;
 
 Result Play(const fs::path& dir, const std::string& script) {
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --script " +
-                      Write(dir / "script.txt", script).string());
+    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
+                      " --script " + Write(dir / "script.txt", script).string());
 }
 
 std::string ProfileJson(bool isFirstTime, int experience, int lastRaceId) {
@@ -140,12 +114,14 @@ TEST(MenuScene, TrackLocksFollowTheExperienceOfTheProfile) {
         int experience, lastRaceId;
         int open;  // tracks 1 to `open` are unlocked, the rest locked
     };
-    for (Case c : {Case{0, 0, 1}, Case{500, 1, 2}, Case{1000, 1, 2}, Case{1500, 3, 4}, Case{4500, 9, 10}}) {
+    for (Case c :
+         {Case{0, 0, 1}, Case{500, 1, 2}, Case{1000, 1, 2}, Case{1500, 3, 4}, Case{4500, 9, 10}}) {
         SCOPED_TRACE("experience " + std::to_string(c.experience));
         fs::path dir = Scratch();
         fs::path profile = dir / "profile" / "RT4418pd.txt";
-        Result w = RunProgram("profile write " + profile.string() + " " +
-                              Write(dir / "profile.json", ProfileJson(false, c.experience, c.lastRaceId)).string());
+        Result w = RunProgram(
+            "profile write " + profile.string() + " " +
+            Write(dir / "profile.json", ProfileJson(false, c.experience, c.lastRaceId)).string());
         ASSERT_EQ(w.code, 0) << w.output;
         std::string script =
             "frames 1\n"
@@ -158,7 +134,8 @@ TEST(MenuScene, TrackLocksFollowTheExperienceOfTheProfile) {
         for (int id = 1; id <= 10; ++id) {
             const bool locked = id > c.open;
             const std::string card = kSchool + std::to_string(id);
-            script += "expect field " + card + " TrakKontroller.isLocked " + (locked ? "true" : "false") + "\n";
+            script += "expect field " + card + " TrakKontroller.isLocked " +
+                      (locked ? "true" : "false") + "\n";
             script += "expect active " + card + "/Lock " + (locked ? "true" : "false") + "\n";
             script += "expect active " + card + "/Play " + (locked ? "false" : "true") + "\n";
         }

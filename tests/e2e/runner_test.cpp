@@ -1,6 +1,8 @@
 // The drivingschool program, run the way testers and CI run it.
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,33 +12,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string output;  // standard output and error together
-};
-
-Result RunProgram(const std::string& args) {
-    // No display for these runs, whatever the machine has: they test the headless program.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DS_BINARY_DIR) +
-                      "/src/app/drivingschool " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using e2e::Result;
+using e2e::RunProgram;
 
 fs::path Scratch(const std::string& name) {
-    // One folder per test: ctest runs tests side by side.
-    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir / name;
+    return e2e::TestFolder() / name;
 }
 
 std::string Fixture(const char* name) {
@@ -49,7 +29,9 @@ fs::path WriteScript(const std::string& name, const std::string& text) {
     return file;
 }
 
-std::string DataDir() { return " --data-dir " + Scratch("profile").string(); }
+std::string DataDir() {
+    return " --data-dir " + Scratch("profile").string();
+}
 
 }  // namespace
 

@@ -1,0 +1,61 @@
+#pragma once
+// Runs the drivingschool program the way testers and CI do, in a folder of the test's own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;  // standard output and error together
+};
+
+// No display for these runs, whatever the machine has: they test the headless program.
+inline Result RunProgram(const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DS_BINARY_DIR) +
+                      "/src/app/drivingschool " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// One folder per test: ctest runs tests side by side.
+inline fs::path TestFolder() {
+    fs::path dir = fs::path(DS_BINARY_DIR) / "e2e_scratch" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The test's folder emptied, with an empty profile folder inside.
+inline fs::path Scratch() {
+    fs::path dir = TestFolder();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "profile");
+    return dir;
+}
+
+inline fs::path Write(const fs::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+    return file;
+}
+
+inline std::string SourcePath(const std::string& relative) {
+    return std::string(DS_SOURCE_DIR) + "/" + relative;
+}
+
+}  // namespace e2e
