@@ -8,7 +8,7 @@ json::Json ToJson(const HomeHouses& house) {
 }
 
 HomeHouses HomeHousesFromJson(const json::Json& j, const std::string& path) {
-    json::CheckObject(j, path, {"Id", "sceneIndex", "isSetHome"});
+    json::CheckObject(j, path, kHomeHousesMembers);
     HomeHouses house;
     house.Id = json::ReadInt32(j, "Id", path);
     house.sceneIndex = json::ReadInt32(j, "sceneIndex", path);

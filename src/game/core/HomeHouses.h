@@ -2,10 +2,14 @@
 // A house entry of the profile; only the first load of a profile creates them.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "game/core/JsonFields.h"
 
 namespace game {
+
+// The members in file order; the JSON form uses the same names.
+inline constexpr std::string_view kHomeHousesMembers[] = {"Id", "sceneIndex", "isSetHome"};
 
 struct HomeHouses {
     int32_t Id = 0;

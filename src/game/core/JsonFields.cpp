@@ -10,8 +10,7 @@ void Fail(const std::string& path, const std::string& what) {
     throw FieldError{path + ": " + what};
 }
 
-void CheckObject(const Json& j, const std::string& path,
-                 std::initializer_list<std::string_view> known) {
+void CheckObject(const Json& j, const std::string& path, std::span<const std::string_view> known) {
     if (!j.is_object()) Fail(path, "expected an object");
     for (const auto& item : j.items()) {
         bool found = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,11 @@ struct FieldError {
 [[noreturn]] void Fail(const std::string& path, const std::string& what);
 
 // Rejects keys that are not in `known`; a misspelt field must not be dropped silently.
-void CheckObject(const Json& j, const std::string& path,
-                 std::initializer_list<std::string_view> known);
+void CheckObject(const Json& j, const std::string& path, std::span<const std::string_view> known);
+inline void CheckObject(const Json& j, const std::string& path,
+                        std::initializer_list<std::string_view> known) {
+    CheckObject(j, path, std::span<const std::string_view>(known.begin(), known.size()));
+}
 
 // Each reader returns the field's value, or `fallback` when the key is missing.
 bool ReadBool(const Json& obj, const char* key, const std::string& path, bool fallback = false);

@@ -10,7 +10,7 @@ json::Json ToJson(const OwnedCar& car) {
 }
 
 OwnedCar OwnedCarFromJson(const json::Json& j, const std::string& path) {
-    json::CheckObject(j, path, {"Id", "IdOptiuniDeTuning", "IdJante", "FuelAmount"});
+    json::CheckObject(j, path, kOwnedCarMembers);
     OwnedCar car;
     car.Id = json::ReadInt32(j, "Id", path);
     car.IdOptiuniDeTuning = json::ReadOptionalIntList(j, "IdOptiuniDeTuning", path);

@@ -3,11 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/JsonFields.h"
 
 namespace game {
+
+// The members in file order; the JSON form uses the same names.
+inline constexpr std::string_view kOwnedCarMembers[] = {"Id", "IdOptiuniDeTuning", "IdJante",
+                                                        "FuelAmount"};
 
 struct OwnedCar {
     int32_t Id = 0;                                         // catalogue id of the vehicle

@@ -70,29 +70,7 @@ json::Json ToJson(const PlayerData& d) {
 
 PlayerDataFromJsonResult PlayerDataFromJson(const json::Json& j) {
     try {
-        json::CheckObject(j, "profile",
-                          {"isFirstTime",
-                           "NumarInmatriculare",
-                           "IdUnlockedCars",
-                           "OwnedCars",
-                           "OwnedHouses",
-                           "RewardedForID",
-                           "OwnedLevels",
-                           "loadedUnlockVehicleAds",
-                           "unlockVehDay",
-                           "loadedDailyRewards",
-                           "dailyRewardDay",
-                           "daysPlayed",
-                           "dayUntilCollected",
-                           "gameTime",
-                           "level",
-                           "races",
-                           "experience",
-                           "cash",
-                           "dragPoints",
-                           "carBuyingCoolDown",
-                           "cooldownCars",
-                           "lastRaceId"});
+        json::CheckObject(j, "profile", kPlayerDataMembers);
         PlayerData d;
         const std::string top;
         d.isFirstTime = json::ReadBool(j, "isFirstTime", top);

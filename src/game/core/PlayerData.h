@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -14,6 +15,30 @@
 #include "game/core/OwnedCar.h"
 
 namespace game {
+
+// The members in file order; the JSON form uses the same names.
+inline constexpr std::string_view kPlayerDataMembers[] = {"isFirstTime",
+                                                          "NumarInmatriculare",
+                                                          "IdUnlockedCars",
+                                                          "OwnedCars",
+                                                          "OwnedHouses",
+                                                          "RewardedForID",
+                                                          "OwnedLevels",
+                                                          "loadedUnlockVehicleAds",
+                                                          "unlockVehDay",
+                                                          "loadedDailyRewards",
+                                                          "dailyRewardDay",
+                                                          "daysPlayed",
+                                                          "dayUntilCollected",
+                                                          "gameTime",
+                                                          "level",
+                                                          "races",
+                                                          "experience",
+                                                          "cash",
+                                                          "dragPoints",
+                                                          "carBuyingCoolDown",
+                                                          "cooldownCars",
+                                                          "lastRaceId"};
 
 struct PlayerData {
     bool isFirstTime = false;

@@ -69,32 +69,6 @@ constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 
-// PlayerData's members in file order.
-constexpr std::string_view kPlayerDataMembers[] = {"isFirstTime",
-                                                   "NumarInmatriculare",
-                                                   "IdUnlockedCars",
-                                                   "OwnedCars",
-                                                   "OwnedHouses",
-                                                   "RewardedForID",
-                                                   "OwnedLevels",
-                                                   "loadedUnlockVehicleAds",
-                                                   "unlockVehDay",
-                                                   "loadedDailyRewards",
-                                                   "dailyRewardDay",
-                                                   "daysPlayed",
-                                                   "dayUntilCollected",
-                                                   "gameTime",
-                                                   "level",
-                                                   "races",
-                                                   "experience",
-                                                   "cash",
-                                                   "dragPoints",
-                                                   "carBuyingCoolDown",
-                                                   "cooldownCars",
-                                                   "lastRaceId"};
-constexpr std::string_view kOwnedCarMembers[] = {"Id", "IdOptiuniDeTuning", "IdJante",
-                                                 "FuelAmount"};
-constexpr std::string_view kHomeHousesMembers[] = {"Id", "sceneIndex", "isSetHome"};
 // The game's members are properties, so the stream holds their backing fields; other writers
 // use plain fields.
 constexpr std::string_view kCooldownCarMembers[] = {"<CarId>k__BackingField",
