@@ -231,3 +231,21 @@ TEST_F(WorldTest, SingletonReferencesStartEmptyInEveryWorld) {
     }
     EXPECT_FALSE(instance);
 }
+
+TEST_F(WorldTest, AnObjectActivatedDuringAFrameStartsInTheNextFirstFramePhase) {
+    struct Switcher : Behaviour {
+        Ref<SceneObject> target;
+        void PerFrame() override {
+            if (!target || target->ActiveSelf()) return;
+            target->SetActive(true);
+            Note("switched");  // the step that activated it finishes first
+        }
+    };
+    SceneObject& hidden = world.CreateInactiveObject("hidden");
+    Add<Recorder>(hidden, "h");
+    world.CreateObject("switch").AddComponent<Switcher>().target = &hidden;
+    world.Frame(1.0 / 120);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"h.created", "h.activated", "switched"}));
+    world.Frame(1.0 / 120);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"h.first", "h.frame", "h.late"}));
+}
