@@ -26,6 +26,15 @@ void VehicleSceneManager::Created() {
     if (!instance || &instance->GetWorld() != &GetWorld()) instance = this;
 }
 
+void VehicleSceneManager::FirstFrame() {
+    if (VehicleController* v = activePlayerVehicle.Get()) RegisterPlayerVehicle(*v);
+}
+
+void VehicleSceneManager::Describe(engine::Description<VehicleSceneManager>& d) {
+    d.Field("activePlayerVehicle", &VehicleSceneManager::activePlayerVehicle)
+        .Field("activePlayerCamera", &VehicleSceneManager::activePlayerCamera);
+}
+
 VehicleSceneManager* VehicleSceneManager::Find(World& world) {
     ManagerSlot* slot = world.FindService<ManagerSlot>();
     if (!slot) return nullptr;  // none was ever made in this world

@@ -36,8 +36,12 @@ public:
     void DeRegisterPlayerVehicle();
     void SetPlayerControl(bool controllable);
 
+    // A scene may name its player vehicle: it is handed to the player at the first frame.
+    static void Describe(engine::Description<VehicleSceneManager>& d);
+
 protected:
     void Created() override;
+    void FirstFrame() override;
 };
 
 }  // namespace vehiclekit

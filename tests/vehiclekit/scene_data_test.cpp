@@ -1,6 +1,8 @@
 // The test ground and the vehicle templates as scene data.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+
 #include "engine/render/MeshRenderer.h"
 
 #include <cmath>
@@ -139,10 +141,11 @@ TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
 
     VehicleSceneManager& manager = VehicleSceneManager::Of(world);
     EXPECT_EQ(manager.Object().Name(), "VehicleSceneManager") << "the scene's own manager";
-    manager.RegisterPlayerVehicle(sedan);
-    DriverInput in;
-    in.throttle = 1;
-    VehicleInput::Of(world).SetScriptInput(in);
+    // The scene hands the sedan to the player, and the keyboard drives it.
+    EXPECT_EQ(manager.activePlayerVehicle.Get(), &sedan);
+    EXPECT_TRUE(sedan.canControl);
+    EXPECT_TRUE(sedan.engineRunning);
+    world.Service<Input>().SetHeld(InputAction::Throttle, true);
     world.RunFrames(60 * 4);
     EXPECT_GT(sedan.speed, 40);
     EXPECT_GT(sedan.GetTransform().Position().z, 25);
