@@ -1328,78 +1328,57 @@ private:
         return out;
     }
 
-    OwnedCar Car(int32_t id) {
-        Object& o = ClassObject(id, "OwnedCar", "a car");
-        OwnedCar c;
+    // A record's members in any order, each once; `set` stores member number `field`.
+    template <class T, size_t N, class Set>
+    T Record(int32_t id, const char* type, const char* what, const std::string_view (&names)[N],
+             Set set, const std::string_view (*alternatives)[N] = nullptr) {
+        Object& o = ClassObject(id, type, what);
+        T r;
         auto members = stream_.Members(o);
         auto values = stream_.Values(o);
         uint32_t seen = 0;
         for (size_t i = 0; i < members.size(); ++i) {
-            const Value& v = values[i];
             Push({members[i], -1});
-            switch (Field(members[i], i, kOwnedCarMembers, seen)) {
-                case 0:
-                    c.Id = Int(v);
-                    break;
-                case 1:
-                    c.IdOptiuniDeTuning = IntList(v);
-                    break;
-                case 2:
-                    c.IdJante = Int(v);
-                    break;
-                default:
-                    c.FuelAmount = Float(v);
-                    break;
-            }
+            set(r, Field(members[i], i, names, seen, alternatives), values[i]);
             Pop();
         }
         Leave(o);
-        return c;
+        return r;
+    }
+
+    OwnedCar Car(int32_t id) {
+        return Record<OwnedCar>(id, "OwnedCar", "a car", kOwnedCarMembers,
+                                [this](OwnedCar& c, int field, const Value& v) {
+                                    switch (field) {
+                                        case 0: c.Id = Int(v); break;
+                                        case 1: c.IdOptiuniDeTuning = IntList(v); break;
+                                        case 2: c.IdJante = Int(v); break;
+                                        default: c.FuelAmount = Float(v); break;
+                                    }
+                                });
     }
 
     HomeHouses House(int32_t id) {
-        Object& o = ClassObject(id, "HomeHouses", "a house");
-        HomeHouses h;
-        auto members = stream_.Members(o);
-        auto values = stream_.Values(o);
-        uint32_t seen = 0;
-        for (size_t i = 0; i < members.size(); ++i) {
-            const Value& v = values[i];
-            Push({members[i], -1});
-            switch (Field(members[i], i, kHomeHousesMembers, seen)) {
-                case 0:
-                    h.Id = Int(v);
-                    break;
-                case 1:
-                    h.sceneIndex = Int(v);
-                    break;
-                default:
-                    h.isSetHome = Bool(v);
-                    break;
-            }
-            Pop();
-        }
-        Leave(o);
-        return h;
+        return Record<HomeHouses>(id, "HomeHouses", "a house", kHomeHousesMembers,
+                                  [this](HomeHouses& h, int field, const Value& v) {
+                                      switch (field) {
+                                          case 0: h.Id = Int(v); break;
+                                          case 1: h.sceneIndex = Int(v); break;
+                                          default: h.isSetHome = Bool(v); break;
+                                      }
+                                  });
     }
 
     CooldownCar Cooldown(int32_t id) {
-        Object& o = ClassObject(id, "CooldownCar", "a cooldown");
-        CooldownCar c;
-        auto members = stream_.Members(o);
-        auto values = stream_.Values(o);
-        uint32_t seen = 0;
-        for (size_t i = 0; i < members.size(); ++i) {
-            const Value& v = values[i];
-            Push({members[i], -1});
-            if (Field(members[i], i, kCooldownCarMembers, seen, &kCooldownCarPlainMembers) == 0)
-                c.CarId = Int(v);
-            else
-                c.date = Date(v);
-            Pop();
-        }
-        Leave(o);
-        return c;
+        return Record<CooldownCar>(
+            id, "CooldownCar", "a cooldown", kCooldownCarMembers,
+            [this](CooldownCar& c, int field, const Value& v) {
+                if (field == 0)
+                    c.CarId = Int(v);
+                else
+                    c.date = Date(v);
+            },
+            &kCooldownCarPlainMembers);
     }
 
     // Lists of one type share one class description, so its name is parsed once.
