@@ -1350,10 +1350,18 @@ private:
         return Record<OwnedCar>(id, "OwnedCar", "a car", kOwnedCarMembers,
                                 [this](OwnedCar& c, int field, const Value& v) {
                                     switch (field) {
-                                        case 0: c.Id = Int(v); break;
-                                        case 1: c.IdOptiuniDeTuning = IntList(v); break;
-                                        case 2: c.IdJante = Int(v); break;
-                                        default: c.FuelAmount = Float(v); break;
+                                        case 0:
+                                            c.Id = Int(v);
+                                            break;
+                                        case 1:
+                                            c.IdOptiuniDeTuning = IntList(v);
+                                            break;
+                                        case 2:
+                                            c.IdJante = Int(v);
+                                            break;
+                                        default:
+                                            c.FuelAmount = Float(v);
+                                            break;
                                     }
                                 });
     }
@@ -1362,9 +1370,15 @@ private:
         return Record<HomeHouses>(id, "HomeHouses", "a house", kHomeHousesMembers,
                                   [this](HomeHouses& h, int field, const Value& v) {
                                       switch (field) {
-                                          case 0: h.Id = Int(v); break;
-                                          case 1: h.sceneIndex = Int(v); break;
-                                          default: h.isSetHome = Bool(v); break;
+                                          case 0:
+                                              h.Id = Int(v);
+                                              break;
+                                          case 1:
+                                              h.sceneIndex = Int(v);
+                                              break;
+                                          default:
+                                              h.isSetHome = Bool(v);
+                                              break;
                                       }
                                   });
     }
