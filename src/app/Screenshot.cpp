@@ -1,12 +1,8 @@
 #include "app/Renderer.h"
 
-// The writer's growable buffers trip the optimiser's null-pointer analysis; the code is stb's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace app {
 

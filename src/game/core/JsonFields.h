@@ -11,12 +11,7 @@
 
 #include "engine/Clock.h"
 
-// GCC's optimiser reports null dereferences inside the JSON library's iterators that cannot
-// happen; keep our warning set clean without switching the check off for our own code.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <nlohmann/json.hpp>
-#pragma GCC diagnostic pop
 
 namespace game::json {
 
