@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
-#include "app/ProfileTool.h"
-#include "app/Runner.h"
-#include "app/WindowHooks.h"
+#include "app/platform/WindowHooks.h"
+#include "app/run/Options.h"
+#include "app/run/Runner.h"
+#include "app/tools/ProfileTool.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,7 +1,7 @@
 // The program drives on the test ground from a script.
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "e2e/ProgramRun.h"
 
 TEST(Driving, AutopilotParksOnTheTestGround) {
     e2e::Result r =

@@ -2,7 +2,7 @@
 // a bought vehicle that is still cooling down, from profiles prepared with the profile tool.
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "e2e/ProgramRun.h"
 
 #include <array>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // weather, and the track cards' locks from a prepared profile.
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "e2e/ProgramRun.h"
 
 #include <array>
 #include <cstdio>

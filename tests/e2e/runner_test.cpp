@@ -1,7 +1,7 @@
 // The drivingschool program, run the way testers and CI run it.
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "e2e/ProgramRun.h"
 
 #include <array>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/SceneManager.h"
-#include "engine/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 
 namespace gametest {
 
@@ -32,7 +32,8 @@ struct GameWorld {
         profileDir = FreshDir(name + "/profile");
         sceneDir = FreshDir(name + "/data");
         fs::create_directories(sceneDir / "scenes");
-        std::ofstream(sceneDir / "scenes" / "build.json") << R"({"scenes": ["scenes/menu.json", "scenes/level.json"]})";
+        std::ofstream(sceneDir / "scenes" / "build.json")
+            << R"({"scenes": ["scenes/menu.json", "scenes/level.json"]})";
         std::ofstream(sceneDir / "scenes" / "menu.json") << menu;
         std::ofstream(sceneDir / "scenes" / "level.json") << level;
         world.GetPlatform().SetDataFolder(profileDir);

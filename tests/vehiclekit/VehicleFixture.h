@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "engine/PhysicsWorld.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
-#include "vehiclekit/SedanFactory.h"
-#include "vehiclekit/VehicleController.h"
-#include "vehiclekit/VehicleSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/SedanFactory.h"
+#include "vehiclekit/setup/VehicleSettings.h"
 
 // Plain, so a table-driven test can make one per case.
 struct VehicleRig {

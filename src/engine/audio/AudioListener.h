@@ -1,6 +1,6 @@
 #pragma once
 // Where the player's ears are for 3D sound. Without one, the main camera hears.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

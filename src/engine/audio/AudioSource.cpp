@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/World.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // at its maximum; a 2D source (spatialBlend 0) is heard the same everywhere.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

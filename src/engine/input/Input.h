@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/StructField.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/StructField.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // tagged "MainCamera"; others (the minimap) draw into their own viewport, by depth.
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A light source. A directional light shines along its object's forward axis; point and spot
 // lights fall off to nothing at their range.
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/StructField.h"
+#include "engine/core/Color.h"
+#include "engine/scene/StructField.h"
 
 namespace engine {
 

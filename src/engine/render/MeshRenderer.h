@@ -4,8 +4,8 @@
 // along the forward axis.
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

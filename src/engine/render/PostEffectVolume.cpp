@@ -1,6 +1,6 @@
 #include "engine/render/PostEffectVolume.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A full-screen effect blended in by its weight: drawn as a colour wash whose strength is the
 // tint's alpha times the weight. Game code fades effects by writing the weight.
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

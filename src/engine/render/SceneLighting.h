@@ -2,9 +2,9 @@
 // The scene's sky material and ambient light, one per world. The weather of a level swaps the
 // sky material; the renderer reads it every frame. Scene data sets it through a
 // SceneLightingSetup component.
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/StructField.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/StructField.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // bound calls of scene data.
 #include <vector>
 
-#include "engine/Binding.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Binding.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The root of a screen of widgets. Layout is authored at a reference resolution and scaled to
 // the real screen, so a screen built for 1920×1080 keeps its proportions in any window.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

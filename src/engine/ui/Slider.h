@@ -3,9 +3,9 @@
 // moves; without them the renderer draws a plain track, fill and handle.
 #include <vector>
 
-#include "engine/Binding.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Binding.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {

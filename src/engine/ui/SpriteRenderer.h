@@ -3,9 +3,9 @@
 // axis; what turns it to the camera is game logic.
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

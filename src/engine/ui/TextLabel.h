@@ -2,8 +2,8 @@
 // A line (or lines, split at '\n') of text drawn inside the object's rectangle.
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiRect.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 // The placement of a widget inside its parent's rectangle: anchors as fractions of the parent,
 // a pivot as a fraction of itself, and an offset and size in canvas units. Canvas units have
 // their origin at the bottom left with y up; screen rectangles are in pixels from the top left.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

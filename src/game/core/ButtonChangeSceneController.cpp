@@ -1,6 +1,6 @@
 #include "game/core/ButtonChangeSceneController.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The handler of a button that asks for a scene change.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/core/CreditHolderController.h"
 
-#include "engine/Text.h"
+#include "engine/core/Text.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/GameManager.h"
 
@@ -14,7 +14,8 @@ void CreditHolderController::PerFrame() {
 }
 
 void CreditHolderController::Describe(engine::Description<CreditHolderController>& d) {
-    d.Field("credit", &CreditHolderController::credit).Field("dragPoints", &CreditHolderController::dragPoints);
+    d.Field("credit", &CreditHolderController::credit)
+        .Field("dragPoints", &CreditHolderController::dragPoints);
 }
 
 DS_REGISTER_COMPONENT(CreditHolderController);

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the balances in text labels, refreshed every frame.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class TextLabel;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "game/core/GameSaverController.h"
 #include "game/core/LoadMenuController.h"
@@ -41,7 +41,8 @@ void GameManager::LoadScene(int sceneIndex) {
 
 void GameManager::StartLoadingSceneAfterAnimation(int sceneIndex) {
     if (systemPrefabs.empty() || !systemPrefabs[0]) {
-        GetWorld().GetLog().Write("GameManager: systemPrefabs holds no loading bar; the scene change does not start");
+        GetWorld().GetLog().Write(
+            "GameManager: systemPrefabs holds no loading bar; the scene change does not start");
         return;
     }
     KeepSelectedTrack();
@@ -63,7 +64,8 @@ void GameManager::LoadSceneAsync(int sceneIndex) {
 bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
     if (!load->isDone) {
         if (loadingMenuCanvas)
-            if (auto* menu = loadingMenuCanvas->GetComponent<LoadMenuController>(); menu && menu->slider)
+            if (auto* menu = loadingMenuCanvas->GetComponent<LoadMenuController>();
+                menu && menu->slider)
                 menu->slider->SetValue(std::clamp(load->progress / 0.9f, 0.0f, 1.0f));
         return false;
     }
@@ -102,8 +104,12 @@ void GameManager::KeepSelectedTrack() {
     selectedTrack = copy.GetComponent<TrakKontroller>();
 }
 
-void GameManager::PauseGame() { GetWorld().GetTime().timeScale = 0; }
-void GameManager::ResumeGame() { GetWorld().GetTime().timeScale = 1; }
+void GameManager::PauseGame() {
+    GetWorld().GetTime().timeScale = 0;
+}
+void GameManager::ResumeGame() {
+    GetWorld().GetTime().timeScale = 1;
+}
 
 void GameManager::ResetDetailsOnTrackHolders() {
     for (engine::SceneObject* holder : GetWorld().FindAllWithTag("TrackHolder"))

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/GameTypes.h"
-#include "game/core/OwnedCar.h"
-#include "game/core/PlayerData.h"
-#include "vehiclekit/VehicleController.h"
+#include "game/profile/OwnedCar.h"
+#include "game/profile/PlayerData.h"
+#include "vehiclekit/control/VehicleController.h"
 
 namespace game {
 
@@ -50,7 +50,9 @@ public:
     int GetSelektedTrakID() const { return selectedTrackID; }
     engine::Ref<TrakKontroller> GetSelectedTrack() const { return selectedTrack; }
     void SetSelektedTrak(TrakKontroller* trak);
-    void selectedWeather(SkyMaterialSelected newSkyMaterialSelected) { skyMaterialSelected = newSkyMaterialSelected; }
+    void selectedWeather(SkyMaterialSelected newSkyMaterialSelected) {
+        skyMaterialSelected = newSkyMaterialSelected;
+    }
     SkyMaterialSelected GetSkyMaterialSelected() const { return skyMaterialSelected; }
     void PauseGame();
     void ResumeGame();

@@ -1,8 +1,8 @@
 #include "game/core/GameSaverController.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
-#include "game/core/ProfileStore.h"
+#include "game/profile/ProfileStore.h"
 
 namespace game {
 

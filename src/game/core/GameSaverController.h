@@ -3,9 +3,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameSettings.h"
-#include "game/core/PlayerData.h"
+#include "game/profile/PlayerData.h"
 
 namespace engine {
 class World;

@@ -5,12 +5,13 @@ namespace game {
 using engine::EnumName;
 
 std::span<const EnumName> EnumNameTable(IntroState*) {
-    static const EnumName t[] = {{"Intro", 0},   {"SelectRaceType", 1}, {"SelectTrack", 2},
-                                 {"SelectCar", 3}, {"TuneCar", 4},      {"SelectWeather", 5}};
+    static const EnumName t[] = {{"Intro", 0},     {"SelectRaceType", 1}, {"SelectTrack", 2},
+                                 {"SelectCar", 3}, {"TuneCar", 4},        {"SelectWeather", 5}};
     return t;
 }
 std::span<const EnumName> EnumNameTable(RaceType*) {
-    static const EnumName t[] = {{"DrivingSchool", 0}, {"Taxi", 1}, {"DragRacing", 2}, {"Police", 3}, {"FreeRide", 4}};
+    static const EnumName t[] = {
+        {"DrivingSchool", 0}, {"Taxi", 1}, {"DragRacing", 2}, {"Police", 3}, {"FreeRide", 4}};
     return t;
 }
 std::span<const EnumName> EnumNameTable(SkyMaterialSelected*) {
@@ -35,11 +36,16 @@ std::span<const EnumName> EnumNameTable(TipTractiune*) {
 }
 std::span<const EnumName> EnumNameTable(TuningOption*) {
     // CarTuning is a second name for CarSelection; dumps write the first name.
-    static const EnumName t[] = {{"General", 0}, {"WheelsSwitcher", 1}, {"ChipTuning", 2}, {"CarSelection", 3}, {"CarTuning", 3}};
+    static const EnumName t[] = {{"General", 0},
+                                 {"WheelsSwitcher", 1},
+                                 {"ChipTuning", 2},
+                                 {"CarSelection", 3},
+                                 {"CarTuning", 3}};
     return t;
 }
 std::span<const EnumName> EnumNameTable(RewardedForSocialMedia*) {
-    static const EnumName t[] = {{"Instagram", 0}, {"Facebook", 1}, {"Youtube", 2}, {"Harrowfen", 3}};
+    static const EnumName t[] = {
+        {"Instagram", 0}, {"Facebook", 1}, {"Youtube", 2}, {"Harrowfen", 3}};
     return t;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Carries the progress slider of the loading bar; the game manager moves it.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Slider;

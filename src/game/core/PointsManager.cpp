@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSaverController.h"
 
@@ -20,7 +20,8 @@ int32_t RewardToInt(double value) {
 }
 
 int32_t WrappingAdd(int32_t a, int64_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(static_cast<uint64_t>(b)));
+    return static_cast<int32_t>(static_cast<uint32_t>(a) +
+                                static_cast<uint32_t>(static_cast<uint64_t>(b)));
 }
 
 void PointsManager::Created() {
@@ -62,7 +63,9 @@ void PointsManager::DecrementCredits(int value, Currency moneyType) {
     SaveCreditsToPlayer();
 }
 
-void PointsManager::SaveCreditsToPlayer() { GameManager::instance->SetPlayerData(playerData); }
+void PointsManager::SaveCreditsToPlayer() {
+    GameManager::instance->SetPlayerData(playerData);
+}
 
 void PointsManager::Describe(engine::Description<PointsManager>& d) {
     d.Operation("SaveCreditsToPlayer", &PointsManager::SaveCreditsToPlayer);

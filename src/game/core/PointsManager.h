@@ -2,9 +2,9 @@
 // The only component that changes cash, drag points and experience; each change is saved.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
-#include "game/core/PlayerData.h"
+#include "game/profile/PlayerData.h"
 
 namespace game {
 
@@ -15,7 +15,8 @@ public:
     // Until the first change this is a copy read from the file at the first frame.
     std::shared_ptr<PlayerData> playerData;
 
-    void IncrementCredits(double cashValue, double dragPointsValue, int experienceValue, bool isDoubleUp);
+    void IncrementCredits(double cashValue, double dragPointsValue, int experienceValue,
+                          bool isDoubleUp);
     void DecrementCredits(int value, Currency moneyType);
     int GetBoostCreditPower() const { return boostCreditPower; }
     void SaveCreditsToPlayer();

@@ -7,7 +7,8 @@ void SetListActive(const ObjectList& list, bool active) {
         if (engine::SceneObject* obj = o.Get()) obj->SetActive(active);
 }
 
-void BehindeWorker::SetAktivationForObjets(const ObjectList& listLoked, const ObjectList& listUnloked, bool isLok) {
+void BehindeWorker::SetAktivationForObjets(const ObjectList& listLoked,
+                                           const ObjectList& listUnloked, bool isLok) {
     SetListActive(listLoked, isLok);
     SetListActive(listUnloked, !isLok);
 }

@@ -2,8 +2,8 @@
 // Switches a card between its locked and unlocked looks.
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -13,7 +13,8 @@ class BehindeWorker {
 public:
     // Shows listLoked and hides listUnloked when isLok, the other way round otherwise; each in
     // list order.
-    static void SetAktivationForObjets(const ObjectList& listLoked, const ObjectList& listUnloked, bool isLok);
+    static void SetAktivationForObjets(const ObjectList& listLoked, const ObjectList& listUnloked,
+                                       bool isLok);
 };
 
 // Activates or deactivates every object of a list, in list order. A destroyed entry is skipped.

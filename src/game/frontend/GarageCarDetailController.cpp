@@ -1,8 +1,8 @@
 #include "game/frontend/GarageCarDetailController.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/core/Text.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/frontend/GarageController.h"

@@ -3,7 +3,7 @@
 // texts, the three rating sliders and, outside the garage, whether the vehicle is locked.
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Slider;

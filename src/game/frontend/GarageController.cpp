@@ -5,9 +5,9 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-#include "engine/SceneObject.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/core/Text.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "game/core/OwnedCar.h"
-#include "game/core/PlayerData.h"
-#include "vehiclekit/VehicleController.h"
+#include "engine/core/Clock.h"
+#include "engine/scene/Component.h"
+#include "game/profile/OwnedCar.h"
+#include "game/profile/PlayerData.h"
+#include "vehiclekit/control/VehicleController.h"
 
 namespace engine {
 class Button;

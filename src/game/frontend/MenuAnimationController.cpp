@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/GarageController.h"
 
@@ -19,7 +19,9 @@ void CallGarageSelectVehicle(GarageController* gc) {
 }
 
 namespace {
-GameManager* Manager() { return GameManager::instance.Get(); }
+GameManager* Manager() {
+    return GameManager::instance.Get();
+}
 }  // namespace
 
 void MenuAnimationController::Later(float seconds, void (MenuAnimationController::*step)()) {
@@ -52,12 +54,21 @@ void MenuAnimationController::FirstFrame() {
     // Without a profile the player counts as first-time, the safe guess for the guidance.
     if (gm->playerData) isFirstTimePlayer = gm->playerData->isFirstTime;
     switch (gm->gameState) {
-        case IntroState::Intro: PlayIntro(); break;
-        case IntroState::SelectRaceType: PlaySelectRaceTypeIn(); break;
-        case IntroState::SelectTrack: PlaySelectTrackIn(); break;
-        case IntroState::SelectCar: PlaySelectKarIn(); break;
+        case IntroState::Intro:
+            PlayIntro();
+            break;
+        case IntroState::SelectRaceType:
+            PlaySelectRaceTypeIn();
+            break;
+        case IntroState::SelectTrack:
+            PlaySelectTrackIn();
+            break;
+        case IntroState::SelectCar:
+            PlaySelectKarIn();
+            break;
         case IntroState::TuneCar:
-        case IntroState::SelectWeather: break;  // never start states: every screen stays hidden
+        case IntroState::SelectWeather:
+            break;  // never start states: every screen stays hidden
     }
 }
 
@@ -86,8 +97,10 @@ void MenuAnimationController::PlayIntro() {
 void MenuAnimationController::PlaySelectRaceTypeIn() {
     GameManager* gm = Manager();
     if (!gm) return;
-    if (gm->gameState == IntroState::Intro) PlayIntroOut();
-    else if (gm->gameState == IntroState::SelectTrack) PlaySelectTrackOut();
+    if (gm->gameState == IntroState::Intro)
+        PlayIntroOut();
+    else if (gm->gameState == IntroState::SelectTrack)
+        PlaySelectTrackOut();
     Later(0.5f, &MenuAnimationController::RaceTypeInStep);
     gm->gameState = IntroState::SelectRaceType;
 }
@@ -96,8 +109,10 @@ void MenuAnimationController::PlaySelectTrackIn() {
     GameManager* gm = Manager();
     if (!gm) return;
     gm->ResetDetailsOnTrackHolders();
-    if (gm->gameState == IntroState::SelectRaceType) PlaySelectRaceTypeOut();
-    else if (gm->gameState == IntroState::SelectCar) PlaySelectKarOut();
+    if (gm->gameState == IntroState::SelectRaceType)
+        PlaySelectRaceTypeOut();
+    else if (gm->gameState == IntroState::SelectCar)
+        PlaySelectKarOut();
     Later(0.5f, &MenuAnimationController::TrackInStep);
     gm->gameState = IntroState::SelectTrack;
 }
@@ -107,9 +122,12 @@ void MenuAnimationController::PlaySelectKarIn() {
     if (!gm) return;
     closeEyes = true;
     CallGarageSetTuningOption(gc.Get(), 3);
-    if (gm->gameState == IntroState::Intro) PlayIntroOut();
-    else if (gm->gameState == IntroState::TuneCar) PlaySelectCarTuningOut();
-    else if (gm->gameState == IntroState::SelectTrack) PlaySelectTrackOut();
+    if (gm->gameState == IntroState::Intro)
+        PlayIntroOut();
+    else if (gm->gameState == IntroState::TuneCar)
+        PlaySelectCarTuningOut();
+    else if (gm->gameState == IntroState::SelectTrack)
+        PlaySelectTrackOut();
     Later(0.5f, &MenuAnimationController::KarInStep);
     gm->gameState = IntroState::SelectCar;
 }
@@ -228,7 +246,9 @@ void MenuAnimationController::KarOutStep() {
     OpenEyesLater();
 }
 
-void MenuAnimationController::TuningOutStep() { SetListActive(selektKarTuningObjs, false); }
+void MenuAnimationController::TuningOutStep() {
+    SetListActive(selektKarTuningObjs, false);
+}
 
 void MenuAnimationController::WeatherOutStep() {
     SetListActive(selectWeatherObjs, false);

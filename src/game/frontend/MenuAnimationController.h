@@ -3,8 +3,8 @@
 // half a second later as the new screen's objects show, then the new screen's in animation.
 // It darkens the view with a curtain while the car changes, and hides the objects meant for
 // returning players from a player who has not finished a mission yet.
-#include "engine/Component.h"
 #include "engine/render/Animator.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/BehindeWorker.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/GameTypes.h"
-#include "game/core/PlayerData.h"
 #include "game/frontend/BehindeWorker.h"
+#include "game/profile/PlayerData.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/frontend/RaceTypeSelectorController.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -14,8 +14,10 @@ void RaceTypeSelectorController::ActivateRaceType(bool isNextRaceType) {
     const int n = static_cast<int>(rct.size());
     if (n == 0) return;  // nothing to walk through
     int& i = currentActiveRaceType;
-    if (isNextRaceType) i = (i >= n - 1) ? 0 : i + 1;
-    else i = (i <= 0) ? n - 1 : i - 1;
+    if (isNextRaceType)
+        i = (i >= n - 1) ? 0 : i + 1;
+    else
+        i = (i <= 0) ? n - 1 : i - 1;
     ShowCard();
 }
 

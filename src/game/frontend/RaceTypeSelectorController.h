@@ -3,7 +3,7 @@
 // and the select button hands the shown card's race type to the game manager.
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/frontend/BehindeWorker.h"
 #include "game/frontend/RaceTypeController.h"
 

@@ -1,6 +1,6 @@
 #include "game/frontend/TrakKontroller.h"
 
-#include "engine/Text.h"
+#include "engine/core/Text.h"
 #include "game/core/GameManager.h"
 
 namespace game {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/GameTypes.h"
-#include "game/core/PlayerData.h"
 #include "game/frontend/BehindeWorker.h"
+#include "game/profile/PlayerData.h"
 
 namespace game {
 
@@ -24,7 +24,8 @@ public:
     int xpReward = 0;
     int missionNumber = 0;
     std::string racetypeTitle = "First step";
-    std::string racetypeDescription = "Make sure you start the kar korektly and then drive it to the selekted lokation";
+    std::string racetypeDescription =
+        "Make sure you start the kar korektly and then drive it to the selekted lokation";
     std::shared_ptr<PlayerData> playerData;  // the game manager's profile, taken at each refresh
     engine::Ref<engine::TextLabel> Titlu;
     engine::Ref<engine::TextLabel> Description;

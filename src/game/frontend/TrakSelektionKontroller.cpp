@@ -21,7 +21,8 @@ void TrakSelektionKontroller::AktivateTraksForRakeTypeSelekted() {
             BehindeWorker::SetAktivationForObjets(dragRakingTraks, drivingSkhoolTraks, true);
             break;
         case RaceType::Police:
-        case RaceType::FreeRide: break;  // no tracks of their own: the shown list stays
+        case RaceType::FreeRide:
+            break;  // no tracks of their own: the shown list stays
     }
 }
 
@@ -29,7 +30,8 @@ void TrakSelektionKontroller::Describe(engine::Description<TrakSelektionKontroll
     d.Field("drivingSkhoolTraks", &TrakSelektionKontroller::drivingSkhoolTraks)
         .Field("taxiTraks", &TrakSelektionKontroller::taxiTraks)
         .Field("dragRakingTraks", &TrakSelektionKontroller::dragRakingTraks)
-        .Operation("AktivateTraksForRakeTypeSelekted", &TrakSelektionKontroller::AktivateTraksForRakeTypeSelekted);
+        .Operation("AktivateTraksForRakeTypeSelekted",
+                   &TrakSelektionKontroller::AktivateTraksForRakeTypeSelekted);
 }
 
 DS_REGISTER_COMPONENT(TrakSelektionKontroller);

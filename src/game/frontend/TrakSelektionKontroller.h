@@ -1,6 +1,6 @@
 #pragma once
 // Shows the track list of the race type chosen on the race-type screen.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/frontend/BehindeWorker.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // One weather button: hands its weather to the game manager.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
 namespace game {

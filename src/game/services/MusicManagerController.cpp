@@ -1,8 +1,8 @@
 #include "game/services/MusicManagerController.h"
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -29,7 +29,8 @@ void MusicManagerController::PlayRandomTrack() {
 }
 
 void MusicManagerController::Describe(engine::Description<MusicManagerController>& d) {
-    d.Field("tracks", &MusicManagerController::tracks).Operation("StartMusic", &MusicManagerController::StartMusic);
+    d.Field("tracks", &MusicManagerController::tracks)
+        .Operation("StartMusic", &MusicManagerController::StartMusic);
 }
 
 DS_REGISTER_COMPONENT(MusicManagerController);

@@ -1,14 +1,15 @@
 #include "game/services/SceneController.h"
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 
 namespace game {
 
 void SceneController::FirstFrame() {
-    if (GameManager* gm = GameManager::instance.Get()) skyMaterialSelected = gm->GetSkyMaterialSelected();
+    if (GameManager* gm = GameManager::instance.Get())
+        skyMaterialSelected = gm->GetSkyMaterialSelected();
     SetSceneLight();
 }
 
@@ -30,7 +31,8 @@ void SceneController::SetSceneLight() {
             lighting.sky = Night;
             sun(false);
             break;
-        default: break;  // an unknown weather leaves the scene as its data set it
+        default:
+            break;  // an unknown weather leaves the scene as its data set it
     }
 }
 

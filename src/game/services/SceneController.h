@@ -1,7 +1,7 @@
 #pragma once
 // Gives a level the sky and sun of the weather chosen in the menu, once, on its first frame.
-#include "engine/Component.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
 namespace game {
@@ -12,7 +12,8 @@ public:
     engine::Material Rain;
     engine::Material Night;
     engine::Ref<engine::SceneObject> DaySun;  // on only in day weather
-    SkyMaterialSelected skyMaterialSelected = SkyMaterialSelected::Night;  // taken from the game manager
+    SkyMaterialSelected skyMaterialSelected =
+        SkyMaterialSelected::Night;  // taken from the game manager
 
     void SetSceneLight();
 

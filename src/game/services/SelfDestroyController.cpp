@@ -1,7 +1,7 @@
 #include "game/services/SelfDestroyController.h"
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace game {
 

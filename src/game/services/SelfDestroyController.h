@@ -2,7 +2,7 @@
 // A panel that closes itself a set time after it first shows, or on its close button.
 #include <functional>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

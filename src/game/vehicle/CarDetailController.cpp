@@ -1,9 +1,9 @@
 #include "game/vehicle/CarDetailController.h"
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/TextLabel.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
-#include "vehiclekit/VehicleController.h"
+#include "vehiclekit/control/VehicleController.h"
 
 namespace engine {
 class MeshRenderer;

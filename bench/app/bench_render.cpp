@@ -1,0 +1,130 @@
+// Cost of drawing a frame by scene size (mesh renderers and UI widgets), and the time from an
+// empty process to the first drawn frame, on Xvfb's software GL.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/platform/VirtualDisplay.h"
+#include "app/platform/WindowedApp.h"
+#include "app/render/Gl.h"
+#include "app/render/Renderer.h"
+#include "app/run/DemoScene.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+app::VirtualDisplay* Display() {
+    static std::unique_ptr<app::VirtualDisplay> display = [] {
+        auto d = std::make_unique<app::VirtualDisplay>();
+        std::string why;
+        if (!d->Start(why)) {
+            std::fprintf(stderr, "no virtual display: %s\n", why.c_str());
+            d.reset();
+        }
+        return d;
+    }();
+    return display.get();
+}
+
+app::WindowOptions Options() {
+    app::WindowOptions o;
+    o.audio = false;
+    return o;
+}
+
+// One frame: the world's frame, the draw and the swap, finished on the (software) GPU.
+void BM_Frame(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    engine::World world;
+    app::BuildDemoScene(world,
+                        {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) window.RunFrame();  // atlases and buffers made
+    for (auto _ : state) {
+        window.RunFrame();
+        glFinish();
+    }
+    const app::RenderStats& s = window.GetRenderer().Stats();
+    state.counters["meshesDrawn"] = s.meshes;
+    state.counters["widgetsDrawn"] = s.widgets;
+    state.counters["drawCalls"] = s.drawCalls;
+}
+BENCHMARK(BM_Frame)
+    ->ArgNames({"meshes", "widgets"})
+    ->Args({0, 0})
+    ->Args({0, 200})
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A frame of a light scene paced to the game's 60 frames a second: should sit at 16.7 ms.
+void BM_PacedFrameAt60(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    engine::World world;
+    world.GetTime().targetFrameRate = 60;
+    app::BuildDemoScene(world, {50, 40});
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) window.RunFrame();
+    double fed = 0;
+    for (auto _ : state) {
+        window.RunFrame();
+        fed += window.LastFrameSeconds();
+    }
+    state.counters["fedFrameMs"] = 1000 * fed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PacedFrameAt60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
+// The world's frame without the draw, for comparison: what the renderer adds is the rest.
+void BM_FrameWithoutDraw(benchmark::State& state) {
+    engine::World world;
+    app::BuildDemoScene(world, {2000, 200});
+    for (auto _ : state) world.Frame(1.0 / 60);
+}
+BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first frame on screen: scene built, window and context opened, shaders,
+// meshes and font loaded, one frame drawn and finished.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    for (auto _ : state) {
+        engine::World world;
+        app::BuildDemoScene(world, {2000, 200});
+        app::WindowedApp window;
+        std::string error;
+        if (!window.Open(world, Options(), &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        window.RunFrame();
+        glFinish();
+        state.PauseTiming();
+        window.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Physics step cost by number of vehicles driving, and the cost of ray casts.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/SedanFactory.h"
+
+using namespace engine;
+using namespace vehiclekit;
+
+namespace {
+
+// Vehicles on a grid 12 m apart, all driving at part throttle, some turning.
+std::unique_ptr<World> DrivingWorld(int vehicles) {
+    auto world = std::make_unique<World>();
+    PhysicsWorld::Of(*world);
+    BuildGround(*world);
+    const int side = int(std::ceil(std::sqrt(double(vehicles))));
+    for (int i = 0; i < vehicles; ++i) {
+        Vec3 at{float(i % side) * 12.0f, 0, float(i / side) * 12.0f};
+        VehicleController& v = BuildSedan(*world, {}, at);
+        DriverInput in;
+        in.throttle = 0.5f;
+        in.steer = (i % 3 - 1) * 0.2f;
+        v.SetInput(in);
+    }
+    world->RunFrames(50, 0.02);  // settled and rolling
+    return world;
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    auto world = DrivingWorld(int(state.range(0)));
+    for (auto _ : state) world->Frame(0.02);  // one physics step, with the vehicles' own steps
+    state.counters["vehicles"] = double(state.range(0));
+    state.SetLabel("frame of one 0.02 s physics step");
+}
+BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_Raycast1000(benchmark::State& state) {
+    auto world = DrivingWorld(int(state.range(0)));
+    PhysicsWorld& physics = PhysicsWorld::Of(*world);
+    for (int i = 0; i < 50; ++i) {
+        SceneObject& wall = world->CreateObject("Wall");
+        wall.transform.localPosition = {float(i) * 6.0f - 100, 1, 200};
+        wall.AddComponent<BoxCollider>().size = {4, 2, 1};
+    }
+    int hits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const float a = float(i) * 0.0063f;
+            RaycastHit hit;
+            // Forward rays like the traffic cars cast, and ground probes.
+            if (i % 2)
+                hits +=
+                    physics.Raycast({float(i % 170), 1, 0}, {std::sin(a), 0, std::cos(a)}, hit, 15);
+            else
+                hits += physics.Raycast({float(i % 170), 5, float(i % 97)}, {0, -1, 0}, hit, 10);
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["vehicles"] = double(state.range(0));
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Raycast1000)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

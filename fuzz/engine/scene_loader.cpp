@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes to the scene loader as a scene file: it must fail cleanly or build a
+// scene, never crash, and never leave a half-built scene behind.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+
+int FuzzSceneLoader(const uint8_t* data, size_t size) {
+    engine::World world;
+    world.CreateObject("Existing");
+    engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    engine::SceneBuild build = loader.LoadAdditiveText(text, "fuzz.json");
+    if (build.Ok()) {
+        (void)loader.Dump();
+        world.RunFrames(2);
+    } else {
+        world.Frame(1.0 / 60);
+        if (world.ObjectCount() != 1) __builtin_trap();  // a failed load left objects behind
+    }
+    return 0;
+}
+
+#ifdef DS_FUZZ_MAIN
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return FuzzSceneLoader(data, size);
+}
+#endif

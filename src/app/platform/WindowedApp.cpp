@@ -1,0 +1,425 @@
+#include "app/platform/WindowedApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/platform/AudioOutput.h"
+#include "app/render/Gl.h"
+#include "app/render/Renderer.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRect.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+// The GL driver keeps some allocations for the life of the process on purpose. Sanitized builds
+// keep the driver loaded, so the leak report can still name it and these lines silence it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX_mesa\nleak:swrast_dri\nleak:_dri.so\nleak:libLLVM\nleak:libdbus\nleak:"
+           "libX11\n"
+           "leak:libxcb\nleak:libEGL\nleak:libGLdispatch\n";
+}
+namespace {
+void PinGlDriver() {
+    for (const char* lib :
+         {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+}  // namespace
+#else
+namespace {
+void PinGlDriver() {}
+}  // namespace
+#endif
+
+namespace app {
+
+namespace {
+// Lives as long as the world: when the world goes before the window, the window lets go of it.
+struct WorldWatch {
+    explicit WorldWatch(engine::World&) {}
+    ~WorldWatch() {
+        if (app) app->Detach();
+    }
+    WindowedApp* app = nullptr;
+};
+
+using Clock = std::chrono::steady_clock;
+
+bool ActionForKey(SDL_Keycode key, engine::InputAction& action) {
+    using A = engine::InputAction;
+    switch (key) {
+        case SDLK_w:
+        case SDLK_UP:
+            action = A::Throttle;
+            return true;
+        case SDLK_s:
+        case SDLK_DOWN:
+            action = A::Brake;
+            return true;
+        case SDLK_a:
+        case SDLK_LEFT:
+            action = A::SteerLeft;
+            return true;
+        case SDLK_d:
+        case SDLK_RIGHT:
+            action = A::SteerRight;
+            return true;
+        case SDLK_SPACE:
+            action = A::Handbrake;
+            return true;
+        case SDLK_c:
+            action = A::CameraChange;
+            return true;
+        case SDLK_l:
+            action = A::Lights;
+            return true;
+        case SDLK_q:
+            action = A::IndicatorLeft;
+            return true;
+        case SDLK_e:
+            action = A::IndicatorRight;
+            return true;
+        case SDLK_h:
+            action = A::Hazards;
+            return true;
+        case SDLK_LSHIFT:
+        case SDLK_n:
+            action = A::Nitrous;
+            return true;
+        case SDLK_ESCAPE:
+        case SDLK_p:
+            action = A::Pause;
+            return true;
+        case SDLK_F12:
+            action = A::Screenshot;
+            return true;
+        case SDLK_F1:
+            action = A::Help;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+struct WindowedApp::Impl {
+    engine::World* world = nullptr;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    AudioOutput audio;
+    bool quit = false;
+    int frames = 0;
+    double lastFrameSeconds = 0;
+    Clock::time_point lastStart{};
+    bool haveLast = false;
+    std::vector<uint8_t> lastFrame;
+    std::vector<std::string> pendingShots;
+    bool screenshotFailed = false;
+    int screenshotsTaken = 0;
+    engine::Ref<engine::Button> pressedButton;
+    engine::Ref<engine::Slider> draggedSlider;
+    bool sdlInited = false;
+
+    engine::Vec2 Screen() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    // Mouse positions come in window points; the UI works in drawn pixels.
+    engine::Vec2 ToPixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        engine::Vec2 s = Screen();
+        return {static_cast<float>(x) * s.x / static_cast<float>(std::max(ww, 1)),
+                static_cast<float>(y) * s.y / static_cast<float>(std::max(wh, 1))};
+    }
+
+    void DragTo(engine::Vec2 p) {
+        engine::Slider* s = draggedSlider.Get();
+        if (!s || !s->CanDrag()) return;
+        engine::ScreenRect r = engine::ScreenRectOf(s->Object(), Screen());
+        if (r.width > 0) s->SetNormalizedValue((p.x - r.x) / r.width);
+    }
+
+    void Pointer(const SDL_Event& e) {
+        engine::World& w = *world;
+        auto& input = w.Service<engine::Input>();
+        engine::Vec2 screen = Screen();
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            engine::Vec2 p = ToPixels(e.button.x, e.button.y);
+            input.pointer = p;
+            input.pointerDown = true;
+            engine::UiHit hit = engine::HitTest(w, p, screen);
+            if (hit.button) {
+                pressedButton = hit.button;
+                hit.button->SetPressed(true);
+            } else if (hit.slider) {
+                draggedSlider = hit.slider;
+                DragTo(p);
+            }
+        } else if (e.type == SDL_MOUSEMOTION) {
+            engine::Vec2 p = ToPixels(e.motion.x, e.motion.y);
+            input.pointer = p;
+            DragTo(p);
+            // A press dragged off its button lets go of the look, and comes back on return.
+            if (engine::Button* b = pressedButton.Get())
+                b->SetPressed(engine::HitTestButton(w, p, screen) == b);
+        } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+            engine::Vec2 p = ToPixels(e.button.x, e.button.y);
+            input.pointer = p;
+            input.pointerDown = false;
+            if (engine::Button* b = pressedButton.Get()) {
+                b->SetPressed(false);
+                // A click is a press and a release on the same button.
+                if (engine::HitTestButton(w, p, screen) == b) b->Click();
+            }
+            pressedButton.Reset();
+            draggedSlider.Reset();
+        }
+    }
+
+    void Key(const SDL_Event& e) {
+        auto& input = world->Service<engine::Input>();
+        bool down = e.type == SDL_KEYDOWN;
+        SDL_Keycode key = e.key.keysym.sym;
+        if (down && !e.key.repeat) {
+            if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                ToggleFullScreen();
+            if (key == SDLK_F1) renderer->SetHelpVisible(!renderer->HelpVisible());
+        }
+        engine::InputAction action;
+        if (ActionForKey(key, action) && !e.key.repeat) input.SetHeld(action, down);
+    }
+
+    void ToggleFullScreen() {
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void PollInput(engine::World& w) {
+        auto& input = w.Service<engine::Input>();
+        input.BeginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    Key(e);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                case SDL_MOUSEMOTION:
+                    Pointer(e);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void Draw(engine::World& w) {
+        engine::Vec2 s = Screen();
+        int width = static_cast<int>(s.x), height = static_cast<int>(s.y);
+        renderer->Draw(w, width, height);
+        int number = frames + 1;
+        if (!options.screenshotPath.empty() && number == options.screenshotFrame)
+            pendingShots.push_back(options.screenshotPath);
+        if (w.Service<engine::Input>().Pressed(engine::InputAction::Screenshot)) {
+            auto path = w.GetPlatform().DataFolder() /
+                        ("screenshot-" + std::to_string(++screenshotsTaken) + ".png");
+            std::error_code ec;
+            std::filesystem::create_directories(path.parent_path(), ec);
+            pendingShots.push_back(path.string());
+        }
+        // The back buffer is only defined until the swap, so it is read here or not at all.
+        if (!options.captureEveryFrame && pendingShots.empty()) return;
+        lastFrame = Renderer::ReadPixels(width, height);
+        for (const std::string& path : pendingShots) {
+            bool ok = WritePng(path, width, height, lastFrame);
+            if (!ok) screenshotFailed = true;
+            w.GetLog().Write(ok ? "Saved screenshot " + path
+                                : "Could not write screenshot " + path);
+        }
+        pendingShots.clear();
+    }
+};
+
+WindowedApp::WindowedApp() : impl_(std::make_unique<Impl>()) {}
+WindowedApp::~WindowedApp() {
+    Close();
+}
+
+bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::string* error) {
+    Impl& d = *impl_;
+    d.world = &world;
+    d.options = options;
+    PinGlDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    d.sdlInited = true;
+    // SDL falls back to drawing off screen when there is no display; nobody would see that
+    // window, so it counts as no display unless asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        if (error) *error = "no display to open a window on";
+        Close();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!d.window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) {
+        if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);  // we pace frames ourselves, to the game's target frame rate
+    d.renderer = std::make_unique<Renderer>();
+    if (!d.renderer->Init(options.fontPath, error)) {
+        Close();
+        return false;
+    }
+    if (options.audio) {
+        std::string why;
+        if (!d.audio.Open(&why)) world.GetLog().Write("Playing without sound: " + why);
+    }
+    world.GetPlatform().SetHeadless(false);
+    world.SetDraw([this](engine::World& w) { impl_->Draw(w); });
+    world.Service<WorldWatch>().app = this;
+    return true;
+}
+
+bool WindowedApp::RunFrame() {
+    Impl& d = *impl_;
+    if (!d.window || d.quit) return false;
+    Clock::time_point start = Clock::now();
+    // The measured time since the last frame began; a stall (a dragged window) counts as a
+    // quarter second so the game does not leap.
+    double dt =
+        d.haveLast ? std::chrono::duration<double>(start - d.lastStart).count() : 1.0 / 60.0;
+    dt = std::min(dt, 0.25);
+    d.lastStart = start;
+    d.haveLast = true;
+    d.lastFrameSeconds = dt;
+
+    if (!d.world) return false;
+    d.PollInput(*d.world);
+    d.world->Frame(dt);
+    d.audio.Update(*d.world);
+    SDL_GL_SwapWindow(d.window);
+    ++d.frames;
+
+    int target = d.world->GetTime().targetFrameRate;
+    if (target > 0) {
+        auto due = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(1.0 / target));
+        std::this_thread::sleep_until(due);
+    }
+    if (d.options.maxFrames > 0 && d.frames >= d.options.maxFrames) return false;
+    return !d.quit;
+}
+
+void WindowedApp::Close() {
+    Impl& d = *impl_;
+    d.audio.Close();
+    if (d.world) {
+        d.world->SetDraw(nullptr);
+        d.world->Service<WorldWatch>().app = nullptr;
+        d.world = nullptr;
+    }
+    if (d.context) {
+        // GL objects go while their context is still current.
+        d.renderer.reset();
+        SDL_GL_DeleteContext(d.context);
+        d.context = nullptr;
+    }
+    if (d.window) SDL_DestroyWindow(d.window);
+    d.window = nullptr;
+    if (d.sdlInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    d.sdlInited = false;
+}
+
+engine::Vec2 WindowedApp::ScreenSize() const {
+    return impl_->window ? impl_->Screen() : engine::Vec2(0, 0);
+}
+void WindowedApp::ToggleFullScreen() {
+    if (impl_->window) impl_->ToggleFullScreen();
+}
+void WindowedApp::Detach() {
+    impl_->world = nullptr;
+}
+
+bool WindowedApp::SaveScreenshot(const std::string& path) {
+    Impl& d = *impl_;
+    if (!d.window || !d.world) return false;
+    engine::Vec2 s = d.Screen();
+    int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    d.renderer->Draw(*d.world, w, h);
+    d.lastFrame = Renderer::ReadPixels(w, h);
+    bool ok = WritePng(path, w, h, d.lastFrame);
+    if (!ok) d.screenshotFailed = true;
+    return ok;
+}
+
+void WindowedApp::RequestScreenshot(const std::string& path) {
+    impl_->pendingShots.push_back(path);
+}
+const std::vector<uint8_t>& WindowedApp::LastFrame() const {
+    return impl_->lastFrame;
+}
+bool WindowedApp::ScreenshotFailed() const {
+    return impl_->screenshotFailed;
+}
+Renderer& WindowedApp::GetRenderer() {
+    return *impl_->renderer;
+}
+int WindowedApp::FramesRun() const {
+    return impl_->frames;
+}
+double WindowedApp::LastFrameSeconds() const {
+    return impl_->lastFrameSeconds;
+}
+
+int RunWindowed(engine::World& world, const WindowOptions& options) {
+    WindowedApp app;
+    std::string error;
+    if (!app.Open(world, options, &error)) {
+        world.GetLog().Write("drivingschool: " + error);
+        return 1;
+    }
+    while (app.RunFrame()) {
+    }
+    return app.ScreenshotFailed() ? 1 : 0;
+}
+
+}  // namespace app

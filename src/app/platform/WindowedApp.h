@@ -1,0 +1,80 @@
+#pragma once
+// The desktop window around a world: an SDL2 window with an OpenGL 3.3 core context, frames
+// paced to the target frame rate with the measured frame time fed to the world, keyboard and
+// mouse input, sound, and screenshots.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class Renderer;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool hidden = false;  // for tests and measurements
+    bool audio = true;
+    std::string title = "Driving School";
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // --screenshot: the frame drawn at `screenshotFrame` is written to this PNG file.
+    std::string screenshotPath;
+    int screenshotFrame = 1;
+    // Stop after this many frames (0: run until the window is closed).
+    int maxFrames = 0;
+    // Keep a copy of every drawn frame (tests read it; it costs a read-back per frame).
+    bool captureEveryFrame = false;
+};
+
+class WindowedApp {
+public:
+    WindowedApp();
+    ~WindowedApp();
+    WindowedApp(const WindowedApp&) = delete;
+    WindowedApp& operator=(const WindowedApp&) = delete;
+
+    // Opens the window and draws `world` in the draw phase of its frames. The window's events
+    // are read just before each frame starts, so the frame's input phase stays free for a
+    // script. If the world goes first, the window lets go of it.
+    bool Open(engine::World& world, const WindowOptions& options, std::string* error);
+    // Reads input, runs one frame of the measured time and shows it, paced to the target frame
+    // rate; false once the window was asked to close or the frame limit is hit.
+    bool RunFrame();
+    void Close();
+
+    // Size of what is drawn, in pixels.
+    engine::Vec2 ScreenSize() const;
+    void ToggleFullScreen();
+    // Draws the scene as it stands now and writes it to a PNG file.
+    bool SaveScreenshot(const std::string& path);
+    // Writes the next drawn frame to a PNG file (F12 goes through here).
+    void RequestScreenshot(const std::string& path);
+    // The last frame captured (every frame with captureEveryFrame), RGBA rows from the top;
+    // empty before the first.
+    const std::vector<uint8_t>& LastFrame() const;
+    // A screenshot that could not be written.
+    bool ScreenshotFailed() const;
+    Renderer& GetRenderer();
+    int FramesRun() const;
+    double LastFrameSeconds() const;
+
+    // The world is going away: forget it.
+    void Detach();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens a window on `world` and runs frames until it is closed (or `maxFrames`). Returns a
+// process exit code: 0, or 1 when the window could not be opened or a screenshot not written.
+int RunWindowed(engine::World& world, const WindowOptions& options);
+
+}  // namespace app

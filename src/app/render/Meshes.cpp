@@ -1,0 +1,154 @@
+#include "app/render/Meshes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace app {
+
+namespace {
+using engine::Vec3;
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+};
+using Triangles = std::vector<Vertex>;
+
+void Quad(Triangles& t, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    for (Vec3 p : {a, b, c, a, c, d}) t.push_back({p, n});
+}
+
+Triangles Cube() {
+    Triangles t;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n{0, 0, 0};
+            n[axis] = s;
+            Vec3 u{0, 0, 0}, v{0, 0, 0};
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            Vec3 c = n * h;
+            Quad(t, c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    return t;
+}
+
+// A sphere of radius r whose upper half is raised by `lift` and lower half lowered by it: a
+// capsule when lift > 0.
+Triangles RoundBody(float r, float lift, int slices = 16, int stacks = 10) {
+    Triangles t;
+    auto at = [&](int i, int j) {
+        float theta = 3.14159265f * static_cast<float>(j) / static_cast<float>(stacks);
+        float phi = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
+        Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+        Vec3 p = n * r;
+        p.y += n.y >= 0 ? lift : -lift;
+        return Vertex{p, n};
+    };
+    for (int j = 0; j < stacks; ++j)
+        for (int i = 0; i < slices; ++i) {
+            Vertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
+        }
+    if (lift > 0) {
+        // The straight middle.
+        for (int i = 0; i < slices; ++i) {
+            float p0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
+            float p1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(slices);
+            Vec3 n0{std::cos(p0), 0, std::sin(p0)}, n1{std::cos(p1), 0, std::sin(p1)};
+            Vertex a{n0 * r + Vec3(0, -lift, 0), n0}, b{n1 * r + Vec3(0, -lift, 0), n1};
+            Vertex c{n1 * r + Vec3(0, lift, 0), n1}, d{n0 * r + Vec3(0, lift, 0), n0};
+            for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
+        }
+    }
+    return t;
+}
+
+Triangles Cylinder(int slices = 16) {
+    Triangles t;
+    const float r = 0.5f, h = 1.0f;
+    for (int i = 0; i < slices; ++i) {
+        float p0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
+        float p1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(slices);
+        Vec3 n0{std::cos(p0), 0, std::sin(p0)}, n1{std::cos(p1), 0, std::sin(p1)};
+        Vertex a{n0 * r + Vec3(0, -h, 0), n0}, b{n1 * r + Vec3(0, -h, 0), n1};
+        Vertex c{n1 * r + Vec3(0, h, 0), n1}, d{n0 * r + Vec3(0, h, 0), n0};
+        for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
+        for (float y : {-h, h}) {
+            Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+            for (Vec3 p : {Vec3(0, y, 0), n0 * r + Vec3(0, y, 0), n1 * r + Vec3(0, y, 0)})
+                t.push_back({p, n});
+        }
+    }
+    return t;
+}
+
+// Shared corners are drawn once: software GL shades every vertex it is given.
+GpuMesh Upload(const Triangles& t) {
+    std::vector<Vertex> unique;
+    std::vector<uint32_t> indices;
+    std::map<std::array<float, 6>, uint32_t> seen;
+    float radius = 0;
+    for (const Vertex& v : t) {
+        std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                 v.normal.x,   v.normal.y,   v.normal.z};
+        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(unique.size()));
+        if (added) {
+            unique.push_back(v);
+            radius = std::max(radius, glm::length(v.position));
+        }
+        indices.push_back(it->second);
+    }
+    GpuMesh m;
+    m.radius = radius;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)),
+                 unique.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(sizeof(Vec3)));
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(indices.size());
+    return m;
+}
+}  // namespace
+
+void Meshes::Build() {
+    using S = engine::PrimitiveShape;
+    Triangles plane, quad;
+    Quad(plane, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+    // A quad faces back along the forward axis, towards a camera behind it.
+    Quad(quad, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    meshes_[static_cast<size_t>(S::Cube)] = Upload(Cube());
+    meshes_[static_cast<size_t>(S::Sphere)] = Upload(RoundBody(0.5f, 0));
+    meshes_[static_cast<size_t>(S::Cylinder)] = Upload(Cylinder());
+    meshes_[static_cast<size_t>(S::Plane)] = Upload(plane);
+    meshes_[static_cast<size_t>(S::Quad)] = Upload(quad);
+    meshes_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f));
+}
+
+Meshes::~Meshes() {
+    for (GpuMesh& m : meshes_) {
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// Turns the scene's render data into pixels: every camera into its viewport (sky, lit meshes,
+// sprites, particles), the full-screen post volumes, then the UI canvases scaled to the window.
+// It only reads the scene.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct RenderStats {
+    int cameras = 0;
+    int meshes = 0;
+    int particles = 0;
+    int widgets = 0;
+    int drawCalls = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current OpenGL 3.3 core context. `fontPath` is the UI font.
+    bool Init(const std::string& fontPath, std::string* error);
+    // Draws a frame into the current framebuffer of `width` × `height` pixels.
+    void Draw(const engine::World& world, int width, int height);
+    // Draws the key map over everything.
+    void SetHelpVisible(bool visible) { help_ = visible; }
+    bool HelpVisible() const { return help_; }
+    const RenderStats& Stats() const { return stats_; }
+
+    // The current framebuffer as RGBA rows from the top.
+    static std::vector<uint8_t> ReadPixels(int width, int height);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+    bool help_ = false;
+};
+
+// Writes RGBA rows from the top to a PNG file.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace app

@@ -1,0 +1,315 @@
+#include "app/run/ScriptPlayer.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/scene/Binding.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/ScriptSteps.h"
+#include "engine/scene/World.h"
+
+namespace app {
+
+using engine::Json;
+using engine::SceneObject;
+using engine::World;
+
+std::optional<std::vector<std::string>> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    w += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) return std::nullopt;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                w += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+std::optional<std::string> ScriptPlayer::Parse(const std::string& text, std::string name) {
+    name_ = std::move(name);
+    lines_.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        auto words = SplitWords(line);
+        if (!words) return name_ + ":" + std::to_string(number) + ": a quote is not closed";
+        if (words->empty()) continue;
+        lines_.push_back(ScriptLine{number, std::move(*words)});
+    }
+    next_ = 0;
+    finished_ = lines_.empty();
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::ParseFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return file.string() + ": cannot read the script";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return Parse(s.str(), file.string());
+}
+
+void ScriptPlayer::Fail(const ScriptLine& line, const std::string& what) {
+    failure_ = name_ + ":" + std::to_string(line.number) + ": " + what;
+    finished_ = true;
+}
+
+void ScriptPlayer::Step(World& world) {
+    if (finished_) return;
+    // A wait ends at the close of its last frame; a wait that ends the script ends the run.
+    auto waited = [this] {
+        --waitFrames_;
+        if (waitFrames_ == 0 && next_ >= lines_.size()) finished_ = true;
+    };
+    if (waitFrames_ > 0) return waited();
+    while (next_ < lines_.size() && !finished_) {
+        const ScriptLine& line = lines_[next_++];
+        if (!Run(world, line)) return;
+        if (waitFrames_ > 0) return waited();  // this frame is the first one waited
+    }
+    if (next_ >= lines_.size()) finished_ = true;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& w, size_t from) {
+    std::string s;
+    for (size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
+    return s;
+}
+
+std::optional<double> Number(const std::string& s) {
+    try {
+        size_t used = 0;
+        double d = std::stod(s, &used);
+        if (used != s.size() || !std::isfinite(d)) return std::nullopt;
+        return d;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+engine::Component* WithOperation(SceneObject& o, const char* op) {
+    for (auto& c : o.Components())
+        if (c->IsAlive() && c->Type().FindOperation(op)) return c.get();
+    return nullptr;
+}
+
+// The field's value as scene data writes it.
+std::optional<Json> FieldValue(SceneObject& o, const std::string& typeDotField) {
+    size_t dot = typeDotField.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    std::string type = typeDotField.substr(0, dot), field = typeDotField.substr(dot + 1);
+    struct Paths : engine::FieldWriter {
+        std::string PathOf(const SceneObject& x) const override { return x.Path(); }
+    } writer;
+    for (auto& c : o.Components()) {
+        if (!c->IsAlive() || c->Type().name != type) continue;
+        if (field == "enabled") return Json(c->Enabled());
+        const engine::FieldInfo* f = c->Type().FindField(field);
+        if (!f) return std::nullopt;
+        return f->type->ToJson(f->at(*c), writer);
+    }
+    return std::nullopt;
+}
+
+bool SameValue(const Json& have, const std::string& want) {
+    Json parsed;
+    try {
+        parsed = Json::parse(want);
+    } catch (...) {
+        parsed = want;  // a bare word compares as text
+    }
+    if (have.is_number() && parsed.is_number())
+        return std::fabs(have.get<double>() - parsed.get<double>()) <=
+               1e-5 * std::max(1.0, std::fabs(parsed.get<double>()));
+    if (have.is_array() && parsed.is_array() && have.size() == parsed.size()) {
+        for (size_t i = 0; i < have.size(); ++i)
+            if (!SameValue(have[i], parsed[i].dump())) return false;
+        return true;
+    }
+    return have == parsed;
+}
+
+}  // namespace
+
+bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
+    const auto& w = line.words;
+    const std::string& step = w[0];
+    auto need = [&](size_t n, const char* usage) {
+        if (w.size() >= n + 1) return true;
+        Fail(line, std::string("usage: ") + usage);
+        return false;
+    };
+    auto object = [&](const std::string& path) -> SceneObject* {
+        auto all = world.FindAll(path);
+        if (all.empty())
+            Fail(line, "no object at " + path);
+        else if (all.size() > 1)
+            Fail(line, "the path " + path + " is not unique");
+        return all.size() == 1 ? all.front() : nullptr;
+    };
+    double frameTime = world.GetTime().unscaledDeltaTime > 0 ? world.GetTime().unscaledDeltaTime
+                                                             : engine::Time::kHeadlessFrameTime;
+
+    if (step == "wait") {
+        if (!need(1, "wait SECONDS")) return false;
+        auto s = Number(w[1]);
+        if (!s || *s < 0) return Fail(line, "wait: expected seconds"), false;
+        waitFrames_ = static_cast<int>(std::ceil(*s / frameTime - 1e-6));
+    } else if (step == "frames") {
+        if (!need(1, "frames N")) return false;
+        auto n = Number(w[1]);
+        if (!n || *n < 0) return Fail(line, "frames: expected a count"), false;
+        waitFrames_ = static_cast<int>(*n);
+    } else if (step == "press") {
+        if (!need(1, "press PATH")) return false;
+        SceneObject* o = object(w[1]);
+        if (!o) return false;
+        if (!o->ActiveInHierarchy())
+            return Fail(line, w[1] + " is not active, so it cannot be pressed"), false;
+        engine::Component* c = WithOperation(*o, "Click");
+        if (!c) return Fail(line, w[1] + " has no button"), false;
+        c->Type().FindOperation("Click")->call(*c, {});
+    } else if (step == "slide") {
+        if (!need(2, "slide PATH VALUE")) return false;
+        SceneObject* o = object(w[1]);
+        if (!o) return false;
+        auto v = Number(w[2]);
+        if (!v) return Fail(line, "slide: expected a number"), false;
+        engine::Component* c = WithOperation(*o, "SetValue");
+        if (!c) return Fail(line, w[1] + " has no slider"), false;
+        c->Type().FindOperation("SetValue")->call(*c, engine::OpArg{static_cast<float>(*v)});
+    } else if (step == "expect") {
+        if (!need(2, "expect text|active|field|log ...")) return false;
+        const std::string& what = w[1];
+        if (what == "log") {
+            std::string frag = Joined(w, 2);
+            if (!world.GetLog().Contains(frag))
+                return Fail(line, "expected the log to contain \"" + frag + "\""), false;
+            return true;
+        }
+        SceneObject* o = object(w[2]);
+        if (!o) return false;
+        if (what == "active") {
+            if (!need(3, "expect active PATH true|false")) return false;
+            bool want = w[3] == "true";
+            if (o->ActiveInHierarchy() != want)
+                return Fail(line, "expected " + w[2] + " to be " + (want ? "active" : "inactive") +
+                                      ", but it is " + (want ? "inactive" : "active")),
+                       false;
+        } else if (what == "text") {
+            if (!need(3, "expect text PATH \"TEXT\"")) return false;
+            std::optional<std::string> found;
+            for (auto& c : o->Components())
+                if (c->IsAlive() && c->Type().FindField("text"))
+                    if (auto v = FieldValue(*o, c->Type().name + ".text"); v && v->is_string()) {
+                        found = v->get<std::string>();
+                        break;
+                    }
+            if (!found) return Fail(line, w[2] + " has no text"), false;
+            if (*found != w[3])
+                return Fail(line, "expected text of " + w[2] + " to be \"" + w[3] + "\", found \"" +
+                                      *found + "\""),
+                       false;
+        } else if (what == "field") {
+            if (!need(4, "expect field PATH Type.field VALUE")) return false;
+            auto v = FieldValue(*o, w[3]);
+            if (!v) return Fail(line, w[2] + " has no field " + w[3]), false;
+            std::string want = Joined(w, 4);
+            if (!SameValue(*v, want))
+                return Fail(line, "expected " + w[2] + " " + w[3] + " to be " + want + ", found " +
+                                      v->dump()),
+                       false;
+        } else {
+            return Fail(line, "expect: unknown kind \"" + what + "\""), false;
+        }
+    } else if (step == "dump") {
+        Json dump = world.Service<engine::SceneManager>().Loader().Dump();
+        if (w.size() > 1) {
+            std::ofstream f(w[1]);
+            f << dump.dump(2) << "\n";
+            if (!f) return Fail(line, "dump: cannot write " + w[1]), false;
+        } else {
+            (out_ ? *out_ : std::cout) << dump.dump(2) << "\n";
+        }
+    } else if (step == "log") {
+        world.GetLog().Write(Joined(w, 1));
+    } else if (step == "screenshot") {
+        if (!need(1, "screenshot FILE.png")) return false;
+        if (!screenshot_) {
+            world.GetLog().Write("screenshot " + w[1] + " skipped: no window");
+        } else if (!screenshot_(w[1])) {
+            return Fail(line, "screenshot: cannot write " + w[1]), false;
+        }
+    } else if (step == "timescale") {
+        if (!need(1, "timescale X")) return false;
+        auto v = Number(w[1]);
+        if (!v || *v < 0) return Fail(line, "timescale: expected a number from 0"), false;
+        world.GetTime().timeScale = static_cast<float>(*v);
+    } else if (step == "clock") {
+        if (!need(2, "clock advance SECONDS")) return false;
+        auto v = Number(w[2]);
+        if (w[1] != "advance" || !v) return Fail(line, "usage: clock advance SECONDS"), false;
+        if (!world.GetClock().IsPinned()) world.GetClock().Set(world.GetClock().NowLocal());
+        world.GetClock().Advance(*v);
+    } else if (step == "quit") {
+        finished_ = true;
+        next_ = lines_.size();
+    } else if (const engine::ScriptStepInfo* extra = engine::ScriptSteps::Find(step)) {
+        engine::ScriptContext ctx{world, {w.begin() + 1, w.end()}, {}, 0};
+        if (!extra->run(ctx)) return Fail(line, step + ": " + ctx.error), false;
+        waitFrames_ = ctx.waitFrames;
+    } else {
+        return Fail(line, "unknown step \"" + step + "\""), false;
+    }
+    return !finished_ || failure_.empty();
+}
+
+std::string ScriptPlayer::Help() {
+    std::string s =
+        "Script steps, one per line ('#' starts a comment, \"quotes\" group words):\n"
+        "  wait SECONDS                   let game time pass (whole frames)\n"
+        "  frames N                       let N frames pass\n"
+        "  press PATH                     press the button at the object path\n"
+        "  slide PATH VALUE               move the slider at PATH to VALUE\n"
+        "  expect text PATH \"TEXT\"        the label's text\n"
+        "  expect active PATH true|false  whether the object is active in the hierarchy\n"
+        "  expect field PATH Type.field VALUE   a described field, VALUE as scene data writes it\n"
+        "  expect log TEXT                the debug log holds TEXT\n"
+        "  dump [FILE]                    the scene as JSON, to FILE or standard output\n"
+        "  log TEXT                       write TEXT to the debug log\n"
+        "  screenshot FILE.png            save the frame (window only)\n"
+        "  timescale X                    set the time scale\n"
+        "  clock advance SECONDS          move the wall clock on\n"
+        "  quit                           end the run\n";
+    for (const auto& extra : engine::ScriptSteps::All()) s += "  " + extra.usage + "\n";
+    s += "A failed expectation stops the run with exit code 1 and says what was expected.\n";
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#include "app/tools/ProfileTool.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "game/profile/ProfileCodec.h"
+#include "game/profile/ProfileStore.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: drivingschool profile show FILE\n"
+    "       drivingschool profile write FILE [JSONFILE]   (JSON from standard input if no "
+    "JSONFILE)\n";
+
+bool ReadAll(std::istream& in, std::string& text) {
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        text.append(buf, static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+int Show(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::string error;
+    auto bytes = game::ReadWholeFile(file, game::kMaxProfileBytes, error);
+    if (!bytes) {
+        err << "profile show: " << error << "\n";
+        return 1;
+    }
+    auto decoded = game::DecodeProfile(*bytes);
+    if (!decoded.ok()) {
+        err << "profile show: " << file << " is not a readable profile: " << decoded.error << "\n";
+        return 1;
+    }
+    // Invalid text cannot come out of the decoder, but never let the dump throw.
+    out << game::ToJson(*decoded.profile)
+               .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << "\n";
+    return out.good() ? 0 : 1;
+}
+
+int Write(const std::string& file, const std::string* jsonFile, std::istream& in,
+          std::ostream& err) {
+    std::string text;
+    if (jsonFile) {
+        std::ifstream f(*jsonFile, std::ios::binary);
+        if (!f) {
+            err << "profile write: cannot open " << *jsonFile << "\n";
+            return 1;
+        }
+        if (!ReadAll(f, text)) {
+            err << "profile write: cannot read " << *jsonFile << "\n";
+            return 1;
+        }
+    } else if (!ReadAll(in, text)) {
+        err << "profile write: cannot read standard input\n";
+        return 1;
+    }
+    auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        err << "profile write: the input is not valid JSON\n";
+        return 1;
+    }
+    auto converted = game::PlayerDataFromJson(json);
+    if (!converted.data) {
+        err << "profile write: " << converted.error << "\n";
+        return 1;
+    }
+    std::string error;
+    if (!game::WriteFileAtomically(file, game::EncodeProfile(*converted.data), error)) {
+        err << "profile write: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunProfileTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    try {
+        if (args.size() == 2 && args[0] == "show") return Show(args[1], out, err);
+        if ((args.size() == 2 || args.size() == 3) && args[0] == "write")
+            return Write(args[1], args.size() == 3 ? &args[2] : nullptr, in, err);
+        err << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        err << "profile: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// Builds scene objects from scene data (JSON) and writes a live scene back as JSON.
+//
+// A scene file holds "templates" (named objects the scene copies at run time or places with
+// per-instance overrides) and "objects" (the scene's own trees). Each object entry:
+//   { "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale",
+//     "template": "Name",                      // place a copy of a template
+//     "set": { "Child/Path/Type.field": v,     // per-instance overrides, "#active" and friends
+//              "Type.field": v },              // for the instance root itself
+//     "components": [ { "type": "Camera", "enabled": true, "<field>": value, ... } ],
+//     "children": [ ... ] }
+// References are written as paths: "Canvas/Panel" from a scene root, "./Child" from the
+// object's own top-level tree (inside a template: from the template's root), "@Name" or
+// "@Name/Child" for a template.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Description.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+
+struct SceneBuild {
+    std::vector<SceneObject*> roots;  // the new scene's trees, not yet active
+    std::string error;                // empty when the build succeeded
+    uint64_t firstCreation = 0;
+    bool Ok() const { return error.empty(); }
+};
+
+class SceneLoader {
+public:
+    explicit SceneLoader(World& world);
+
+    // Where scene files are looked up; error messages name files relative to it.
+    void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+    // Loads a scene file and activates it beside what is there. On error nothing is left.
+    SceneBuild LoadAdditive(const std::filesystem::path& file);
+    SceneBuild LoadAdditiveText(const std::string& text, const std::string& label);
+
+    // Builds a scene without activating it: the world is suspended until Commit or Discard.
+    SceneBuild Build(const std::string& text, const std::string& label);
+    void Commit(const SceneBuild& build);   // activates the new trees
+    void Discard(const SceneBuild& build);  // destroys them
+
+    // A template by name, from any scene loaded so far.
+    SceneObject* Template(std::string_view name) const;
+
+    // The live scene as scene data: every object, its flags, components and described fields.
+    Json Dump() const;
+
+    // Reads a whole file; nullopt when it cannot be read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    std::string Label(const std::filesystem::path& file) const;
+
+private:
+    World& world_;
+    std::filesystem::path dataFolder_;
+};
+
+}  // namespace engine

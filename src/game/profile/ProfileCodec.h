@@ -1,0 +1,39 @@
+#pragma once
+// The profile file format: one MS-NRBF stream of the PlayerData graph, laid out the way the
+// runtime's object-graph serializer writes it (header, our library, the PlayerData class record
+// with member types, then every referenced object once in breadth-first order, then the end
+// record). Lists are the system library's generic list with _items, _size and _version.
+//
+// The decoder treats its input as untrusted: it knows only the profile's own records, walks
+// nested records with an explicit, bounded stack, checks that the bytes are there before it
+// allocates for a length, resolves object ids through a table (an id defined twice or a cycle
+// is an error) and turns anything it does not understand into an error message.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/profile/PlayerData.h"
+
+namespace game {
+
+// The library record our encoder writes for the profile classes. Readers of other writers'
+// files accept any library name.
+inline constexpr std::string_view kProfileLibraryName =
+    "DrivingSchool, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+std::vector<uint8_t> EncodeProfile(const PlayerData& data);
+
+struct ProfileDecodeResult {
+    std::optional<PlayerData> profile;  // set on success
+    std::string error;                  // set on failure: what is wrong and where
+
+    bool ok() const { return profile.has_value(); }
+};
+
+// Never throws; every failure, including running out of memory, comes back as an error.
+ProfileDecodeResult DecodeProfile(std::span<const uint8_t> bytes);
+
+}  // namespace game

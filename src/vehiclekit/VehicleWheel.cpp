@@ -1,5 +1,0 @@
-#include "vehiclekit/VehicleWheel.h"
-
-namespace vehiclekit {
-DS_REGISTER_COMPONENT(VehicleWheel);
-}

@@ -1,0 +1,5 @@
+#include "vehiclekit/control/VehicleWheel.h"
+
+namespace vehiclekit {
+DS_REGISTER_COMPONENT(VehicleWheel);
+}

@@ -1,0 +1,70 @@
+#include "vehiclekit/setup/VehicleSettings.h"
+
+#include <fstream>
+
+#include "engine/scene/World.h"
+
+namespace vehiclekit {
+
+using engine::Json;
+
+VehicleSettings::VehicleSettings(engine::World& world) {
+    std::string error = Load(DefaultPath());
+    if (!error.empty()) world.GetLog().Write(error);
+}
+
+VehicleSettings& VehicleSettings::Of(engine::World& world) {
+    return world.Service<VehicleSettings>();
+}
+
+std::string VehicleSettings::DefaultPath() {
+#ifdef DS_DATA_DIR
+    return std::string(DS_DATA_DIR) + "/vehicle_settings.json";
+#else
+    return "data/vehicle_settings.json";
+#endif
+}
+
+std::string VehicleSettings::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return path + ": cannot open the vehicle settings";
+    Json data = Json::parse(in, nullptr, false);
+    if (data.is_discarded()) return path + ": not valid JSON";
+    return LoadJson(data, path);
+}
+
+std::string VehicleSettings::LoadJson(const Json& data, const std::string& source) {
+    if (!data.is_object()) return source + ": expected an object";
+    VehicleSettings next = *this;
+    auto fail = [&](const char* field, const char* expected) {
+        return source + ": field " + field + ": expected " + expected;
+    };
+    if (auto it = data.find("speedUnit"); it != data.end()) {
+        if (*it == "KMH")
+            next.speedUnit = SpeedUnit::KMH;
+        else if (*it == "MPH")
+            next.speedUnit = SpeedUnit::MPH;
+        else
+            return fail("speedUnit", "KMH or MPH");
+    }
+    if (auto it = data.find("automaticGear"); it != data.end()) {
+        if (!it->is_boolean()) return fail("automaticGear", "true or false");
+        next.automaticGear = it->get<bool>();
+    }
+    if (auto it = data.find("acceleratorAsButton"); it != data.end()) {
+        if (!it->is_boolean()) return fail("acceleratorAsButton", "true or false");
+        next.acceleratorAsButton = it->get<bool>();
+    }
+    if (auto it = data.find("exhaustFlameClips"); it != data.end()) {
+        if (!it->is_array()) return fail("exhaustFlameClips", "a list of clip names");
+        next.exhaustFlameClips.clear();
+        for (const Json& clip : *it) {
+            if (!clip.is_string()) return fail("exhaustFlameClips", "a list of clip names");
+            next.exhaustFlameClips.push_back(clip.get<std::string>());
+        }
+    }
+    *this = std::move(next);
+    return {};
+}
+
+}  // namespace vehiclekit

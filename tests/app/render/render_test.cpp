@@ -1,0 +1,478 @@
+// The window draws scene data: a box where the camera sees it, text where its label stands, a
+// button that a mouse click presses, the minimap viewport and post-volume tints; screenshots
+// hold what was drawn. Runs on a private Xvfb display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "app/platform/VirtualDisplay.h"
+#include "app/platform/WindowedApp.h"
+#include "app/render/Renderer.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/PostEffectVolume.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
+
+using namespace engine;
+
+namespace {
+
+class ClickProbe : public Component {
+public:
+    int clicks = 0;
+    void Pressed() { ++clicks; }
+    static void Describe(Description<ClickProbe>& d) {
+        d.Operation("Pressed", &ClickProbe::Pressed);
+    }
+};
+DS_REGISTER_COMPONENT(ClickProbe);
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Frame {
+public:
+    Frame(std::vector<uint8_t> px, int w, int h) : px_(std::move(px)), w_(w), h_(h) {}
+    Rgb At(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
+        return {px_[i], px_[i + 1], px_[i + 2]};
+    }
+    Rgb At(Vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    // Pixels in the rectangle brighter than `level` in every channel.
+    int Bright(ScreenRect r, int level) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= w_ || y >= h_) continue;
+                Rgb c = At(x, y);
+                if (c.r > level && c.g > level && c.b > level) ++n;
+            }
+        return n;
+    }
+    bool Empty() const { return px_.empty(); }
+
+private:
+    std::vector<uint8_t> px_;
+    int w_, h_;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new app::VirtualDisplay();
+        if (!display_->Start(why_)) {
+            delete display_;
+            display_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
+        world.GetLog().SetEcho(false);
+    }
+
+    // Opens the window; skips when this machine cannot give a GL 3.3 context.
+    bool Open(app::WindowOptions options = {}) {
+        options.hidden = false;
+        options.audio = false;
+        options.captureEveryFrame = true;
+        std::string error;
+        if (!window.Open(world, options, &error)) {
+            skipReason = error;
+            return false;
+        }
+        return true;
+    }
+    Frame RunAndRead() {
+        window.RunFrame();
+        Vec2 s = window.ScreenSize();
+        return Frame(window.LastFrame(), static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    Camera& MainCamera(Color background) {
+        SceneObject& o = world.CreateObject("Main Camera");
+        o.SetTag(Camera::kMainTag);
+        auto& c = o.AddComponent<Camera>();
+        c.clearFlags = CameraClear::SolidColor;
+        c.backgroundColor = background;
+        o.transform.localPosition = {0, 0, -6};
+        return c;
+    }
+
+    static inline app::VirtualDisplay* display_ = nullptr;
+    static inline std::string why_;
+    World world;
+    app::WindowedApp window;
+    std::string skipReason;
+};
+
+TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
+    Camera& cam = MainCamera({0.1f, 0.1f, 0.1f, 1});
+    SceneObject& sun = world.CreateObject("Sun");
+    sun.AddComponent<Light>().type = LightType::Directional;  // shining the way the camera looks
+
+    SceneObject& box = world.CreateObject("Box");
+    auto& mesh = box.AddComponent<MeshRenderer>();
+    mesh.material.SetMainColor({0.9f, 0.1f, 0.1f, 1});
+    box.transform.localPosition = {-2, 0, 0};
+    box.transform.localScale = {1.5f, 1.5f, 1.5f};
+
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    SceneObject& label = world.CreateObject("Label", &canvasObject);
+    auto& lr = label.AddComponent<UiRect>();
+    lr.anchorMin = lr.anchorMax = lr.pivot = {0, 1};
+    lr.anchoredPosition = {40, -40};
+    lr.sizeDelta = {420, 90};
+    auto& text = label.AddComponent<TextLabel>();
+    text.text = "Parking 123";
+    text.fontSize = 60;
+    text.alignment = TextAlignment::MiddleLeft;
+
+    SceneObject& probe = world.CreateObject("Probe");
+    auto& clicks = probe.AddComponent<ClickProbe>();
+    SceneObject& buttonObject = world.CreateObject("Button", &canvasObject);
+    auto& br = buttonObject.AddComponent<UiRect>();
+    br.anchorMin = br.anchorMax = br.pivot = {1, 0};
+    br.anchoredPosition = {-60, 60};
+    br.sizeDelta = {240, 90};
+    auto& bi = buttonObject.AddComponent<Image>();
+    bi.color = {0.1f, 0.3f, 1, 1};
+    bi.rounded = true;
+    auto& button = buttonObject.AddComponent<Button>();
+    Binding call;
+    call.target = &probe;
+    call.component = "ClickProbe";
+    call.operation = "Pressed";
+    button.onClick.push_back(call);
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Frame f = RunAndRead();
+    ASSERT_FALSE(f.Empty());
+    Vec2 screen = window.ScreenSize();
+    ASSERT_EQ(screen, Vec2(1280, 720));
+
+    // The box: where the camera's own projection puts its centre, lit red.
+    Vec3 centre = cam.WorldToScreenPoint(box.transform.Position(), screen);
+    Rgb c = f.At(Vec2(centre));
+    EXPECT_GT(c.r, 200);
+    EXPECT_LT(c.g, 80);
+    EXPECT_LT(c.b, 80);
+    Rgb beside = f.At(Vec2(cam.WorldToScreenPoint({2, 0, 0}, screen)));
+    EXPECT_NEAR(beside.r, 26, 3) << "the background right of the box";
+
+    // The label: white text pixels inside its rectangle, none in the same-sized space below it.
+    ScreenRect lrect = ScreenRectOf(label, screen);
+    EXPECT_GT(f.Bright(lrect, 200), 500);
+    ScreenRect below = lrect;
+    below.y += lrect.height + 20;
+    EXPECT_EQ(f.Bright(below, 200), 0);
+
+    // The button: its blue image where its rectangle is.
+    ScreenRect brect = ScreenRectOf(buttonObject, screen);
+    Rgb bc = f.At(brect.Center());
+    EXPECT_GT(bc.b, 200);
+    EXPECT_LT(bc.r, 60);
+
+    // A click at the button's position runs its binding in the next frame's input phase.
+    auto mouse = [&](Uint32 type, Vec2 p) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(p.x);
+        e.button.y = static_cast<int>(p.y);
+        SDL_PushEvent(&e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, brect.Center());
+    f = RunAndRead();
+    EXPECT_TRUE(button.Pressed());
+    EXPECT_LT(f.At(brect.Center()).b, bc.b - 20) << "a pressed button looks darker";
+    mouse(SDL_MOUSEBUTTONUP, brect.Center());
+    window.RunFrame();
+    EXPECT_EQ(clicks.clicks, 1);
+
+    // A press that ends elsewhere is no click.
+    mouse(SDL_MOUSEBUTTONDOWN, brect.Center());
+    mouse(SDL_MOUSEBUTTONUP, {10, 700});
+    window.RunFrame();
+    EXPECT_EQ(clicks.clicks, 1);
+    EXPECT_FALSE(button.Pressed());
+}
+
+TEST_F(RenderTest, MinimapViewportAndPostVolumeWeights) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& mapObject = world.CreateObject("MinimapCam");
+    auto& map = mapObject.AddComponent<Camera>();
+    map.orthographic = true;
+    map.orthographicSize = 40;
+    map.depth = 1;
+    map.clearFlags = CameraClear::SolidColor;
+    map.backgroundColor = {0, 1, 0, 1};
+    map.viewportRect = {0.75f, 0.75f, 0.25f, 0.25f};  // top right quarter
+
+    SceneObject& volumeObject = world.CreateObject("Nitrous");
+    auto& volume = volumeObject.AddComponent<PostEffectVolume>();
+    volume.tint = {1, 1, 1, 1};
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    struct Case {
+        float weight;
+        int grey;  // the main view's black washed towards white
+    } cases[] = {{0, 0}, {0.5f, 128}, {1, 255}, {1.3f, 255}};
+    for (const Case& k : cases) {
+        volume.weight = k.weight;
+        Frame f = RunAndRead();
+        EXPECT_NEAR(f.At(100, 600).r, k.grey, 3) << "weight " << k.weight;
+        Rgb mapPixel = f.At(1200, 60);
+        EXPECT_NEAR(mapPixel.g, 255, 3) << "weight " << k.weight;
+        EXPECT_NEAR(mapPixel.r, k.grey, 3) << "weight " << k.weight;
+    }
+    volumeObject.SetActive(false);
+    EXPECT_NEAR(RunAndRead().At(100, 600).r, 0, 3);
+}
+
+TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
+    MainCamera({0.1f, 0.1f, 0.1f, 1});
+    SceneObject& box = world.CreateObject("Box");
+    auto& mesh = box.AddComponent<MeshRenderer>();
+    mesh.material.SetMainColor(Color::Black());
+    mesh.material.SetColor("_EmissionColor", {0, 1, 0, 1});
+    mesh.material.EnableKeyword("_EMISSION");
+    box.transform.localScale = {3, 3, 3};
+
+    auto path = std::filesystem::temp_directory_path() /
+                ("ds-render-" + std::to_string(::getpid()) + ".png");
+    app::WindowOptions options;
+    options.screenshotPath = path.string();
+    options.screenshotFrame = 2;
+    if (!Open(options)) GTEST_SKIP() << skipReason;
+    window.RunFrame();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    window.RunFrame();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(window.ScreenshotFailed());
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    auto px = [&](int x, int y) {
+        unsigned char* p =
+            png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    Rgb centre = px(640, 360), corner = px(20, 20);
+    EXPECT_EQ(centre.g, 255);  // emission is drawn whatever the light
+    EXPECT_LT(centre.r, 5);
+    EXPECT_NEAR(corner.g, 26, 3);
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RenderTest, SkySpritesParticlesAndLamps) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    cam.clearFlags = CameraClear::Sky;
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.sky.SetColor("_SkyTint", {1, 0, 0, 1});
+    lighting.sky.SetColor("_GroundColor", {0, 0, 1, 1});
+    lighting.ambientColor = Color::Black();
+
+    SceneObject& icon = world.CreateObject("Icon");  // left of centre, facing the camera
+    auto& sprite = icon.AddComponent<SpriteRenderer>();
+    sprite.color = Color::Green();
+    icon.transform.localPosition = {-3, 0, 0};
+
+    SceneObject& smoke = world.CreateObject("Smoke");  // right of centre: one still puff
+    auto& emitter = smoke.AddComponent<ParticleEmitter>();
+    emitter.Stop();
+    emitter.startColor = Color::White();
+    emitter.startSize = 1.5f;
+    emitter.startSpeed = 0;
+    smoke.transform.localPosition = {3, 0, 0};
+
+    // A floor lit by one lamp only: bright under it, dark far from it.
+    SceneObject& floor = world.CreateObject("Floor");
+    auto& mesh = floor.AddComponent<MeshRenderer>();
+    mesh.shape = PrimitiveShape::Plane;
+    floor.transform.localPosition = {0, -2, 4};
+    SceneObject& lamp = world.CreateObject("Lamp");
+    auto& light = lamp.AddComponent<Light>();
+    light.range = 3;
+    light.intensity = 2;
+    lamp.transform.localPosition = {0, -1, 2};
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    emitter.Emit(1);
+    Frame f = RunAndRead();
+    Vec2 screen = window.ScreenSize();
+    Rgb top = f.At(640, 5);
+    EXPECT_GT(top.r, 150) << "the sky overhead";
+    EXPECT_LT(top.b, 100);
+    Rgb iconPixel = f.At(Vec2(cam.WorldToScreenPoint({-3, 0, 0}, screen)));
+    EXPECT_EQ(iconPixel.g, 255);
+    EXPECT_EQ(iconPixel.r, 0);
+    Rgb puff = f.At(Vec2(cam.WorldToScreenPoint({3, 0, 0}, screen)));
+    EXPECT_GT(puff.g, 200) << "a white particle over the sky";
+    Rgb lit = f.At(Vec2(cam.WorldToScreenPoint({0, -2, 2}, screen)));
+    Rgb far = f.At(Vec2(cam.WorldToScreenPoint({4, -2, 8}, screen)));
+    EXPECT_GT(lit.r, 100) << "under the lamp";
+    EXPECT_LT(far.r, 10) << "out of the lamp's range";
+
+    emitter.Clear();
+    light.SetEnabled(false);
+    Frame after = RunAndRead();
+    EXPECT_LT(after.At(Vec2(cam.WorldToScreenPoint({3, 0, 0}, screen))).g, 50);
+    EXPECT_LT(after.At(Vec2(cam.WorldToScreenPoint({0, -2, 2}, screen))).r, 10)
+        << "the lamp is off";
+}
+
+// Rows of the rectangle that hold bright text pixels: first and last.
+std::pair<int, int> InkRows(const Frame& f, ScreenRect r) {
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        if (f.Bright({r.x, static_cast<float>(y), r.width, 1}, 160) > 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+TEST_F(RenderTest, TextScalesWithTheWindowAndWrapsToItsRectangle) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    auto place = [&](const char* name, float y) -> SceneObject& {
+        SceneObject& o = world.CreateObject(name, &canvasObject);
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+        r.anchoredPosition = {40, y};
+        r.sizeDelta = {500, 200};
+        return o;
+    };
+    SceneObject& single = place("Single", -40);
+    auto& t = single.AddComponent<TextLabel>();
+    t.text = "HHHH";
+    t.fontSize = 40;
+    t.alignment = TextAlignment::UpperLeft;
+    SceneObject& wrapped = place("Wrapped", -300);
+    auto& w = wrapped.AddComponent<TextLabel>();
+    w.text = "HHHH HHHH HHHH HHHH HHHH";  // about twice as wide as its rectangle
+    w.fontSize = 40;
+    w.alignment = TextAlignment::UpperLeft;
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Frame big = RunAndRead();
+    auto [top, bottom] = InkRows(big, ScreenRectOf(single, window.ScreenSize()));
+    int capHeight = bottom - top + 1;
+    EXPECT_NEAR(capHeight, 29, 2) << "capitals of a 40 pixel font";
+    auto [wtop, wbottom] = InkRows(big, ScreenRectOf(wrapped, window.ScreenSize()));
+    EXPECT_GT(wbottom - wtop + 1, capHeight * 2) << "wrapped onto more than one line";
+
+    w.wrap = false;
+    auto [otop, obottom] = InkRows(RunAndRead(), ScreenRectOf(wrapped, window.ScreenSize()));
+    EXPECT_NEAR(obottom - otop + 1, capHeight, 1) << "one long line";
+
+    // Half the window: half the canvas scale, rasterised at 20 pixels rather than shrunk.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 640, 360);
+    // The X server takes the new size in its own time; a busy machine may need a few frames.
+    Frame small = RunAndRead();
+    for (int i = 0; i < 200 && window.ScreenSize() != Vec2(640, 360); ++i) small = RunAndRead();
+    small = RunAndRead();
+    ASSERT_EQ(window.ScreenSize(), Vec2(640, 360));
+    auto [stop, sbottom] = InkRows(small, ScreenRectOf(single, window.ScreenSize()));
+    EXPECT_NEAR(sbottom - stop + 1, capHeight / 2.0, 1.5);
+    // Sharp: the capitals' stems are solid white, not smeared grey.
+    ScreenRect sr = ScreenRectOf(single, window.ScreenSize());
+    EXPECT_GT(small.Bright({sr.x, static_cast<float>(stop), sr.width,
+                            static_cast<float>(sbottom - stop + 1)},
+                           240),
+              60);
+}
+
+TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    SceneObject& volume = world.CreateObject("Volume", &canvasObject);
+    auto& r = volume.AddComponent<UiRect>();
+    r.sizeDelta = {400, 40};  // centred: x from 440 to 840
+    auto& slider = volume.AddComponent<Slider>();
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+
+    if (!Open()) GTEST_SKIP() << skipReason;
+    auto key = [](Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    };
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto& input = world.Service<Input>();
+
+    key(SDL_KEYDOWN, SDLK_w);
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    window.RunFrame();
+    EXPECT_TRUE(input.Held(InputAction::Throttle));
+    EXPECT_TRUE(input.Pressed(InputAction::Throttle));
+    EXPECT_FLOAT_EQ(input.Steer(), -1);
+    window.RunFrame();
+    EXPECT_TRUE(input.Held(InputAction::Throttle));
+    EXPECT_FALSE(input.Pressed(InputAction::Throttle)) << "a press counts in one frame only";
+    key(SDL_KEYUP, SDLK_w);
+    key(SDL_KEYDOWN, SDLK_F1);
+    window.RunFrame();
+    EXPECT_FALSE(input.Held(InputAction::Throttle));
+    EXPECT_TRUE(window.GetRenderer().HelpVisible());
+
+    // Press on the slider's track, drag right, let go, then moving no longer drags.
+    mouse(SDL_MOUSEBUTTONDOWN, 540, 360);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 3);  // a quarter of the way, rounded
+    mouse(SDL_MOUSEMOTION, 800, 380);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 9);
+    mouse(SDL_MOUSEMOTION, 2000, 380);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 10);
+    mouse(SDL_MOUSEBUTTONUP, 2000, 380);
+    mouse(SDL_MOUSEMOTION, 440, 360);
+    window.RunFrame();
+    EXPECT_FLOAT_EQ(slider.value, 10);
+}
+
+}  // namespace

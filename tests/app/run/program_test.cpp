@@ -1,0 +1,82 @@
+// The drivingschool program in a window: a scene file is loaded, drawn, and saved with
+// --screenshot. Runs on a private Xvfb display.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "app/platform/VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kScene = R"({
+  "objects": [
+    { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -6],
+      "components": [ { "type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0.2] } ] },
+    { "name": "Box", "components": [ { "type": "MeshRenderer", "shape": "Cube",
+        "material": { "colors": { "_Color": [0, 0, 0], "_EmissionColor": [1, 0.5, 0] }, "keywords": ["_EMISSION"] } } ] },
+    { "name": "Canvas", "components": [ { "type": "Canvas", "referenceResolution": [1280, 720] } ],
+      "children": [ { "name": "Title", "components": [
+        { "type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+          "anchoredPosition": [20, -20], "sizeDelta": [400, 80] },
+        { "type": "TextLabel", "text": "Level 1", "fontSize": 60, "alignment": "MiddleLeft" } ] } ] }
+  ]
+})";
+
+TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
+    app::VirtualDisplay display;
+    std::string why;
+    if (!display.Start(why)) GTEST_SKIP() << "no virtual display: " << why;
+
+    fs::path dir = fs::path(DS_BINARY_DIR) / "app_scratch" / "program";
+    fs::create_directories(dir);
+    fs::path scene = dir / "scene.json", shot = dir / "shot.png";
+    std::ofstream(scene) << kScene;
+    fs::remove(shot);
+
+    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 3 --scene " +
+                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+                      shot.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output.find("no display"), std::string::npos) << output;
+    ASSERT_TRUE(fs::exists(shot)) << output;
+
+    int w = 0, h = 0, c = 0;
+    unsigned char* png = stbi_load(shot.string().c_str(), &w, &h, &c, 3);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    auto px = [&](int x, int y) {
+        return png + (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 3;
+    };
+    unsigned char* centre = px(640, 360);  // the box, glowing orange
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_NEAR(centre[1], 128, 2);
+    EXPECT_LT(centre[2], 5);
+    unsigned char* corner = px(1200, 700);  // the camera's clear colour
+    EXPECT_NEAR(corner[2], 51, 2);
+    int white = 0;
+    for (int y = 20; y < 100; ++y)
+        for (int x = 20; x < 420; ++x)
+            if (px(x, y)[0] > 200 && px(x, y)[1] > 200 && px(x, y)[2] > 200) ++white;
+    EXPECT_GT(white, 300) << "the title's text";
+    stbi_image_free(png);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The script player against a live world: buttons by path with their bound arguments, sliders,
+// field expectations and failures that name the line.
+#include <gtest/gtest.h>
+
+#include "app/run/ScriptPlayer.h"
+#include "engine/scene/Binding.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace scripttest {
+
+class Pad : public Behaviour {
+public:
+    std::vector<Binding> onClick;
+    float value = 0;
+    int total = 0;
+    std::string text = "ready";
+    void Click() { InvokeAll(onClick, GetWorld().GetLog()); }
+    void SetValue(float v) { value = v; }
+    void Add(int n) { total += n; }
+    void Say(std::string s) { text = std::move(s); }
+    static void Describe(Description<Pad>& d) {
+        d.Field("onClick", &Pad::onClick)
+            .Field("value", &Pad::value)
+            .Field("total", &Pad::total)
+            .Field("text", &Pad::text)
+            .Operation("Click", &Pad::Click)
+            .Operation("SetValue", &Pad::SetValue)
+            .Operation("Add", &Pad::Add)
+            .Operation("Say", &Pad::Say);
+    }
+};
+DS_REGISTER_COMPONENT(Pad);
+
+}  // namespace scripttest
+
+namespace {
+
+const char* kScene = R"({"objects": [
+  {"name": "Counter", "components": [ {"type": "Pad"} ]},
+  {"name": "Canvas", "children": [
+    {"name": "Plus", "components": [ {"type": "Pad", "onClick": [
+        {"target": "Counter", "component": "Pad", "operation": "Add", "argument": 5},
+        {"target": "Counter", "component": "Pad", "operation": "Say", "argument": "pressed twice?"} ]} ]},
+    {"name": "Hidden", "active": false, "components": [ {"type": "Pad"} ]} ]} ]})";
+
+struct Played {
+    bool failed;
+    std::string failure;
+    int frames;
+};
+
+Played Play(World& world, const std::string& script) {
+    app::ScriptPlayer player;
+    EXPECT_FALSE(player.Parse(script, "t.txt"));
+    world.SetFrameInput([&](World& w) { player.Step(w); });
+    int frames = 0;
+    while (!player.Finished() && frames < 1000) {
+        world.Frame(Time::kHeadlessFrameTime);
+        ++frames;
+    }
+    world.SetFrameInput(nullptr);
+    return {player.Failed(), player.Failure(), frames};
+}
+
+struct ScriptTest : ::testing::Test {
+    World world;
+    ScriptTest() {
+        auto b = world.Service<SceneManager>().Loader().LoadAdditiveText(kScene, "s.json");
+        EXPECT_TRUE(b.Ok()) << b.error;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, PressRunsTheBoundOperationsWithTheirArguments) {
+    Played p = Play(world, R"(press Canvas/Plus
+press Canvas/Plus
+expect field Counter Pad.total 10
+expect text Counter "pressed twice?"
+slide Counter 0.25
+expect field Counter Pad.value 0.25
+)");
+    EXPECT_FALSE(p.failed) << p.failure;
+}
+
+TEST_F(ScriptTest, WaitsCountWholeFrames) {
+    Played p = Play(world, "wait 1\nframes 30\n");
+    EXPECT_FALSE(p.failed) << p.failure;
+    EXPECT_EQ(p.frames, 90);
+    EXPECT_NEAR(world.GetTime().time, 1.5, 1e-9);
+}
+
+TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasThere) {
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"\n# comment\nexpect text Counter \"done\"",
+         "t.txt:3: expected text of Counter to be \"done\", found \"ready\""},
+        {"expect field Counter Pad.total 3",
+         "t.txt:1: expected Counter Pad.total to be 3, found 0"},
+        {"press Canvas/Hidden", "t.txt:1: Canvas/Hidden is not active, so it cannot be pressed"},
+        {"press Nowhere", "t.txt:1: no object at Nowhere"},
+        {"expect active Canvas/Hidden true",
+         "expected Canvas/Hidden to be active, but it is inactive"},
+        {"expect field Counter Pad.speed 1", "Counter has no field Pad.speed"},
+        {"fly away", "t.txt:1: unknown step \"fly\""},
+        {"wait soon", "wait: expected seconds"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        ASSERT_TRUE(w.Service<SceneManager>().Loader().LoadAdditiveText(kScene, "s.json").Ok());
+        Played p = Play(w, c.script);
+        EXPECT_TRUE(p.failed) << c.script;
+        EXPECT_NE(p.failure.find(c.failure), std::string::npos) << "got: " << p.failure;
+    }
+    app::ScriptPlayer unclosed;
+    EXPECT_EQ(unclosed.Parse("log \"open", "u.txt").value_or(""), "u.txt:1: a quote is not closed");
+}
