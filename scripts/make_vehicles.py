@@ -37,6 +37,9 @@ def mat(color, emission=None):
 
 
 def shape(name, kind, pos, scale, color, rot=None, emission=None, active=True, children=None):
+    """`scale` is the shape's size in metres: the cylinder mesh is two units tall."""
+    if kind == "Cylinder":
+        scale = [scale[0], scale[1] / 2, scale[2]]
     o = {"name": name, "position": r3(pos), "scale": r3(scale),
          "components": [{"type": "MeshRenderer", "shape": kind, "material": mat(color, emission)}]}
     if rot:
@@ -76,7 +79,7 @@ def slab(name, bottom, top, width, x, thickness, color, inward):
     cz = mid_z - inward * nz * thickness / 2
     cy = mid_y - inward * ny * thickness / 2
     return shape(name, "Cube", [x, cy, cz], [width, length, thickness], color,
-                 rot=[-math.degrees(a), 0, 0])
+                 rot=[math.degrees(a), 0, 0])
 
 
 def light(name, pos, color, kind="Point", rng=3.0, intensity=1.5, rot=None, spot=None,
@@ -256,8 +259,12 @@ def body_shell(c):
     if style == "suv":
         for s, x in (("L", -cw / 2 + 0.1), ("R", cw / 2 - 0.1)):
             extras.append(box("RoofRail" + s, x - 0.03, x + 0.03, roof, roof + 0.06, cab_rear + 0.1, cab_front - 0.05, TRIM))
-        extras.append(box("ArchTrimL", -hw - 0.02, -hw + 0.01, cl, arch + 0.05, -half + 0.1, half - 0.1, TRIM))
-        extras.append(box("ArchTrimR", hw - 0.01, hw + 0.02, cl, arch + 0.05, -half + 0.1, half - 0.1, TRIM))
+        # Black cladding along the sills and over the wheel arches.
+        for s_, x0, x1 in (("L", -hw - 0.02, -hw + 0.01), ("R", hw - 0.01, hw + 0.02)):
+            extras.append(box("SillTrim" + s_, x0, x1, cl, cl + 0.14, rear_axle + gap, front_axle - gap, TRIM))
+            for a_, z in (("F", front_axle), ("R", rear_axle)):
+                extras.append(box("ArchTrim" + s_ + a_, x0, x1, arch - 0.02, arch + 0.07, z - gap - 0.05,
+                                  z + gap + 0.05, TRIM))
     if style == "taxi":
         for s, x in (("L", -hw - 0.01), ("R", hw + 0.01)):
             for i in range(12):
@@ -301,8 +308,8 @@ def interior(c):
         shape("Gauges", "Cube", [sx, belt + 0.12, dash_z - 0.205], [0.26, 0.05, 0.005],
               [0.2, 0.6, 0.9, 1], emission=[0.1, 0.35, 0.6, 1]),
         shape("SteeringColumn", "Cylinder", [sx, belt - 0.02, dash_z - 0.3], [0.05, 0.24, 0.05], BLACK, rot=[-65, 0, 0]),
-        shape("SteeringWheel", "Cylinder", [sx, belt + 0.04, wheel_z], [0.38, 0.025, 0.38], BLACK, rot=[-70, 0, 0],
-              children=[shape("Hub", "Cylinder", [0, 1.2, 0], [0.3, 1.0, 0.3], TRIM)]),
+        shape("SteeringWheel", "Cylinder", [sx, belt + 0.04, wheel_z], [0.38, 0.025, 0.38], BLACK, rot=[-70, 0, 0]),
+        shape("Hub", "Cylinder", [sx, belt + 0.045, wheel_z - 0.01], [0.12, 0.04, 0.12], TRIM, rot=[-70, 0, 0]),
         box("Console", -0.12, 0.12, belt - 0.45, belt - 0.15, dash_z - 0.75, dash_z - 0.2, TRIM),
         box("SeatL", sx - 0.24, sx + 0.24, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
         box("SeatBackL", sx - 0.24, sx + 0.24, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
