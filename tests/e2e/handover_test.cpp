@@ -95,6 +95,10 @@ TEST(HandedVehicle, TheBoughtAndChosenVehicleIsDrivenInTheLevelAndReleasedAfter)
     for (const Vehicle& v : Vehicles(level))
         if (v.active) driven.push_back(v);
     ASSERT_EQ(driven.size(), 1u) << "only the player's copy drives in scene 1";
+    int handed = 0;
+    for (const Vehicle& v : Vehicles(level))
+        handed += !v.active && v.object->value("keepAcrossLoads", false);
+    EXPECT_EQ(handed, 1) << "the handed-over vehicle waits inactive beside its copy";
     const Json& car = *driven[0].object;
     EXPECT_EQ((*Component(car, "CarDetailController"))["Id"], 5);
     EXPECT_EQ((*Component(car, "RigidBody"))["mass"], mass);
@@ -119,6 +123,11 @@ TEST(HandedVehicle, TheBoughtAndChosenVehicleIsDrivenInTheLevelAndReleasedAfter)
     ASSERT_TRUE(menu.is_object()) << "no dump of the menu";
     std::vector<Vehicle> standing = Vehicles(menu);
     EXPECT_EQ(standing.size(), catalogue["templates"].size());
-    for (const Vehicle& v : standing)
+    for (const Vehicle& v : standing) {
         EXPECT_EQ(v.path.rfind("Garage/Vehicles/", 0), 0u) << v.path << " was left behind";
+        // On show at rest: not simulated, not drivable, engine off.
+        EXPECT_EQ((*Component(*v.object, "RigidBody"))["isKinematic"], true) << v.path;
+        EXPECT_EQ((*Component(*v.object, "VehicleController"))["canControl"], false) << v.path;
+        EXPECT_EQ((*Component(*v.object, "VehicleController"))["engineRunning"], false) << v.path;
+    }
 }
