@@ -195,6 +195,15 @@ def garage_lift(c):
     return suspension(c)[3]
 
 
+def tail_lamps(W, arch, half):
+    # Position red, shown while a beam is on (the beams switch the emission keyword); braking
+    # turns it into the brake colour.
+    o = shape("TailLamps", "Cube", [0, arch + 0.05, -half - 0.006], [W - 0.2, 0.12, 0.02],
+              [0.55, 0.04, 0.03, 1])
+    o["components"][0]["material"]["colors"]["_EmissionColor"] = [1, 0, 0, 1]
+    return o
+
+
 def body_shell(c):
     L, W, belt, roof, cl, r = c["L"], c["W"], c["belt"], c["roof"], c["clearance"], c["r"]
     half, front_axle, rear_axle = L / 2, c["wb"] / 2, -c["wb"] / 2
@@ -221,8 +230,7 @@ def body_shell(c):
         box("HeadlampL", -hw + 0.1, -hw + 0.42, arch - 0.06, arch + 0.1, half - 0.05, half + 0.012, LENS),
         box("HeadlampR", hw - 0.42, hw - 0.1, arch - 0.06, arch + 0.1, half - 0.05, half + 0.012, LENS),
         # The tail-lamp strip carries the light material: position red, brighter when braking.
-        shape("TailLamps", "Cube", [0, arch + 0.05, -half - 0.006], [W - 0.2, 0.12, 0.02],
-              [0.55, 0.04, 0.03, 1], emission=None),
+        tail_lamps(W, arch, half),
         box("PlateFrontBack", -0.26, 0.26, cl + 0.12, cl + 0.25, half + 0.02, half + 0.035, PLATE),
         box("PlateRearBack", -0.26, 0.26, arch - 0.2, arch - 0.07, -half - 0.035, -half - 0.02, PLATE),
         box("MirrorL", -hw - 0.14, -hw, belt + 0.04, belt + 0.16, wind_base - 0.25, wind_base - 0.12, roof_col),

@@ -101,7 +101,10 @@ TEST(Catalogue, EveryTemplateCarriesTheWholeVehicle) {
         ExpectListInside(d->hFpsObjs, *t, "outside-only objects");
         EXPECT_EQ(d->numereInmatriculare.size(), 2u);
         ASSERT_TRUE(Inside(d->carGo, *t));
-        EXPECT_NE(d->carGo->GetComponent<engine::MeshRenderer>(), nullptr);
+        auto* lamps = d->carGo->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(lamps, nullptr);
+        // The brake lights only turn the position red into the brake colour.
+        EXPECT_EQ(lamps->material.GetColor("_EmissionColor"), (engine::Color{1, 0, 0, 1}));
         ASSERT_TRUE(Inside(d->driverPos, *t));
         // Off until a garage or the first-person camera asks for them.
         for (const auto& o : d->ObiecteDeShow) EXPECT_FALSE(o->ActiveSelf()) << o->Name();
