@@ -98,7 +98,7 @@ TEST(HandedVehicle, TheBoughtAndChosenVehicleIsDrivenInTheLevelAndReleasedAfter)
     int handed = 0;
     for (const Vehicle& v : Vehicles(level))
         handed += !v.active && v.object->value("keepAcrossLoads", false);
-    EXPECT_EQ(handed, 1) << "the handed-over vehicle waits inactive beside its copy";
+    EXPECT_EQ(handed, 2) << "the two vehicles chosen wait inactive beside the copy";
     const Json& car = *driven[0].object;
     EXPECT_EQ((*Component(car, "CarDetailController"))["Id"], 5);
     EXPECT_EQ((*Component(car, "RigidBody"))["mass"], mass);
