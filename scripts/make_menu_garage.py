@@ -36,94 +36,32 @@ def panel(name, anchor, pos, size, children, color=(0.05, 0.07, 0.1, 0.72), acti
     if not active: o["active"] = False
     return o
 
-# ---- The vehicle template: body, cabin, wheels, lights, indicators, brake lights, plates, driver, podium.
-def lamp(name, pos, color, kind="Point", rng=4, intensity=1.5, rot=None, active=False):
-    o = {"name": name, "active": active, "position": pos,
-         "components": [{"type": "Light", "type": kind, "color": color, "range": rng, "intensity": intensity}]}
-    # "type" is both the component's type and the light's kind: write the kind as a number.
-    o["components"] = [{"type": "Light", "color": color, "range": rng, "intensity": intensity}]
-    if kind == "Spot":
-        o["components"][0]["spotAngle"] = 50
-        # The entry's "type" names the component, so the light's own type goes through "set".
-        o["set"] = {"Light.lightType": "Spot"}
-    if rot: o["rotation"] = rot
-    return o
+# ---- The catalogue: the drivable templates of data/scenes/vehicles.json, shown at rest on the
+# podium. A shown vehicle is not simulated (kinematic), cannot be driven and has its engine off;
+# its show objects (podium, spot) are on. The copy a level makes of it drives.
+import os
+import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_vehicles
 
-def shape(name, shape_, pos, scale, color, rot=None, extra_colors=None):
-    mat = {"colors": {"_Color": color}}
-    if extra_colors: mat["colors"].update(extra_colors)
+def shape(name, shape_, pos, scale, color, rot=None):
     o = {"name": name, "position": pos, "scale": scale,
-         "components": [{"type": "MeshRenderer", "shape": shape_, "material": mat}]}
+         "components": [{"type": "MeshRenderer", "shape": shape_, "material": {"colors": {"_Color": color}}}]}
     if rot: o["rotation"] = rot
     return o
-
-amber = [1.0, 0.6, 0.05, 1]
-white = [1.0, 0.97, 0.88, 1]
-red = [1.0, 0.05, 0.02, 1]
-
-car_template = {
-    "name": "GarageCar", "active": False,
-    "components": [
-        {"type": "VehicleController", "engineRunning": False},
-        {"type": "CarDetailController", "carGo": "./Body", "numereInmatriculare": ["./PlateFront", "./PlateRear"],
-         "luminiAnexeFazaScurta": ["./LowBeamL", "./LowBeamR"], "luminiAnexeFazaLunga": ["./HighBeamL", "./HighBeamR"],
-         "semnalizareStanga": ["./IndicatorFL", "./IndicatorRL"], "semnalizareDreapta": ["./IndicatorFR", "./IndicatorRR"],
-         "breakingElements": ["./BrakeL", "./BrakeR"], "ObiecteDeShow": ["./Podium", "./ShowLight"],
-         "breakEmissionTexture": "car_lights_emission", "breakingColorSelector": [1.0, 0.1, 0.05, 1],
-         "driverPos": "./Driver", "fpsObjs": [], "hFpsObjs": ["./Driver"]}],
-    "children": [
-        shape("Body", "Cube", [0, 0.62, 0], [1.8, 0.62, 4.3], [0.8, 0.8, 0.82, 1], extra_colors={"_EmissionColor": [1, 0, 0, 1]}),
-        shape("Cabin", "Cube", [0, 1.18, -0.2], [1.6, 0.52, 2.2], [0.15, 0.18, 0.22, 1]),
-        shape("WheelFL", "Cylinder", [-0.82, 0.34, 1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
-        shape("WheelFR", "Cylinder", [0.82, 0.34, 1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
-        shape("WheelRL", "Cylinder", [-0.82, 0.34, -1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
-        shape("WheelRR", "Cylinder", [0.82, 0.34, -1.35], [0.68, 0.12, 0.68], [0.08, 0.08, 0.08, 1], rot=[0, 0, 90]),
-        lamp("LowBeamL", [-0.6, 0.7, 2.2], white, "Spot", 25, 1.2),
-        lamp("LowBeamR", [0.6, 0.7, 2.2], white, "Spot", 25, 1.2),
-        lamp("HighBeamL", [-0.6, 0.72, 2.2], white, "Spot", 60, 2.0),
-        lamp("HighBeamR", [0.6, 0.72, 2.2], white, "Spot", 60, 2.0),
-        lamp("IndicatorFL", [-0.85, 0.7, 2.15], amber, rng=2),
-        lamp("IndicatorRL", [-0.85, 0.75, -2.15], amber, rng=2),
-        lamp("IndicatorFR", [0.85, 0.7, 2.15], amber, rng=2),
-        lamp("IndicatorRR", [0.85, 0.75, -2.15], amber, rng=2),
-        lamp("BrakeL", [-0.65, 0.8, -2.17], red, rng=3, intensity=2),
-        lamp("BrakeR", [0.65, 0.8, -2.17], red, rng=3, intensity=2),
-        {"name": "PlateFront", "position": [0, 0.45, 2.16], "components": [{"type": "TextLabel", "fontSize": 12}]},
-        {"name": "PlateRear", "position": [0, 0.55, -2.16], "rotation": [0, 180, 0],
-         "components": [{"type": "TextLabel", "fontSize": 12}]},
-        shape("Driver", "Capsule", [-0.4, 1.05, 0.0], [0.45, 0.35, 0.45], [0.9, 0.75, 0.6, 1]),
-        shape("Podium", "Cylinder", [0, -0.05, 0], [6.5, 0.05, 6.5], [0.22, 0.23, 0.26, 1]),
-        {"name": "ShowLight", "position": [0, 5, 0], "rotation": [90, 0, 0],
-         "components": [{"type": "Light", "color": [1, 1, 1, 1], "range": 12, "intensity": 1.4, "spotAngle": 70}],
-         "set": {"Light.lightType": "Spot"}},
-    ]}
-
-# ---- The catalogue. Id 1 is the starting vehicle.
-catalogue = [
-    # list, name, id, cash, dp, make, engine, gearbox, drive, acc, hand, brake, rank, colour, type
-    ("Ds", "VelaCompact", 1, 0, 0, "Vela Compact", "1.2 petrol, 75 hp", "5-speed manual", "FWD", 3, 5, 4, 1, [0.85, 0.85, 0.88, 1], "DrivingSchool"),
-    ("Ds", "VelaSedan", 2, 12000, 60, "Vela Sedan", "1.6 petrol, 110 hp", "6-speed manual", "FWD", 5, 5, 5, 2, [0.12, 0.3, 0.7, 1], "DrivingSchool"),
-    ("Ds", "OstraGT", 3, 45000, 220, "Ostra GT", "2.0 turbo, 245 hp", "6-speed manual", "RWD", 8, 7, 7, 3, [0.78, 0.1, 0.1, 1], "DrivingSchool"),
-    ("Ds", "OstraRally", 4, 80000, 400, "Ostra Rally", "2.0 turbo, 300 hp", "6-speed sequential", "AWD", 9, 9, 8, 4, [0.95, 0.95, 0.95, 1], "DrivingSchool"),
-    ("Taxi", "CabClassic", 5, 15000, 80, "Cab Classic", "1.8 diesel, 115 hp", "5-speed automatic", "FWD", 4, 5, 5, 2, [0.98, 0.8, 0.1, 1], "Taxi"),
-    ("Taxi", "CabVan", 6, 26000, 130, "Cab Van", "2.2 diesel, 150 hp", "6-speed automatic", "RWD", 4, 4, 5, 2, [0.95, 0.75, 0.05, 1], "Taxi"),
-    ("Police", "PatrolInterceptor", 7, 60000, 300, "Patrol Interceptor", "3.0 V6, 330 hp", "8-speed automatic", "AWD", 8, 7, 8, 4, [0.08, 0.1, 0.14, 1], "Police"),
-    ("Police", "PatrolSuv", 8, 52000, 260, "Patrol SUV", "2.5 turbo, 250 hp", "8-speed automatic", "AWD", 6, 5, 7, 3, [0.9, 0.9, 0.92, 1], "Police"),
-]
 
 vehicles = []
 lists = {"Ds": [], "Taxi": [], "Police": []}
-for (lst, name, cid, cash, dp, make, eng, box, drive, acc, hand, brake, rank, colour, rtype) in catalogue:
-    path = "Garage/Vehicles/" + name
-    lists[lst].append(path)
-    vehicles.append({"name": name, "template": "GarageCar", "rotation": [0, 215, 0], "set": {
-        "CarDetailController.Id": cid, "CarDetailController.Price": cash, "CarDetailController.PriceDp": dp,
-        "CarDetailController.Marca": make, "CarDetailController.engine": eng, "CarDetailController.gearbox": box,
-        "CarDetailController.TipTractiune": drive, "CarDetailController.Acceleration": acc,
-        "CarDetailController.Handling": hand, "CarDetailController.Braking": brake,
-        "CarDetailController.rank": rank, "CarDetailController.carType": rtype,
-        "CarDetailController.isTaxiCar": lst == "Taxi", "CarDetailController.isLocked": cid != 1,
-        "Body/MeshRenderer.material": {"colors": {"_Color": colour, "_EmissionColor": [1, 0, 0, 1]}}}})
+for c in make_vehicles.CATALOGUE:
+    shown = c["marca"].replace(" ", "")  # "Vela Compact" stands as Garage/Vehicles/VelaCompact
+    path = "Garage/Vehicles/" + shown
+    lists[c["list"]].append(path)
+    # Wheels of a body that is not simulated hang at full travel: stand it up by its sag.
+    vehicles.append({"name": shown, "template": c["name"],
+                     "position": [0, round(make_vehicles.garage_lift(c), 4), 0], "rotation": [0, 215, 0],
+                     "set": {"RigidBody.isKinematic": True, "VehicleController.canControl": False,
+                             "VehicleController.engineRunning": False,
+                             "Podium/#active": True, "ShowLight/#active": True}})
 
 all_paths = lists["Ds"] + lists["Taxi"] + lists["Police"]
 
@@ -229,5 +167,5 @@ notice = {"name": "NotEnoughMoney", "components": [
         label("Hint", (0.5, 0.5), (0, -35), (700, 40), "Finish missions to earn cash and drag points", 24)],
         color=(0.1, 0.02, 0.02, 0.85))]}
 
-doc = {"templates": [car_template, notice], "objects": [garage, canvas]}
+doc = {"include": ["scenes/vehicles.json"], "templates": [notice], "objects": [garage, canvas]}
 print(json.dumps(doc, indent=1))

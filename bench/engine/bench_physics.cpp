@@ -2,13 +2,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "vehiclekit/control/VehicleController.h"
-#include "vehiclekit/setup/SedanFactory.h"
 
 using namespace engine;
 using namespace vehiclekit;
@@ -19,11 +23,20 @@ namespace {
 std::unique_ptr<World> DrivingWorld(int vehicles) {
     auto world = std::make_unique<World>();
     PhysicsWorld::Of(*world);
-    BuildGround(*world);
+    SceneObject& ground = world->CreateObject("Ground");
+    ground.transform.localPosition = {0, -0.5f, 0};
+    ground.AddComponent<BoxCollider>().size = {4000, 1, 4000};
+    // The catalogue's saloon, as the game ships it.
+    SceneLoader& loader = world->Service<SceneManager>().Loader();
+    loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    if (!loader.LoadAdditive(loader.DataFolder() / "scenes/vehicles.json").Ok()) std::abort();
+    const SceneObject& sedan = *loader.Template("Sedan");
     const int side = int(std::ceil(std::sqrt(double(vehicles))));
     for (int i = 0; i < vehicles; ++i) {
         Vec3 at{float(i % side) * 12.0f, 0, float(i / side) * 12.0f};
-        VehicleController& v = BuildSedan(*world, {}, at);
+        SceneObject& copy = world->Copy(sedan, at, Quat(1, 0, 0, 0));
+        copy.SetActive(true);
+        VehicleController& v = *copy.GetComponent<VehicleController>();
         DriverInput in;
         in.throttle = 0.5f;
         in.steer = (i % 3 - 1) * 0.2f;

@@ -57,11 +57,11 @@ void GameManager::LoadSceneAsync(int sceneIndex) {
     if (sceneIndex != 0) searchForGC = false;
     gameIsPaused = false;
     auto load = GetWorld().Service<engine::SceneManager>().LoadSceneAsync(sceneIndex);
-    if (CheckLoad(load)) return;
-    RunEachFrame([this, load] { return CheckLoad(load); });
+    if (CheckLoad(load, sceneIndex)) return;
+    RunEachFrame([this, load, sceneIndex] { return CheckLoad(load, sceneIndex); });
 }
 
-bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
+bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load, int sceneIndex) {
     if (!load->isDone) {
         if (loadingMenuCanvas)
             if (auto* menu = loadingMenuCanvas->GetComponent<LoadMenuController>();
@@ -73,6 +73,7 @@ bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
         return o == loadingMenuCanvas || !o;
     });
     if (loadingMenuCanvas) GetWorld().Destroy(*loadingMenuCanvas);
+    if (sceneIndex == 0) ReleaseHandedVehicles();
     if (searchForGC) {
         WaitFunc(0.5f, [this] {
             engine::SceneObject* holder = GetWorld().FindWithTag("GarageController");
@@ -81,6 +82,22 @@ bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load) {
         });
     }
     return true;
+}
+
+void GameManager::KeepHandedVehicle(vehiclekit::VehicleController* vehicle) {
+    if (!vehicle) return;
+    engine::SceneObject& o = vehicle->Object();
+    GetWorld().KeepAcrossLoads(o);
+    for (const auto& kept : handedVehicles_)
+        if (kept.Get() == &o) return;
+    handedVehicles_.emplace_back(&o);
+}
+
+void GameManager::ReleaseHandedVehicles() {
+    // Without this every trip to a level left one more car standing in the menu.
+    for (const auto& kept : handedVehicles_)
+        if (kept) GetWorld().Destroy(*kept);
+    handedVehicles_.clear();
 }
 
 void GameManager::SetSelektedTrak(TrakKontroller* trak) {

@@ -58,6 +58,10 @@ public:
     void ResumeGame();
     void ResetDetailsOnTrackHolders();
 
+    // Keeps `vehicle` across the coming scene loads for the level to copy; every vehicle kept so
+    // is released once the menu scene is loaded again, which brings its own.
+    void KeepHandedVehicle(vehiclekit::VehicleController* vehicle);
+
     void LoadSavedGame();
     void SetPlayerData(const std::shared_ptr<PlayerData>& data);
     void IncrementOwnedCars(OwnedCar car);
@@ -71,9 +75,11 @@ private:
     void LoadSceneAsync(int sceneIndex);
     void KeepSelectedTrack();
     // One look at the load: false while it runs (the bar shows its progress), true once done.
-    bool CheckLoad(const std::shared_ptr<engine::SceneLoad>& load);
+    bool CheckLoad(const std::shared_ptr<engine::SceneLoad>& load, int sceneIndex);
+    void ReleaseHandedVehicles();
 
     engine::Ref<engine::SceneObject> keptTrack_;
+    std::vector<engine::Ref<engine::SceneObject>> handedVehicles_;
 };
 
 }  // namespace game

@@ -269,12 +269,12 @@ void GarageController::SetCarNumberplate(CarDetailController* carDetails) {
 
 void GarageController::SetCarOnStartForGameManager() {
     GameManager::instance->SelectedCar = selectedVehicle;
-    if (selectedVehicle) GetWorld().KeepAcrossLoads(selectedVehicle->Object());
+    GameManager::instance->KeepHandedVehicle(selectedVehicle.Get());
 }
 
 void GarageController::StartDriving() {
     GameManager& gm = *GameManager::instance;
-    if (selectedVehicle) GetWorld().KeepAcrossLoads(selectedVehicle->Object());
+    gm.KeepHandedVehicle(selectedVehicle.Get());
     gm.SelectedCar = selectedVehicle;
     gm.SetPlayerData(gm.playerData);
     gm.LoadScene(1);

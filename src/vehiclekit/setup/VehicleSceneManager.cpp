@@ -1,5 +1,6 @@
 #include "vehiclekit/setup/VehicleSceneManager.h"
 
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "vehiclekit/control/VehicleController.h"
@@ -56,10 +57,15 @@ VehicleController& VehicleSceneManager::SpawnPlayerVehicle(const VehicleControll
     auto originals = original.GetComponents<VehicleController>();
     for (size_t i = 0; i < originals.size(); ++i)
         if (originals[i] == &vehicleTemplate) index = i;
+    world.SuspendActivation();
     SceneObject& copy = world.Copy(original, position, rotation);
     if (!copy.ActiveSelf()) copy.SetActive(true);
     auto controllers = copy.GetComponents<VehicleController>();
     VehicleController& vehicle = *controllers.at(index);
+    // A template may stand still for show (a garage keeps its vehicles kinematic); the copy
+    // the player drives is simulated.
+    if (RigidBody* body = copy.GetComponent<RigidBody>()) body->isKinematic = false;
+    world.ResumeActivation();
     RegisterPlayerVehicle(vehicle, true, true);
     return vehicle;
 }

@@ -26,8 +26,8 @@ public:
     // nullptr when the world has none.
     static VehicleSceneManager* Find(engine::World& world);
 
-    // Copies `vehicleTemplate` (active, whatever the template's state) at the pose and makes
-    // the copy the player's vehicle, controllable, with its engine running.
+    // Copies `vehicleTemplate` (active and simulated, whatever the template's state) at the pose
+    // and makes the copy the player's vehicle, controllable, with its engine running.
     VehicleController& SpawnPlayerVehicle(const VehicleController& vehicleTemplate,
                                           engine::Vec3 position, engine::Quat rotation);
     // Makes `vehicle` the player's vehicle and points the camera at it.

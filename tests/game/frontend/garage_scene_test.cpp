@@ -33,9 +33,9 @@ struct GarageSceneTest : ::testing::Test {
     GameWorld g{"garage_scene", kMenu, R"({"objects": [ {"name": "Level"} ]})"};
     GarageController* garage = nullptr;
     void SetUp() override {
-        std::filesystem::copy_file(
-            std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/menu_garage.json",
-            g.sceneDir / "scenes/menu_garage.json");
+        for (const char* part : {"menu_garage.json", "vehicles.json"})
+            std::filesystem::copy_file(std::filesystem::path(DS_SOURCE_DIR) / "data/scenes" / part,
+                                       g.sceneDir / "scenes" / part);
         ASSERT_EQ(g.Start(), "");
         g.Frames(1);
         engine::SceneObject* holder = g.world.FindWithTag("GarageController");

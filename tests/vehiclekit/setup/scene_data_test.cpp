@@ -3,8 +3,6 @@
 
 #include "engine/input/Input.h"
 
-#include "engine/render/MeshRenderer.h"
-
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -14,7 +12,6 @@
 #include "engine/scene/World.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleInput.h"
-#include "vehiclekit/setup/SedanFactory.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
 #include "vehiclekit/view/DrivingCamera.h"
 
@@ -57,68 +54,6 @@ struct SceneDataTest : ::testing::Test {
     }
 };
 
-// An object that only shows something: mesh renderers all the way down.
-bool LooksOnly(const SceneObject& o) {
-    if (o.Components().empty()) return false;
-    for (auto& c : o.Components())
-        if (!dynamic_cast<const engine::MeshRenderer*>(c.get())) return false;
-    for (SceneObject* child : o.Children())
-        if (!LooksOnly(*child)) return false;
-    return true;
-}
-
-// Every described field of every component but the references, which name different paths.
-void ExpectSameFields(const SceneObject& a, const SceneObject& b) {
-    ASSERT_EQ(a.Components().size(), b.Components().size()) << a.Path();
-    struct NoPaths : FieldWriter {
-        std::string PathOf(const SceneObject&) const override { return "?"; }
-    } writer;
-    for (size_t i = 0; i < a.Components().size(); ++i) {
-        const Component& ca = *a.Components()[i];
-        const Component& cb = *b.Components()[i];
-        ASSERT_EQ(&ca.Type(), &cb.Type()) << a.Path();
-        for (const FieldInfo& f : ca.Type().fields) {
-            if (f.type->Expected().find("path") != std::string::npos) continue;
-            auto& ma = const_cast<Component&>(ca);
-            auto& mb = const_cast<Component&>(cb);
-            EXPECT_EQ(f.type->ToJson(f.at(ma), writer), f.type->ToJson(f.at(mb), writer))
-                << a.Path() << " " << ca.Type().name << "." << f.name;
-        }
-    }
-    // The scene's bodies and tyres are only looks; what drives must match.
-    auto driving = [](const SceneObject& o) {
-        std::vector<SceneObject*> out;
-        for (SceneObject* c : o.Children())
-            if (!LooksOnly(*c)) out.push_back(c);
-        return out;
-    };
-    auto ac = driving(a), bc = driving(b);
-    ASSERT_EQ(ac.size(), bc.size()) << a.Path();
-    for (size_t i = 0; i < ac.size(); ++i) {
-        EXPECT_EQ(ac[i]->Name(), bc[i]->Name());
-        EXPECT_TRUE(
-            ApproxEqual(ac[i]->transform.localPosition, bc[i]->transform.localPosition, 1e-4f))
-            << ac[i]->Path();
-        ExpectSameFields(*ac[i], *bc[i]);
-    }
-}
-
-TEST_F(SceneDataTest, TemplatesAreTheFactoryVehicles) {
-    Load("scenes/vehicles.json");
-    struct Case {
-        const char* name;
-        SedanParams params;
-    } cases[] = {
-        {"Sedan", SedanParams{}}, {"Taxi", SedanParams::Taxi()}, {"Sport", SedanParams::Sport()}};
-    for (const Case& c : cases) {
-        SceneObject* t = loader.Template(c.name);
-        ASSERT_NE(t, nullptr) << c.name;
-        VehicleController& built = BuildSedan(world, c.params, {0, 0, 0});
-        built.Object().SetTag(t->Tag());
-        ExpectSameFields(*t, built.Object());
-    }
-}
-
 TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
     Load("scenes/testground.json");
     VehicleController& sedan = Placed("Sedan");
@@ -132,9 +67,10 @@ TEST_F(SceneDataTest, TestGroundStandsAndItsVehiclesDrive) {
     // The garage tells right-hand wheels by their model's local x.
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(sedan.allWheels[i]->wheelModel->transform.localPosition.x > 0, i % 2 == 1) << i;
-    EXPECT_FALSE(Placed("Taxi").canControl) << "per-instance override";
+    EXPECT_FALSE(Placed("Parked/Taxi").canControl) << "per-instance override";
     world.RunFrames(60);
-    for (const char* name : {"Sedan", "Taxi", "Sport"}) {
+    for (const char* name : {"Sedan", "Parked/Taxi", "Parked/Sport", "Parked/Hatch",
+                             "Parked/Saloon", "Parked/Suv", "Parked/Rally", "Parked/Police"}) {
         EXPECT_NEAR(Placed(name).GetTransform().Position().y, 0, 0.06f)
             << name << " rests on the ground";
         EXPECT_GT(Placed(name).GetTransform().Up().y, 0.999f) << name;

@@ -77,10 +77,11 @@ TEST_F(SceneTest, ACarDeactivatedInsideATriggerLeavesOnce) {
 }
 
 TEST_F(SceneTest, ASpawnedCopyIsTheControllablePlayerVehicleWithItsEngineRunning) {
-    VehicleController& original = BuildSedan(world);
+    VehicleController& original = PlaceVehicle(world);
     original.Object().SetActive(false);  // templates wait inactive, as the level leaves them
     original.engineRunning = false;
     original.canControl = false;
+    BodyOf(original).isKinematic = true;  // as the garage shows it: standing, not simulated
     VehicleSceneManager& manager = VehicleSceneManager::Of(world);
     VehicleController& spawned = manager.SpawnPlayerVehicle(original, {20, 0, 5}, Euler(0, 90, 0));
     EXPECT_NE(&spawned, &original);
@@ -90,6 +91,8 @@ TEST_F(SceneTest, ASpawnedCopyIsTheControllablePlayerVehicleWithItsEngineRunning
     EXPECT_TRUE(spawned.Object().ActiveInHierarchy());
     EXPECT_FALSE(original.Object().ActiveInHierarchy());
     EXPECT_TRUE(ApproxEqual(spawned.GetTransform().Position(), {20, 0, 5}, 1e-4f));
+    EXPECT_FALSE(BodyOf(spawned).isKinematic) << "the copy is simulated, so it can be driven";
+    EXPECT_TRUE(BodyOf(original).isKinematic);
     ASSERT_EQ(spawned.allWheels.size(), 4u);
     for (auto& w : spawned.allWheels) EXPECT_TRUE(w->Object().IsChildOf(spawned.Object()));
 
@@ -112,7 +115,7 @@ TEST_F(SceneTest, ASpawnedCopyIsTheControllablePlayerVehicleWithItsEngineRunning
 TEST_F(SceneTest, OnlyThePlayerVehicleHearsThePlayer) {
     Sedan();
     car->ClearInput();
-    VehicleController& other = BuildSedan(world, {}, {10, 0, 0});
+    VehicleController& other = PlaceVehicle(world, {}, {10, 0, 0});
     VehicleSceneManager::Of(world).RegisterPlayerVehicle(*car);
     VehicleInput::Of(world).keyboard.throttle = 1;
     Seconds(2);
@@ -440,7 +443,7 @@ TEST_F(SceneTest, WheelRegistryAndCustomisation) {
     EXPECT_FALSE(Customization::CanCustomize(nullptr));
     SedanParams bare;
     bare.wheelModels = false;
-    VehicleController& noModels = BuildSedan(world, bare, {10, 0, 0});
+    VehicleController& noModels = PlaceVehicle(world, bare, {10, 0, 0});
     EXPECT_FALSE(Customization::CanCustomize(&noModels));
     car->customizable = false;
     EXPECT_FALSE(Customization::CanCustomize(car));
