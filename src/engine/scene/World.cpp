@@ -526,6 +526,8 @@ void World::Frame(double unscaledDelta) {
     t.unscaledTime += unscaledDelta;
     t.time += t.deltaTime;
 
+    // Results of work done on other threads arrive with the frame's input.
+    mainThread_.Drain(log_);
     if (frameInput_) frameInput_(*this);
     RunFirstFrames();
 

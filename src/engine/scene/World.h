@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
 
@@ -146,6 +147,8 @@ public:
     Random& GetRandom() { return random_; }
     Clock& GetClock() { return clock_; }
     Platform& GetPlatform() { return platform_; }
+    // Drained at the start of every frame, before input.
+    MainThreadQueue& MainThread() { return mainThread_; }
 
     // Runs a hook and logs what it throws, so one faulty component cannot stop the frame.
     void Guard(Component& c, const char* hook, void (Component::*fn)());
@@ -215,6 +218,7 @@ private:
     Random random_;
     Clock clock_;
     Platform platform_;
+    MainThreadQueue mainThread_;
 };
 
 template <class F>

@@ -49,4 +49,12 @@ std::span<const EnumName> EnumNameTable(RewardedForSocialMedia*) {
     return t;
 }
 
+std::span<const EnumName> EnumNameTable(Ads*) {
+    static const EnumName t[] = {{"AndroidInterstitialFailLevel", 0},
+                                 {"AndroidInterstitialFinishLevel", 1},
+                                 {"AndroidRewardDoubleUpIncome", 2},
+                                 {"AndroidRewardFailLevelPoliceContinue", 3}};
+    return t;
+}
+
 }  // namespace game

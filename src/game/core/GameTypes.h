@@ -28,6 +28,12 @@ enum class TuningOption {
     CarTuning = 3
 };
 enum class RewardedForSocialMedia { Instagram = 0, Facebook = 1, Youtube = 2, Harrowfen = 3 };
+enum class Ads {
+    AndroidInterstitialFailLevel = 0,
+    AndroidInterstitialFinishLevel = 1,
+    AndroidRewardDoubleUpIncome = 2,
+    AndroidRewardFailLevelPoliceContinue = 3
+};
 
 std::span<const engine::EnumName> EnumNameTable(IntroState*);
 std::span<const engine::EnumName> EnumNameTable(RaceType*);
@@ -38,5 +44,6 @@ std::span<const engine::EnumName> EnumNameTable(TaxiMissionLocation*);
 std::span<const engine::EnumName> EnumNameTable(TipTractiune*);
 std::span<const engine::EnumName> EnumNameTable(TuningOption*);
 std::span<const engine::EnumName> EnumNameTable(RewardedForSocialMedia*);
+std::span<const engine::EnumName> EnumNameTable(Ads*);
 
 }  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The advert manager, a singleton across scene loads: starts the advertising service, sets up
+// every advert slot once it has started, shows the slots that match a request and, when an
+// advert has done its job, carries out the game's action for that request.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "game/core/GameTypes.h"
+
+namespace ads {
+class AdService;
+}
+
+namespace game {
+
+class CustomInterstitialAd;
+class CustomRewardalAd;
+
+class MediationAdsManager : public engine::Behaviour {
+public:
+    static engine::Ref<MediationAdsManager> instance;
+
+    std::vector<engine::Ref<CustomInterstitialAd>> interstitialAds;
+    std::vector<engine::Ref<CustomRewardalAd>> rewardalAds;
+    // The advertising settings (provider, identifiers), in the game data folder.
+    std::string settingsFile = "ads_settings.json";
+
+    void ShowCustomAds(Ads ad, bool isRewardal);
+    void ActionsAfterAdsFinish();
+    void LoadAds();
+
+    // Buttons bind one argument: these ask for a rewarded or an interstitial advert of a kind.
+    void ShowRewardedAd(int ad) { ShowCustomAds(static_cast<Ads>(ad), true); }
+    void ShowInterstitialAd(int ad) { ShowCustomAds(static_cast<Ads>(ad), false); }
+
+    ads::AdService* Service() const { return service_.get(); }
+    Ads SelectedAd() const { return selectedAd; }
+    // Tests and tools may hand in a service before the first frame; otherwise the settings
+    // file names the provider.
+    void UseService(std::shared_ptr<ads::AdService> service, std::string gameId);
+
+    void Created() override;
+    void FirstFrame() override;
+
+    static void Describe(engine::Description<MediationAdsManager>& d);
+
+private:
+    void Initialise();
+    bool LoadSettings();
+    void CallOnMissionPanel(const char* operation, engine::OpArg argument);
+
+    std::string androidGameId;
+    std::string iphoneGameId;  // carried for the other platform; not used here
+    Ads selectedAd = Ads::AndroidInterstitialFailLevel;
+    std::shared_ptr<ads::AdService> service_;
+};
+
+}  // namespace game
