@@ -49,6 +49,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, Determinism,
                          ::testing::Values(DeterminismCase{"Drive", "data/scenes/testground.json",
                                                            "determinism_drive.txt"},
                                            DeterminismCase{"Menu", "", "determinism_menu.txt"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
