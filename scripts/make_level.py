@@ -60,11 +60,12 @@ GRASS = [0.3, 0.42, 0.26, 1]
 BAY_PAINT = [0.95, 0.95, 0.95, 1]
 
 # ---------------------------------------------------------------- templates
+# Templates keep their own active flag in every copy; they wait under the loader's inactive holder.
 templates = [
-    {"name": "Dash", "active": False, "scale": [0.15, 0.02, 3],
+    {"name": "Dash", "scale": [0.15, 0.02, 3],
      "components": [{"type": "MeshRenderer", "shape": "Cube",
                      "material": {"colors": {"_Color": LINE}}}]},
-    {"name": "Tree", "active": False, "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}],
+    {"name": "Tree", "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}],
      "children": [
          {"name": "Trunk", "position": [0, 1.2, 0], "scale": [0.35, 1.2, 0.35],
           "components": [{"type": "MeshRenderer", "shape": "Cylinder",
@@ -72,7 +73,7 @@ templates = [
          {"name": "Crown", "position": [0, 3.4, 0], "scale": [2.6, 2.8, 2.6],
           "components": [{"type": "MeshRenderer", "shape": "Sphere",
                           "material": {"colors": {"_Color": [0.2, 0.45, 0.2, 1]}}}]}]},
-    {"name": "Lamp", "active": False, "components": [{"type": "BoxCollider", "size": [0.25, 6, 0.25], "center": [0, 3, 0]}],
+    {"name": "Lamp", "components": [{"type": "BoxCollider", "size": [0.25, 6, 0.25], "center": [0, 3, 0]}],
      "children": [
          {"name": "Pole", "position": [0, 3, 0], "scale": [0.15, 3, 0.15],
           "components": [{"type": "MeshRenderer", "shape": "Cylinder",
@@ -84,7 +85,7 @@ templates = [
          {"name": "Light", "position": [0, 5.8, 0.8],
           "components": [{"type": "Light", "color": [1, 0.85, 0.6, 1], "range": 14, "intensity": 0.8}]}]},
     # A parked car: a solid block with a cabin, in the bays next to a mission's bay.
-    {"name": "ParkedCar", "active": False, "components": [{"type": "BoxCollider", "size": [1.8, 1.4, 4.3], "center": [0, 0.75, 0]}],
+    {"name": "ParkedCar", "components": [{"type": "BoxCollider", "size": [1.8, 1.4, 4.3], "center": [0, 0.75, 0]}],
      "children": [
          {"name": "Body", "position": [0, 0.7, 0], "scale": [1.8, 0.8, 4.3],
           "components": [{"type": "MeshRenderer", "shape": "Cube",
