@@ -554,7 +554,7 @@ timer_box = panel("TimerBox", (0, 1), (150, -70), (240, 100), [
 stars_panel = panel("ParkingStars", top, (0, -70), (520, 110),
                     stars("Star", (0.5, 0.5), (0, 0)), active=False)
 speed_warn = panel("SpeedWarning", top, (0, -200), (760, 110), [
-    label("Text", (0.5, 0.5), (-60, 0), (560, 80), "Speed limit! Slow down", 40, [1, 1, 1, 1], True),
+    label("Text", (0.5, 0.5), (-60, 0), (560, 80), "Over 50 km/h! Slow down", 40, [1, 1, 1, 1], True),
     label("Count", (0.5, 0.5), (300, 0), (120, 80), "0", 56, AMBER, True)],
     color=(0.75, 0.1, 0.08, 0.92), active=False)
 park_btn = button("ParkButton", (1, 0), (-200, 320), (300, 120), "PARK", [call("ParkCar")],
@@ -566,11 +566,12 @@ camera_btn = button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM", [], 
 
 first_time = modal("FirstTimeModal", [
     label("Title", (0.5, 1), (0, -70), (820, 70), "Your first lesson", 52, AMBER, True),
-    label("Body", (0.5, 0.5), (0, 40), (800, 300),
+    label("Body", (0.5, 0.5), (0, 20), (800, 240),
           "Follow the yellow arrows to the blue parking bay and park inside its lines before the "
           "time runs out. Watch the red speed signs: drive through them below 50 km/h, or the "
           "police will stop you.", 34),
-    button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")])])
+    button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")])],
+    size=(900, 560))
 
 
 def finish_panel(name, prefix, continue_name, x2_name, slider_name, title):
