@@ -39,9 +39,13 @@ void LoadLevelScene(benchmark::State& state) {
         state.PauseTiming();
         auto world = NewWorld();
         state.ResumeTiming();
-        SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditive("scenes/level.json");
+        SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditive(
+            std::string(DS_SOURCE_DIR) + "/data/scenes/level.json");
         state.PauseTiming();
-        if (!b.Ok()) state.SkipWithError(b.error.c_str());
+        if (!b.Ok()) {
+            state.SkipWithError(b.error.c_str());
+            break;
+        }
         objects = world->ObjectCount();
         world.reset();
         state.ResumeTiming();

@@ -66,6 +66,24 @@ TEST(LevelScripts, TheAutopilotParksOnEveryDrivingSchoolTrackWithinTheCountdown)
     }
 }
 
+TEST(LevelScripts, TheAutopilotFinishesEveryTaxiAndDragTrack) {
+    const std::string script = Read(SourcePath("tests/e2e/fixtures/level_finish_fare.txt"));
+    struct Case {
+        const char* kind;
+        int tracks;
+        const char* panel;
+    };
+    for (Case c : {Case{"Taxi", 5, "CasyCanvas/FinishTaxiModal"},
+                   Case{"DragRacing", 3, "CasyCanvas/FinishModal"}}) {
+        for (int id = 1; id <= c.tracks; ++id) {
+            SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(id));
+            fs::path dir = Scratch();
+            Result r = PlayTrack(dir, c.kind, id, Replaced(script, "@PANEL@", c.panel));
+            EXPECT_EQ(r.code, 0) << r.output;
+        }
+    }
+}
+
 TEST(LevelScripts, SpeedingThroughThreeZonesCallsThePolice) {
     fs::path dir = Scratch();
     Result r = PlayTrack(dir, "DrivingSchool", 10,
