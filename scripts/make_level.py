@@ -183,10 +183,11 @@ def street(along_z, c):
         for side in (-1, 1):
             k.append(flat(f"Edge{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 - 0.3), mid, 0.025),
                           sz(0.15, 0.02, length), LINE))
-            k.append(flat(f"Kerb{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.1), mid, 0.07),
-                          sz(0.2, 0.14, length), KERB))
-            k.append(flat(f"Pavement{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.2 + PAVE_W / 2), mid, 0.06),
-                          sz(PAVE_W, 0.12, length), PAVEMENT))
+            # Kept low, so the kerbside bays painted over them stay in sight.
+            k.append(flat(f"Kerb{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.1), mid, 0.04),
+                          sz(0.2, 0.08, length), KERB))
+            k.append(flat(f"Pavement{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.2 + PAVE_W / 2), mid, 0.02),
+                          sz(PAVE_W, 0.04, length), PAVEMENT))
         # Dashes every 10 m, kept clear of the junctions' stop lines.
         v = a + 6
         while v < b - 5:
@@ -303,11 +304,11 @@ def bay(name, pos, yaw, parked=()):
         corners.append({"name": f"PP{i}", "layer": TRIGGER_LAYER, "position": [u, 0.6, v],
                         "components": [{"type": "BoxCollider", "size": [0.5, 1.2, 0.5], "isTrigger": True},
                                        {"type": "ParkingPoint", "ppNumber": i, "ppc": p}]})
-    mark = [flat("Fill", (0, 0.018, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.18, 0.42, 0.8, 1]),
-            flat("LineL", (-BAY_W / 2, 0.03, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-            flat("LineR", (BAY_W / 2, 0.03, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-            flat("LineEnd", (0, 0.03, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
-            flat("P", (0, 0.032, -0.8), (0.9, 0.02, 0.9), [0.95, 0.95, 0.95, 1])]
+    mark = [flat("Fill", (0, 0.05, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.18, 0.42, 0.8, 1]),
+            flat("LineL", (-BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+            flat("LineR", (BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+            flat("LineEnd", (0, 0.062, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
+            flat("P", (0, 0.064, -0.8), (0.9, 0.02, 0.9), [0.95, 0.95, 0.95, 1])]
     o = {"name": name, "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
          "components": [{"type": "parkingDestinationController",
                          "pp1": p + "/PP1", "pp2": p + "/PP2", "pp3": p + "/PP3", "pp4": p + "/PP4",
