@@ -106,7 +106,22 @@ TEST(HandedVehicle, TheBoughtAndChosenVehicleIsDrivenInTheLevelAndReleasedAfter)
     EXPECT_EQ((*Component(car, "VehicleController"))["engineTorque"], torque);
     EXPECT_EQ((*Component(car, "VehicleController"))["canControl"], true);
     EXPECT_EQ((*Component(car, "VehicleController"))["engineRunning"], true);
-    EXPECT_GT(double(car["position"][2]), 16) << "the player drove it off its start at z 12";
+    // Driven: it has left the place where the level put it.
+    Json start = ReadJson(dir / "level_start.json");
+    ASSERT_TRUE(start.is_object()) << "no dump of the level's start";
+    bool found = false;
+    for (const Vehicle& v : Vehicles(start)) {
+        if (v.active && v.path == driven[0].path) {
+            found = true;
+            double moved = 0;
+            for (int k = 0; k < 3; ++k) {
+                double d = double(car["position"][k]) - double((*v.object)["position"][k]);
+                moved += d * d;
+            }
+            EXPECT_GT(moved, 3.0 * 3.0) << "the player's copy did not drive off its start";
+        }
+    }
+    EXPECT_TRUE(found) << "the player's copy was not in the level at its start";
     for (const Json& child : car["children"]) {
         if (child["name"] == "Podium") {
             EXPECT_EQ(child["active"], false) << "garage show objects off";

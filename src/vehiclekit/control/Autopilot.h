@@ -20,6 +20,7 @@ public:
     float stopDistance = 0.25f;  // metres: arrived at the final point
     bool loop = false;           // around the waypoints for ever
     bool driveOnStart = false;   // start driving on the first frame (scene data)
+    int reverseFrom = -1;        // waypoints from this index on are driven backwards; -1 none
 
     void DriveTo(engine::Vec3 point);
     // Along `waypoints` from the first, stopping at the last unless looping.
@@ -41,6 +42,7 @@ public:
             .Field("stopDistance", &Autopilot::stopDistance)
             .Field("loop", &Autopilot::loop)
             .Field("driveOnStart", &Autopilot::driveOnStart)
+            .Field("reverseFrom", &Autopilot::reverseFrom)
             .Operation("FollowWaypoints", &Autopilot::FollowWaypoints)
             .Operation("Release", &Autopilot::Release);
     }
@@ -52,10 +54,16 @@ private:
     enum class Mode { Off, Point, Waypoints };
     // Where it is heading now and whether it must stop there.
     bool CurrentGoal(engine::Vec3 from, engine::Vec3& goal, bool& stop);
+    bool Backwards() const {
+        return mode_ == Mode::Waypoints && reverseFrom >= 0 && waypoint_ >= reverseFrom;
+    }
+    // Changes gear towards the direction wanted; false while the change is still under way.
+    bool InGear(const VehicleController& vehicle, bool backwards, DriverInput& in);
 
     Mode mode_ = Mode::Off;
     int waypoint_ = 0;
     bool arrived_ = false;
+    bool pressed_ = false;  // a manual gear change pressed in the last step
 };
 
 }  // namespace vehiclekit

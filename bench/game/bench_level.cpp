@@ -1,0 +1,72 @@
+// The level scene: loading it (with every track, the town and the panel), and one headless frame
+// of a driving-school mission with the player's sedan driving its route and all mission logic on.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/missions/InGameTrackController.h"
+#include "game/missions/LevelController.h"
+
+using namespace engine;
+
+namespace {
+
+std::string LevelWithCard(int track) {
+    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
+    std::stringstream s;
+    s << f.rdbuf();
+    std::string text = s.str();
+    for (auto [from, to] : {std::pair<std::string, std::string>{"@KIND@", "DrivingSchool"},
+                            {"@ID@", std::to_string(track)}})
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+            text.replace(at, from.size(), to);
+    return text;
+}
+
+std::unique_ptr<World> NewWorld() {
+    auto world = std::make_unique<World>();
+    world->GetLog().SetEcho(false);
+    world->Service<SceneManager>().Loader().SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    return world;
+}
+
+void LoadLevelScene(benchmark::State& state) {
+    size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = NewWorld();
+        state.ResumeTiming();
+        SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditive(
+            std::string(DS_SOURCE_DIR) + "/data/scenes/level.json");
+        state.PauseTiming();
+        if (!b.Ok()) {
+            state.SkipWithError(b.error.c_str());
+            break;
+        }
+        objects = world->ObjectCount();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(LoadLevelScene)->Unit(benchmark::kMillisecond);
+
+void LevelFrame(benchmark::State& state) {
+    auto world = NewWorld();
+    world->GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_level");
+    SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditiveText(LevelWithCard(6),
+                                                                            "level_alone.json");
+    if (!b.Ok()) return state.SkipWithError(b.error.c_str());
+    world->RunFrames(2);
+    auto* level = world->FindWithTag("LevelController")->GetComponent<game::LevelController>();
+    level->activeTrak->DriveRoute();
+    world->RunFrames(120);  // under way
+    for (auto _ : state) world->RunFrames(1);
+}
+// 25 s of game time: the sedan is still on its way to the bay at the end.
+BENCHMARK(LevelFrame)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

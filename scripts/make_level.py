@@ -1,0 +1,679 @@
+#!/usr/bin/env python3
+# Writes data/scenes/level.json, the level scene: a town on a road grid (asphalt, lane and edge
+# markings, kerbs, pavements, junctions, buildings, trees, lamps, parking lots, speed-limit signs
+# with their zones, walls round the world), every mission track (driving school, taxi, drag) with
+# its start, route markers and bays, the mission panel, the level controller and the minimap.
+# Run: python3 scripts/make_level.py > data/scenes/level.json
+#
+# Roads: two-lane streets 8 m wide along x = -100, 0, 100 and z = -100, 0, 100, from wall to wall
+# (the world is 300 m square). Traffic keeps right: on a street along z the northbound lane is at
+# x + 2; on a street along x the eastbound lane is at z - 2. Junction centres are the crossings.
+import json
+import math
+import random
+
+rnd = random.Random(7)
+ROADS = [-100, 0, 100]
+HALF = 150          # the world runs from -HALF to HALF on both axes
+ROAD_W = 8
+PAVE_W = 3
+TRIGGER_LAYER = 2   # zones and corner points are not seen by the wheels' rays
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def box(name, pos, size, color, solid=False, rot=None, active=None, tag=None):
+    o = {"name": name, "position": r3(pos),
+         "components": [], "children": [
+             {"name": "Mesh", "scale": r3(size),
+              "components": [{"type": "MeshRenderer", "shape": "Cube",
+                              "material": {"colors": {"_Color": color}}}]}]}
+    if solid:
+        o["components"].append({"type": "BoxCollider", "size": r3(size)})
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if active is not None:
+        o["active"] = active
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def flat(name, pos, size, color, yaw=0):
+    # Painted or surfaced areas: no collider, a hair above what they lie on.
+    o = {"name": name, "position": r3(pos), "scale": r3(size),
+         "components": [{"type": "MeshRenderer", "shape": "Cube",
+                         "material": {"colors": {"_Color": color}}}]}
+    if yaw:
+        o["rotation"] = [0, yaw, 0]
+    return o
+
+
+ASPHALT = [0.2, 0.21, 0.23, 1]
+LINE = [0.93, 0.93, 0.9, 1]
+YELLOW = [0.98, 0.8, 0.1, 1]
+PAVEMENT = [0.62, 0.61, 0.58, 1]
+KERB = [0.78, 0.78, 0.76, 1]
+GRASS = [0.3, 0.42, 0.26, 1]
+BAY_PAINT = [0.95, 0.95, 0.95, 1]
+
+# ---------------------------------------------------------------- templates
+# Templates keep their own active flag in every copy; they wait under the loader's inactive holder.
+templates = [
+    {"name": "Dash", "scale": [0.15, 0.02, 3],
+     "components": [{"type": "MeshRenderer", "shape": "Cube",
+                     "material": {"colors": {"_Color": LINE}}}]},
+    {"name": "Tree", "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}],
+     "children": [
+         {"name": "Trunk", "position": [0, 1.2, 0], "scale": [0.35, 1.2, 0.35],
+          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                          "material": {"colors": {"_Color": [0.38, 0.26, 0.16, 1]}}}]},
+         {"name": "Crown", "position": [0, 3.4, 0], "scale": [2.6, 2.8, 2.6],
+          "components": [{"type": "MeshRenderer", "shape": "Sphere",
+                          "material": {"colors": {"_Color": [0.2, 0.45, 0.2, 1]}}}]}]},
+    {"name": "Lamp", "components": [{"type": "BoxCollider", "size": [0.25, 6, 0.25], "center": [0, 3, 0]}],
+     "children": [
+         {"name": "Pole", "position": [0, 3, 0], "scale": [0.15, 3, 0.15],
+          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                          "material": {"colors": {"_Color": [0.25, 0.27, 0.3, 1]}}}]},
+         {"name": "Head", "position": [0, 6.05, 0.6], "scale": [0.4, 0.15, 1.4],
+          "components": [{"type": "MeshRenderer", "shape": "Cube",
+                          "material": {"colors": {"_Color": [0.25, 0.27, 0.3, 1],
+                                                  "_EmissionColor": [1, 0.9, 0.6, 1]}}}]},
+         {"name": "Light", "position": [0, 5.8, 0.8],
+          "components": [{"type": "Light", "color": [1, 0.85, 0.6, 1], "range": 14, "intensity": 0.8}]}]},
+    # A parked car: a solid block with a cabin, in the bays next to a mission's bay.
+    {"name": "ParkedCar", "components": [{"type": "BoxCollider", "size": [1.8, 1.4, 4.3], "center": [0, 0.75, 0]}],
+     "children": [
+         {"name": "Body", "position": [0, 0.7, 0], "scale": [1.8, 0.8, 4.3],
+          "components": [{"type": "MeshRenderer", "shape": "Cube",
+                          "material": {"colors": {"_Color": [0.55, 0.12, 0.1, 1]}}}]},
+         {"name": "Cabin", "position": [0, 1.35, -0.2], "scale": [1.6, 0.55, 2.2],
+          "components": [{"type": "MeshRenderer", "shape": "Cube",
+                          "material": {"colors": {"_Color": [0.12, 0.14, 0.18, 1]}}}]}]},
+    # A speed-limit sign with its zone: a trigger across the lanes that counts each pass.
+    {"name": "SpeedSign", "active": True,
+     "children": [
+         {"name": "Post", "position": [0, 1.3, 0], "scale": [0.1, 1.3, 0.1],
+          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                          "material": {"colors": {"_Color": [0.6, 0.6, 0.62, 1]}}}]},
+         {"name": "Ring", "position": [0, 2.9, 0], "rotation": [90, 0, 0], "scale": [0.9, 0.04, 0.9],
+          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                          "material": {"colors": {"_Color": [0.85, 0.1, 0.1, 1]}}}]},
+         {"name": "Face", "position": [0, 2.9, -0.03], "rotation": [90, 0, 0], "scale": [0.7, 0.04, 0.7],
+          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                          "material": {"colors": {"_Color": [0.97, 0.97, 0.97, 1]}}}]},
+         # The sign stands on the pavement at the lane's right; its zone spans the lane.
+         {"name": "Zone", "layer": TRIGGER_LAYER, "position": [-5.5, 1.5, 0],
+          "components": [{"type": "BoxCollider", "size": [7, 3, 2], "isTrigger": True},
+                         {"type": "inGameSpeedLimitController"}]}]},
+    # A route marker: a chevron a little above the road, pointing the way.
+    {"name": "Arrow", "active": True,
+     "children": [
+         {"name": "L", "position": [-0.35, 0.05, 0], "rotation": [0, 40, 0], "scale": [0.25, 0.02, 1.3],
+          "components": [{"type": "MeshRenderer", "shape": "Cube",
+                          "material": {"colors": {"_Color": YELLOW, "_EmissionColor": [0.6, 0.45, 0, 1]}}}]},
+         {"name": "R", "position": [0.35, 0.05, 0], "rotation": [0, -40, 0], "scale": [0.25, 0.02, 1.3],
+          "components": [{"type": "MeshRenderer", "shape": "Cube",
+                          "material": {"colors": {"_Color": YELLOW, "_EmissionColor": [0.6, 0.45, 0, 1]}}}]}]},
+]
+
+# The stand-in vehicle: the sedan with the game's record, for a level run without a garage car.
+templates.append({"name": "LevelSedan", "template": "Sedan", "active": False,
+                  "components": [{"type": "CarDetailController", "hasInterior": False, "carGo": "./Body"}]})
+
+objects = []
+
+
+def place(template, name, pos, yaw=0, parent=None, sets=None, active=None):
+    o = {"name": name, "template": template, "position": r3(pos)}
+    if yaw:
+        o["rotation"] = [0, round(yaw, 3), 0]
+    if sets:
+        o["set"] = sets
+    if active is not None:
+        o["set"] = dict(o.get("set", {}), **{"#active": active})
+    (parent if parent is not None else objects).append(o)
+    return o
+
+
+# ---------------------------------------------------------------- ground and walls
+world = {"name": "Town", "children": []}
+objects.append(world)
+W = world["children"]
+W.append({"name": "Ground", "position": [0, -0.5, 0],
+          "components": [{"type": "BoxCollider", "size": [2 * HALF + 40, 1, 2 * HALF + 40]}],
+          "children": [{"name": "Surface", "scale": [2 * HALF + 40, 1, 2 * HALF + 40],
+                        "components": [{"type": "MeshRenderer", "shape": "Cube",
+                                        "material": {"colors": {"_Color": GRASS}}}]}]})
+for name, pos, size in [("WallN", (0, 2, HALF + 1), (2 * HALF + 4, 4, 2)),
+                        ("WallS", (0, 2, -HALF - 1), (2 * HALF + 4, 4, 2)),
+                        ("WallE", (HALF + 1, 2, 0), (2, 4, 2 * HALF + 4)),
+                        ("WallW", (-HALF - 1, 2, 0), (2, 4, 2 * HALF + 4))]:
+    W.append(box(name, pos, size, [0.55, 0.5, 0.45, 1], solid=True))
+
+# ---------------------------------------------------------------- roads
+roads = {"name": "Roads", "children": []}
+W.append(roads)
+R = roads["children"]
+
+
+def spans():
+    # The stretches of a street between junctions (and the walls).
+    edges = [-HALF] + [c for r in ROADS for c in (r - ROAD_W / 2, r + ROAD_W / 2)] + [HALF]
+    return [(edges[i], edges[i + 1]) for i in range(0, len(edges), 2)]
+
+
+def street(along_z, c):
+    # One street: per stretch the asphalt, edge lines, centre dashes, kerbs and pavements.
+    name = ("StreetX" if along_z else "StreetZ") + str(c)
+    s = {"name": name, "children": []}
+    for i, (a, b) in enumerate(spans()):
+        mid, length = (a + b) / 2, b - a
+
+        def at(u, v, y=0.0):  # u across the street, v along it
+            return (c + u, y, v) if along_z else (v, y, c + u)
+
+        def sz(across, up, along):
+            return (across, up, along) if along_z else (along, up, across)
+        k = s["children"]
+        k.append(flat(f"Asphalt{i}", at(0, mid, 0.01), sz(ROAD_W, 0.02, length), ASPHALT))
+        for side in (-1, 1):
+            k.append(flat(f"Edge{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 - 0.3), mid, 0.025),
+                          sz(0.15, 0.02, length), LINE))
+            # Kept low, so the kerbside bays painted over them stay in sight.
+            k.append(flat(f"Kerb{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.1), mid, 0.04),
+                          sz(0.2, 0.08, length), KERB))
+            k.append(flat(f"Pavement{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.2 + PAVE_W / 2), mid, 0.02),
+                          sz(PAVE_W, 0.04, length), PAVEMENT))
+        # Dashes every 10 m, kept clear of the junctions' stop lines.
+        v = a + 6
+        while v < b - 5:
+            place("Dash", f"Dash{i}_{int(v - a)}", at(0, v, 0.025), 0 if along_z else 90, parent=k)
+            v += 10
+        # Stop lines at the junction ends, across the lane that arrives there.
+        if b < HALF:
+            k.append(flat(f"Stop{i}", at(ROAD_W / 4, b - 0.6, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
+        if a > -HALF:
+            k.append(flat(f"StopB{i}", at(-ROAD_W / 4, a + 0.6, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
+    return s
+
+
+for c in ROADS:
+    R.append(street(True, c))
+    R.append(street(False, c))
+
+# Junctions: an asphalt square where two streets cross; the traffic lights stand at its corners.
+junctions = {"name": "Junctions", "children": []}
+W.append(junctions)
+for x in ROADS:
+    for z in ROADS:
+        junctions["children"].append(
+            {"name": f"J{x}_{z}", "position": [x, 0, z],
+             "children": [flat("Asphalt", (0, 0.012, 0), (ROAD_W, 0.02, ROAD_W), ASPHALT)] +
+             [{"name": f"Corner{i}", "position": [sx * (ROAD_W / 2 + 1), 0, sz_ * (ROAD_W / 2 + 1)]}
+              for i, (sx, sz_) in enumerate([(1, -1), (-1, -1), (-1, 1), (1, 1)])]})
+
+# ---------------------------------------------------------------- blocks: buildings, trees, lamps
+blocks = {"name": "Blocks", "children": []}
+W.append(blocks)
+edges = [-HALF] + [c for r in ROADS for c in (r - ROAD_W / 2 - PAVE_W, r + ROAD_W / 2 + PAVE_W)] + [HALF]
+cells = [(edges[i], edges[i + 1]) for i in range(0, len(edges), 2)]
+LOT = (2, 1)       # the block with the big parking lot (x cell, z cell)
+PARK = (1, 2)      # a park: trees only
+FACADES = [[0.75, 0.7, 0.62, 1], [0.62, 0.66, 0.72, 1], [0.8, 0.62, 0.5, 1],
+           [0.55, 0.58, 0.55, 1], [0.85, 0.82, 0.74, 1], [0.5, 0.45, 0.5, 1]]
+for ix, (x0, x1) in enumerate(cells):
+    for iz, (z0, z1) in enumerate(cells):
+        b = {"name": f"Block{ix}{iz}", "children": []}
+        blocks["children"].append(b)
+        k = b["children"]
+        if (ix, iz) == LOT:
+            continue  # the parking lot is built below
+        if (ix, iz) == PARK:
+            for t in range(18):
+                place("Tree", f"Tree{t}", (rnd.uniform(x0 + 6, x1 - 6), 0, rnd.uniform(z0 + 6, z1 - 6)), parent=k)
+            continue
+        # Buildings on a grid of lots, set back 8 m from the pavement.
+        m = 8
+        nx = max(1, int((x1 - x0 - 2 * m) // 22))
+        nz = max(1, int((z1 - z0 - 2 * m) // 22))
+        wx, wz = (x1 - x0 - 2 * m) / nx, (z1 - z0 - 2 * m) / nz
+        for i in range(nx):
+            for j in range(nz):
+                if nx > 1 and nz > 1 and 0 < i < nx - 1 and 0 < j < nz - 1:
+                    continue  # a courtyard in the middle of big blocks
+                h = rnd.choice([6, 9, 12, 15, 20, 26])
+                cx, cz = x0 + m + (i + 0.5) * wx, z0 + m + (j + 0.5) * wz
+                k.append(box(f"House{i}{j}", (cx, h / 2, cz), (wx - 3, h, wz - 3),
+                             rnd.choice(FACADES), solid=True))
+        # Trees along the pavement edges of the block.
+        for t, (tx, tz) in enumerate([(x0 + 1.5, z0 + 1.5), (x1 - 1.5, z0 + 1.5),
+                                      (x0 + 1.5, z1 - 1.5), (x1 - 1.5, z1 - 1.5)]):
+            place("Tree", f"Tree{t}", (tx, 0, tz), parent=k)
+
+# Street lamps on the pavements every 40 m, facing the road.
+lamps = {"name": "Lamps", "children": []}
+W.append(lamps)
+n = 0
+for c in ROADS:
+    for v in range(-HALF + 20, HALF - 10, 40):
+        if any(abs(v - r) < 10 for r in ROADS):
+            continue
+        off = ROAD_W / 2 + 0.6
+        place("Lamp", f"Lamp{n}", (c + off, 0, v), -90, parent=lamps["children"]); n += 1
+        place("Lamp", f"Lamp{n}", (v, 0, c - off), 0, parent=lamps["children"]); n += 1
+
+# ---------------------------------------------------------------- the parking lot
+lot = {"name": "ParkingLot", "children": []}
+W.append(lot)
+lx0, lx1 = cells[LOT[0]]
+lz0, lz1 = cells[LOT[1]]
+LOT_X0, LOT_X1, LOT_Z0, LOT_Z1 = lx0 + 2, lx0 + 62, lz0 + 6, lz1 - 6
+lot["children"].append(flat("Surface", ((LOT_X0 + LOT_X1) / 2, 0.012, (LOT_Z0 + LOT_Z1) / 2),
+                            (LOT_X1 - LOT_X0, 0.02, LOT_Z1 - LOT_Z0), [0.26, 0.27, 0.29, 1]))
+AISLE_Z = (LOT_Z0 + LOT_Z1) / 2  # the lot's aisle runs east from the street at x = 0
+lot["children"].append(flat("Driveway", ((0 + LOT_X0) / 2 + 2, 0.013, AISLE_Z), (LOT_X0 + 4, 0.02, 7), ASPHALT))
+BAY_W, BAY_L = 2.7, 5.4
+ROW_N = AISLE_Z + 3.5 + BAY_L / 2   # bays north of the aisle, nose north
+ROW_S = AISLE_Z - 3.5 - BAY_L / 2   # bays south of the aisle, nose south
+LOT_BAYS_X = [LOT_X0 + 6 + BAY_W * i for i in range(18)]
+for i, bx in enumerate(LOT_BAYS_X):
+    for row, z in (("N", ROW_N), ("S", ROW_S)):
+        for side in (-1, 1):
+            lot["children"].append(flat(f"Line{row}{i}{side}", (bx + side * BAY_W / 2, 0.026, z),
+                                        (0.12, 0.02, BAY_L), BAY_PAINT))
+for t in range(6):
+    place("Tree", f"LotTree{t}", (LOT_X1 + 6, 0, LOT_Z0 + 6 + t * 12), parent=lot["children"])
+
+# ---------------------------------------------------------------- mission tracks
+tracks_root = {"name": "Tracks", "children": []}
+objects.append(tracks_root)
+track_paths = []
+
+
+def bay(name, pos, yaw, parked=()):
+    # A bay: the painted marking, four corner points that report to the bay, and the bay's
+    # controller. Corners inset so a car standing in the bay covers all four.
+    x, z = pos
+    p = f"Tracks/{cur['name']}/{name}"
+    corners = []
+    for i, (u, v) in enumerate([(-0.55, 1.7), (0.55, 1.7), (-0.55, -1.7), (0.55, -1.7)], start=1):
+        corners.append({"name": f"PP{i}", "layer": TRIGGER_LAYER, "position": [u, 0.6, v],
+                        "components": [{"type": "BoxCollider", "size": [0.5, 1.2, 0.5], "isTrigger": True},
+                                       {"type": "ParkingPoint", "ppNumber": i, "ppc": p}]})
+    mark = [flat("Fill", (0, 0.05, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.18, 0.42, 0.8, 1]),
+            flat("LineL", (-BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+            flat("LineR", (BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+            flat("LineEnd", (0, 0.062, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
+            flat("P", (0, 0.064, -0.8), (0.9, 0.02, 0.9), [0.95, 0.95, 0.95, 1])]
+    o = {"name": name, "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
+         "components": [{"type": "parkingDestinationController",
+                         "pp1": p + "/PP1", "pp2": p + "/PP2", "pp3": p + "/PP3", "pp4": p + "/PP4",
+                         "lc": "LevelController"}],
+         "children": mark + corners}
+    cur["children"].append(o)
+    for j, (px, pz, pyaw) in enumerate(parked):
+        place("ParkedCar", f"Parked{j}", (px, 0, pz), pyaw, parent=cur["children"])
+    return o
+
+
+def route_markers(points):
+    # Arrows along the route, one every 8 m or so, pointing the way.
+    n = 0
+    for (ax, az), (bx, bz) in zip(points, points[1:]):
+        d = math.hypot(bx - ax, bz - az)
+        yaw = math.degrees(math.atan2(bx - ax, bz - az))
+        steps = max(1, int(d // 8))
+        for s in range(steps):
+            f = (s + 0.5) / steps
+            place("Arrow", f"Arrow{n}", (ax + (bx - ax) * f, 0, az + (bz - az) * f), yaw,
+                  parent=cur["children"]); n += 1
+
+
+def track(kind, tid, start, yaw, route, bay_at=None, bay_yaw=0, reverse_from=-1, zones=(), parked=(),
+          markers=True):
+    global cur
+    name = f"{kind}{tid}"
+    cur = {"name": name, "active": False, "children": [], "components": []}
+    tracks_root["children"].append(cur)
+    cur["children"].append({"name": "Start", "position": r3((start[0], 0.05, start[1])), "rotation": [0, yaw, 0]})
+    path = f"Tracks/{name}"
+    waypoints = []
+    for i, (x, z) in enumerate(route):
+        cur["children"].append({"name": f"W{i}", "position": r3((x, 0, z))})
+        waypoints.append(f"{path}/W{i}")
+    assets = []
+    if bay_at is not None:
+        bay("Bay", bay_at, bay_yaw, parked)
+        assets.append(f"{path}/Bay")
+    for i, (x, z, zyaw) in enumerate(zones):
+        place("SpeedSign", f"Speed{i}", (x, 0, z), zyaw, parent=cur["children"])
+        assets.append(f"{path}/Speed{i}")
+    if markers:
+        route_markers([start] + list(route))
+    cur["components"].append({"type": "InGameTrackController", "ID": tid, "raceType": kind,
+                              "spawnPosition": f"{path}/Start", "trackAssets": assets,
+                              "route": waypoints, "reverseFrom": reverse_from})
+    track_paths.append(path)
+    return cur
+
+
+L = 2   # lane offset from a street's centre line
+B = ROAD_W / 2 + 1.35  # a kerbside bay's centre, off the street's centre line
+
+# Driving school, in growing difficulty.
+# 1: a straight run up the street to a kerbside bay ahead.
+track("DrivingSchool", 1, (L, -140), 0, [(L, -128), (B, -118), (B, -113)], (B, -113), 0,
+      zones=[(L + 5, -132, 0)])
+# 2: a bay off a side street: turn right at the first junction, bay on the right.
+track("DrivingSchool", 2, (L, -140), 0,
+      [(L, -112), (L + 1, -105), (8, -102), (38, -102), (44, -104.5), (50, -100 - B)],
+      (50, -100 - B), 90, zones=[(L + 5, -125, 0), (20, -107, 90)])
+# 3: between parked cars at the kerb of the east street.
+track("DrivingSchool", 3, (100 + L, -140), 0, [(100 + L, -127), (100 + B, -117), (100 + B, -113)],
+      (100 + B, -113), 0, zones=[(100 + L + 5, -134, 0)],
+      parked=[(100 + B, -107.5, 0)])
+# 4: reverse parking: drive past the bay, stop, back straight into it.
+track("DrivingSchool", 4, (-100 + L, -140), 0,
+      [(-100 + L, -126), (-100 + L, -109), (-100 + L + 1.5, -114), (-100 + B, -119.5)],
+      (-100 + B, -119.5), 180, reverse_from=2, zones=[(-100 + L + 5, -134, 0)],
+      parked=[(-100 + B, -126, 0)])
+# 5: parallel parking between two cars at the kerb, backing in.
+track("DrivingSchool", 5, (L, 10), 0,
+      [(L, 30), (L + 0.4, 58), (L + 0.6, 51), (L + 2.4, 48.5), (B, 45.5)],
+      (B, 45.5), 0, reverse_from=2, zones=[(L + 5, 20, 0)],
+      parked=[(B, 54, 0), (B, 37, 0)])
+# 6: a tight route: right, left, right through the town, to a kerbside bay.
+track("DrivingSchool", 6, (L, -140), 0,
+      [(L, -112), (L + 1, -105), (8, -102), (88, -102), (96, -101), (98, -96), (100 + L, -88),
+       (100 + L, -30), (100 + B, -22), (100 + B, -16)],
+      (100 + B, -16), 0, zones=[(L + 5, -125, 0), (50, -107, 90), (100 + L + 5, -60, 0)])
+# 7: into the parking lot off the aisle, nose first.
+bx7 = LOT_BAYS_X[6]
+track("DrivingSchool", 7, (L, -90), 0,
+      [(L, AISLE_Z - 9), (L + 2, AISLE_Z - 3), (8, AISLE_Z), (bx7 - 7, AISLE_Z - 1.5),
+       (bx7 - 1.5, AISLE_Z + 1.5), (bx7, AISLE_Z + 4), (bx7, ROW_N)],
+      (bx7, ROW_N), 0, zones=[(L + 5, -75, 0)], markers=True)
+# 8: across the lot between parked cars.
+bx8 = LOT_BAYS_X[11]
+track("DrivingSchool", 8, (L, -90), 0,
+      [(L, AISLE_Z - 9), (L + 2, AISLE_Z - 3), (8, AISLE_Z), (bx8 - 7, AISLE_Z + 1.5),
+       (bx8 - 1.5, AISLE_Z - 1.5), (bx8, AISLE_Z - 4), (bx8, ROW_S)],
+      (bx8, ROW_S), 180, zones=[(L + 5, -75, 0), (25, AISLE_Z - 5, 90)],
+      parked=[(bx8 - BAY_W, ROW_S, 180), (bx8 + BAY_W, ROW_S, 180)])
+# 9: backing into a lot bay between parked cars.
+bx9 = LOT_BAYS_X[14]
+track("DrivingSchool", 9, (L, -90), 0,
+      [(L, AISLE_Z - 9), (L + 2, AISLE_Z - 3), (8, AISLE_Z), (bx9 + 3, AISLE_Z - 1), (bx9 + 8, AISLE_Z - 2),
+       (bx9 + 2.5, AISLE_Z + 0.5), (bx9 + 0.5, AISLE_Z + 3.5), (bx9, ROW_N)],
+      (bx9, ROW_N), 180, reverse_from=5, zones=[(L + 5, -75, 0), (25, AISLE_Z - 5, 90)],
+      parked=[(bx9 - BAY_W, ROW_N, 0), (bx9 + BAY_W, ROW_N, 0)])
+# 10: across town, three speed zones on the long straight, a parallel park at the end.
+track("DrivingSchool", 10, (-100 + L, -140), 0,
+      [(-100 + L, -20), (-100 + L, 30), (-100 + L + 0.4, 68), (-100 + L + 0.6, 61),
+       (-100 + L + 2.4, 58.5), (-100 + B, 55.5)],
+      (-100 + B, 55.5), 0, reverse_from=3,
+      zones=[(-100 + L + 5, -100 - 12, 0), (-100 + L + 5, -50, 0), (-100 + L + 5, 5, 0)],
+      parked=[(-100 + B, 64, 0), (-100 + B, 47, 0)])
+
+# Taxi: pick up at one kerb, drop off at another. The pick-up and drop-off markers are taxi
+# pointers on the track's own fare controller; the route display shows after the pick-up.
+TAXI = [  # start, then the way from the pick-up (first point) to the drop-off (last point)
+    ((L, -60), [(L, -40), (L, -8), (L + 1, -4), (8, -L), (94, -L), (99, -1), (100 + L, 6), (100 + L, 30)]),
+    ((100 + L, -140), [(100 + L, -115), (100 + L, -8), (101, -1), (94, L), (6, L), (3, 3), (L, 8), (L, 40)]),
+    ((-100 + L, -80), [(-100 + L, -60), (-100 + L, 92), (-97, 97), (-92, 100 - L), (50, 100 - L)]),
+    ((-40, -100 - L), [(-20, -100 - L), (-4, -100 - L), (1, -99), (L, -92), (L, -8), (1, -1), (-4, L),
+                       (-92, L), (-97, 3), (-100 + L, 8), (-100 + L, 60)]),
+    ((L, 20), [(L, 40), (L, 92), (3, 97), (8, 100 - L), (60, 100 - L)]),
+]
+for tid, (start, way) in enumerate(TAXI, start=1):
+    pick, drop = way[0], way[-1]
+    name = f"Taxi{tid}"
+    cur = {"name": name, "active": False, "children": [], "components": []}
+    tracks_root["children"].append(cur)
+    path = f"Tracks/{name}"
+    yaw = 0 if abs(start[0] - round(start[0] / 100) * 100) <= 2 else 90
+    cur["children"].append({"name": "Start", "position": r3((start[0], 0.05, start[1])), "rotation": [0, yaw, 0]})
+
+    def pointer(pname, pos, loc, color):
+        return {"name": pname, "position": r3((pos[0], 0, pos[1])),
+                "children": [
+                    {"name": "Point", "layer": TRIGGER_LAYER, "position": [0, 1, 0],
+                     "components": [{"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": True},
+                                    {"type": "ParkingPoint", "isTaxiPointer": True, "locationType": loc,
+                                     "ppc": path + "/Fare"}]},
+                    {"name": "Ring", "position": [0, 0.03, 0], "scale": [4, 0.02, 4],
+                     "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                                     "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]},
+                    {"name": "Beacon", "position": [0, 4, 0], "scale": [0.5, 4, 0.5],
+                     "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                                     "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]}]}
+    cur["children"].append(pointer("PickUp", pick, "Start", [0.2, 0.8, 0.3, 1]))
+    cur["children"].append(pointer("DropOff", drop, "Finish", [0.95, 0.6, 0.1, 1]))
+    cur["children"][-1]["active"] = False
+    # The route display: a line of arrows from the pick-up towards the drop-off.
+    disp = {"name": "Route", "active": False, "children": []}
+    cur["children"].append(disp)
+    prev = cur
+    cur = disp
+    route_markers(way)
+    cur = prev
+    cur["children"].append({"name": "Fare", "components": [
+        {"type": "parkingDestinationController", "taxiStart": path + "/PickUp",
+         "taxiDestination": path + "/DropOff", "route": path + "/Route", "lc": "LevelController"}]})
+    # The autopilot's way: to the pick-up, then on to the drop-off.
+    route = way
+    for i, (x, z) in enumerate(route):
+        cur["children"].append({"name": f"W{i}", "position": r3((x, 0, z))})
+    cur["components"].append({"type": "InGameTrackController", "ID": tid, "raceType": "Taxi",
+                              "spawnPosition": path + "/Start",
+                              "trackAssets": [path + "/PickUp", path + "/Fare"],
+                              "route": [f"{path}/W{i}" for i in range(len(route))]})
+    track_paths.append(path)
+
+# Drag racing: a straight strip along a street with a start line and a finish bay at its end.
+DRAG = [((-100 + L, -140), (-100 + L, 90), 0),
+        ((100 + L, -140), (100 + L, 90), 0),
+        ((-140, -L), (90, -L), 90)]
+for tid, (start, finish, yaw) in enumerate(DRAG, start=1):
+    track("DragRacing", tid, start, yaw, [finish], finish, yaw, markers=False)
+    cur["children"].append(flat("StartLine", (start[0], 0.03, start[1]), (4, 0.02, 0.6) if yaw == 0 else (0.6, 0.02, 4),
+                                [0.95, 0.95, 0.95, 1]))
+    dx, dz = (0, 1) if yaw == 0 else (1, 0)
+    for i in range(12):
+        cur["children"].append(flat(f"Checker{i}", (start[0] + dx * (4 + i * 20), 0.03, start[1] + dz * (4 + i * 20)),
+                                    (0.8, 0.02, 0.8), [0.98, 0.8, 0.1, 1]))
+
+# ---------------------------------------------------------------- the mission panel
+def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def at(anchor, pos, size):
+    return rect(anchor, anchor, pos, size)
+
+
+def label(name, anchor, pos, size, text="", font=32, color=None, bold=False, align="MiddleCenter"):
+    c = {"type": "TextLabel", "text": text, "fontSize": font, "bold": bold, "alignment": align}
+    if color:
+        c["color"] = color
+    return {"name": name, "components": [at(anchor, pos, size), c]}
+
+
+def call(op, arg=None, target="CasyCanvas", comp="CasyCanvasController"):
+    b = {"target": target, "component": comp, "operation": op}
+    if arg is not None:
+        b["argument"] = arg
+    return b
+
+
+def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), font=34, active=True):
+    o = {"name": name, "components": [at(anchor, pos, size),
+                                      {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 14},
+                                      {"type": "Button", "onClick": calls}],
+         "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                        {"type": "TextLabel", "text": text, "fontSize": font, "bold": True}]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, anchor, pos, size, children, color=(0.05, 0.07, 0.1, 0.85), active=True, blocks=False):
+    img = {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 18}
+    if blocks:
+        img["blocksClicks"] = True
+    o = {"name": name, "components": [at(anchor, pos, size), img], "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def modal(name, children, size=(900, 640), color=(0.06, 0.08, 0.12, 0.94)):
+    # A centred panel over a dimmed screen that swallows clicks meant for the driving controls.
+    return {"name": name, "active": False,
+            "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                           {"type": "Image", "color": [0, 0, 0, 0.45], "blocksClicks": True}],
+            "children": [panel("Box", (0.5, 0.5), (0, 0), size, children, color=color)]}
+
+
+def stars(prefix, anchor, pos, gap=110, size=84):
+    return [{"name": f"{prefix}{i + 1}",
+             "components": [at(anchor, (pos[0] + (i - 1.5) * gap, pos[1]), (size, size)),
+                            {"type": "Image", "color": [1, 0, 0, 1], "rounded": True, "cornerRadius": 40}]} for i in range(4)]
+
+
+C = "CasyCanvas"
+AMBER = [1.0, 0.76, 0.15, 1]
+top = (0.5, 1)
+timer_box = panel("TimerBox", (0, 1), (150, -70), (240, 100), [
+    label("Caption", (0.5, 0.5), (0, 28), (220, 36), "TIME", 24, [0.7, 0.75, 0.8, 1], True),
+    label("Timer", (0.5, 0.5), (0, -12), (220, 60), "99", 52, AMBER, True)])
+stars_panel = panel("ParkingStars", top, (0, -70), (520, 110),
+                    stars("Star", (0.5, 0.5), (0, 0)), active=False)
+speed_warn = panel("SpeedWarning", top, (0, -200), (760, 110), [
+    label("Text", (0.5, 0.5), (-60, 0), (560, 80), "Over 50 km/h! Slow down", 40, [1, 1, 1, 1], True),
+    label("Count", (0.5, 0.5), (300, 0), (120, 80), "0", 56, AMBER, True)],
+    color=(0.75, 0.1, 0.08, 0.92), active=False)
+park_btn = button("ParkButton", (1, 0), (-200, 320), (300, 120), "PARK", [call("ParkCar")],
+                  color=(0.15, 0.65, 0.3, 1), font=44, active=False)
+pause_btn = button("PauseButton", (1, 1), (-80, -70), (110, 100), "II", [call("OpenPausePanel")],
+                   color=(0.1, 0.12, 0.16, 0.85), font=44)
+camera_btn = button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM", [], color=(0.1, 0.12, 0.16, 0.85),
+                    font=30, active=False)
+
+first_time = modal("FirstTimeModal", [
+    label("Title", (0.5, 1), (0, -70), (820, 70), "Your first lesson", 52, AMBER, True),
+    label("Body", (0.5, 0.5), (0, 20), (800, 240),
+          "Follow the yellow arrows to the blue parking bay and park inside its lines before the "
+          "time runs out. Watch the red speed signs: drive through them below 50 km/h, or the "
+          "police will stop you.", 34),
+    button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")])],
+    size=(900, 560))
+
+
+def finish_panel(name, prefix, continue_name, x2_name, slider_name, title):
+    return modal(name, [
+        label("Title", (0.5, 1), (0, -60), (820, 70), title, 54, AMBER, True),
+        label("KindCaption", (0.5, 1), (-200, -140), (360, 50), "Mission", 30, [0.7, 0.75, 0.8, 1]),
+        label(prefix + "RaceType", (0.5, 1), (100, -140), (360, 50), "", 32, None, True, "MiddleLeft"),
+        label("NumberCaption", (0.5, 1), (-200, -190), (360, 50), "Number", 30, [0.7, 0.75, 0.8, 1]),
+        label(prefix + "MissionNumber", (0.5, 1), (100, -190), (360, 50), "", 32, None, True, "MiddleLeft"),
+        label("CashCaption", (0.5, 1), (-200, -250), (360, 60), "Cash", 34, [0.7, 0.75, 0.8, 1]),
+        label(prefix + "CashReward", (0.5, 1), (100, -250), (360, 60), "", 44, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
+        label("DragCaption", (0.5, 1), (-200, -310), (360, 60), "Drag points", 34, [0.7, 0.75, 0.8, 1]),
+        label(prefix + "DragPointsReward", (0.5, 1), (100, -310), (360, 60), "", 44, [0.45, 0.75, 1, 1], True, "MiddleLeft"),
+        button(x2_name, (0.5, 0), (-200, 150), (340, 100), "REWARD x2", [call("FinishTask", True)],
+               color=(0.85, 0.5, 0.1, 1)),
+        {"name": slider_name, "components": [at((0.5, 0), (-200, 80), (340, 20)),
+                                              {"type": "Slider", "interactable": False, "value": 1,
+                                               "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [0.95, 0.6, 0.1, 1]}]},
+        button(continue_name, (0.5, 0), (220, 120), (340, 110), "CONTINUE", [call("FinishTask", False)],
+               color=(0.15, 0.65, 0.3, 1), active=False)], size=(960, 720))
+
+
+finish = finish_panel("FinishModal", "", "ContinueButton", "X2Button", "X2Slider", "Parked!")
+finish["children"][0]["children"].extend(stars("FinishStar", (0.5, 1), (0, -420), gap=120, size=90))
+finish_taxi = finish_panel("FinishTaxiModal", "Taxi", "ContinueButton", "X2Button", "X2Slider", "Fare complete!")
+start_taxi = modal("StartTaxiModal", [
+    label("Title", (0.5, 1), (0, -70), (820, 70), "Passenger on board", 52, AMBER, True),
+    label("Body", (0.5, 0.5), (0, 30), (800, 200), "Follow the arrows to the orange drop-off point.", 36),
+    button("GoButton", (0.5, 0), (0, 90), (320, 100), "DRIVE", [call("CloseStartTaxiModal")])], size=(900, 520))
+
+
+def police(name, title, body):
+    return modal(name, [
+        label("Title", (0.5, 1), (0, -70), (820, 70), title, 54, [1, 0.35, 0.3, 1], True),
+        label("Body", (0.5, 0.5), (0, 40), (800, 200), body, 36),
+        button("ContinueButton", (0.5, 0), (-200, 90), (340, 100), "CONTINUE",
+               [call("ViewAddToContinueAfterPoliceStop")], color=(0.16, 0.45, 0.85, 1)),
+        button("RetryButton", (0.5, 0), (200, 90), (340, 100), "RETRY",
+               [call("RetryLevelAfterPoliceStop")], color=(0.85, 0.5, 0.1, 1), active=False)],
+        size=(900, 560), color=(0.1, 0.08, 0.14, 0.96))
+
+
+police_speed = police("SpeedPoliceModal", "Police stop", "You drove too fast through the speed limits.")
+police_time = police("TimeOverPoliceModal", "Time is up", "The police stopped you: the lesson took too long.")
+pause = modal("PausePanel", [
+    label("Title", (0.5, 1), (0, -80), (600, 80), "Paused", 60, AMBER, True),
+    button("ResumeButton", (0.5, 0.5), (0, 10), (420, 110), "RESUME", [call("ClosePausePanel")]),
+    button("MenuButton", (0.5, 0.5), (0, -130), (420, 110), "MENU", [call("BackToMenu")],
+           color=(0.3, 0.32, 0.38, 1))], size=(700, 520))
+
+canvas = {"name": C, "tag": C, "components": [
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 10},
+    {"type": "CasyCanvasController",
+     "pauseUiButton": f"{C}/PauseButton", "firstTimeModal": f"{C}/FirstTimeModal",
+     "parkingLevelModal": f"{C}/FinishModal",
+     "cashReward": f"{C}/FinishModal/Box/CashReward", "dragPointsReward": f"{C}/FinishModal/Box/DragPointsReward",
+     "raceType": f"{C}/FinishModal/Box/RaceType", "missionNumber": f"{C}/FinishModal/Box/MissionNumber",
+     "finishTaxiModal": f"{C}/FinishTaxiModal",
+     "taxiCashReward": f"{C}/FinishTaxiModal/Box/TaxiCashReward",
+     "taxiDragPointsReward": f"{C}/FinishTaxiModal/Box/TaxiDragPointsReward",
+     "taxiRaceType": f"{C}/FinishTaxiModal/Box/TaxiRaceType",
+     "taxiMissionNumber": f"{C}/FinishTaxiModal/Box/TaxiMissionNumber",
+     "btnContinueModalFinish": f"{C}/FinishModal/Box/ContinueButton",
+     "btnTaxiContinueModalFinish": f"{C}/FinishTaxiModal/Box/ContinueButton",
+     "FinishX2Parking": f"{C}/FinishModal/Box/X2Button", "FinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Button",
+     "sliderFinishX2Parking": f"{C}/FinishModal/Box/X2Slider", "sliderFinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Slider",
+     "startTaxiModal": f"{C}/StartTaxiModal", "cameraBtn": f"{C}/CameraButton", "pausePanel": f"{C}/PausePanel",
+     "Timer": f"{C}/TimerBox/Timer",
+     "parkingUiPoints": [f"{C}/ParkingStars"],
+     "parkingUiPointsImage": [f"{C}/ParkingStars/Star{i}" for i in range(1, 5)],
+     "parkingFinishModalUiPointsImage": [f"{C}/FinishModal/Box/FinishStar{i}" for i in range(1, 5)],
+     "parkngUiButton": f"{C}/ParkButton",
+     "speedLimitModal": f"{C}/SpeedWarning", "speedLimitBreaksNumber": f"{C}/SpeedWarning/Count",
+     "speedLimitPoliceModal": f"{C}/SpeedPoliceModal",
+     "speedLimitPoliceRetryButton": f"{C}/SpeedPoliceModal/Box/RetryButton",
+     "timeOverPoliceModal": f"{C}/TimeOverPoliceModal",
+     "timeOverPoliceRetryButton": f"{C}/TimeOverPoliceModal/Box/RetryButton"}],
+    "children": [timer_box, stars_panel, speed_warn, park_btn, pause_btn, camera_btn, first_time,
+                 finish, finish_taxi, start_taxi, police_speed, police_time, pause]}
+objects.append(canvas)
+
+# ---------------------------------------------------------------- controller, cameras, weather
+objects.append({"name": "FreeCityStart", "position": [L, 0.05, -60], "rotation": [0, 0, 0]})
+objects.append({"name": "LevelController", "tag": "LevelController", "components": [
+    {"type": "LevelController", "standardSpanPos": "FreeCityStart", "listOfTraks": track_paths,
+     "standInCar": "@LevelSedan"}]})
+objects.append({"name": "VehicleSceneManager", "components": [
+    {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
+objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
+                "components": [{"type": "DrivingCamera", "changeOnKey": True},
+                               {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}]})
+objects.append({"name": "MinimapCam", "tag": "MinimapCam", "position": [0, 120, 0], "rotation": [90, 0, 0],
+                "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
+                                "viewportRect": [0.015, 0.03, 0.2, 0.3], "depth": 1, "farClipPlane": 300}]})
+objects.append({"name": "Weather",
+                "components": [{"type": "SceneController", "DaySun": "Weather/DaySun",
+                                "Day": {"name": "SkyDay", "colors": {"_SkyTint": [0.45, 0.68, 0.95, 1], "_GroundColor": [0.78, 0.84, 0.9, 1]}, "floats": {"_Exposure": 1.2}},
+                                "Rain": {"name": "SkyRain", "colors": {"_SkyTint": [0.42, 0.46, 0.52, 1], "_GroundColor": [0.55, 0.58, 0.62, 1]}, "floats": {"_Exposure": 0.8}},
+                                "Night": {"name": "SkyNight", "colors": {"_SkyTint": [0.02, 0.03, 0.09, 1], "_GroundColor": [0.08, 0.09, 0.15, 1]}, "floats": {"_Exposure": 0.6}}}],
+                "children": [{"name": "DaySun", "active": False, "position": [0, 400, -200], "rotation": [50, -30, 0],
+                              "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]}]})
+
+print(json.dumps({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects},
+                 separators=(",", ":")))

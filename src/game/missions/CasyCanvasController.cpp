@@ -1,0 +1,331 @@
+#include "game/missions/CasyCanvasController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Text.h"
+#include "engine/scene/World.h"
+#include "game/core/GameManager.h"
+#include "game/core/PointsManager.h"
+#include "game/frontend/TrakKontroller.h"
+#include "game/missions/InGameTrackController.h"
+#include "game/missions/LevelController.h"
+#include "game/vehicle/CarDetailController.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/VehicleSceneManager.h"
+
+namespace game {
+
+namespace {
+
+void SetActive(const CasyCanvasController::Object& o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+bool IsActive(const CasyCanvasController::Object& o) {
+    return o && o->ActiveSelf();
+}
+
+vehiclekit::VehicleController* ActiveVehicle(engine::World& world) {
+    auto* m = vehiclekit::VehicleSceneManager::Find(world);
+    return m ? m->activePlayerVehicle.Get() : nullptr;
+}
+
+}  // namespace
+
+// The panel's timed actions run on the game manager, which outlives the level; each one does
+// nothing once the panel is gone.
+void CasyCanvasController::AfterOnGameManager(float seconds,
+                                              std::function<void(CasyCanvasController&)> action) {
+    engine::Ref<CasyCanvasController> self = this;
+    GameManager::instance->WaitFunc(seconds, [self, action = std::move(action)] {
+        if (self) action(*self);
+    });
+}
+
+void CasyCanvasController::FirstFrame() {
+    sliderValue = 1;
+    engine::SceneObject* lc = GetWorld().FindWithTag("LevelController");
+    levelController = lc ? lc->GetComponent<LevelController>() : nullptr;
+    GameManager& gm = *GameManager::instance;
+    if (gm.playerData && gm.playerData->isFirstTime) SetActive(firstTimeModal, true);
+    timerStart = true;
+    timeLeft = timing;
+    isFreeCity = gm.raceType == RaceType::FreeRide;
+    AfterOnGameManager(1.5f, [](CasyCanvasController& p) {
+        auto* car = ActiveVehicle(p.GetWorld());
+        auto* detail = car ? car->GetComponent<CarDetailController>() : nullptr;
+        SetActive(p.cameraBtn, detail && detail->hasInterior);
+    });
+}
+
+void CasyCanvasController::PerFrame() {
+    ParkButtonStep();
+    if (retryButtonDue_ && GetWorld().GetTime().unscaledTime >= retryButtonAt_ - 1e-6) {
+        retryButtonDue_->SetActive(true);
+        retryButtonDue_ = nullptr;
+    }
+    if (isFreeCity) {
+        if (Timer) Timer->SetText("99");
+        return;
+    }
+    if (timerStart) CountdownStep();
+    // One value runs both bars down, 0.005 a frame.
+    if (IsActive(finishTaxiModal)) {
+        sliderValue -= 0.005f;
+        if (sliderFinishX2Taxi) sliderFinishX2Taxi->SetValue(sliderValue);
+        if (sliderValue <= 0) SetActive(FinishX2Taxi, false);
+    }
+    if (IsActive(parkingLevelModal)) {
+        sliderValue -= 0.005f;
+        if (sliderFinishX2Parking) sliderFinishX2Parking->SetValue(sliderValue);
+        if (sliderValue <= 0) SetActive(FinishX2Parking, false);
+    }
+}
+
+// ---- Outcome
+
+void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
+    if (auto* car = ActiveVehicle(GetWorld())) car->engineRunning = false;
+    timerStart = false;
+    finishedTrack = GameManager::instance->selectedTrack;
+    TrakKontroller& t = *finishedTrack;
+    const std::string kind(engine::EnumToName(t.racetype));
+    auto fill = [&](const Label& cash, const Label& drag, const Label& type, const Label& number) {
+        if (cash) cash->SetText(engine::text::Real(t.cashReward));
+        if (drag) drag->SetText(engine::text::Real(t.dragPointsReward));
+        if (type) type->SetText(kind);
+        if (number) number->SetText(engine::text::Int(t.missionNumber));
+    };
+    if (t.racetype == RaceType::Taxi) {
+        SetActive(finishTaxiModal, true);
+        fill(taxiCashReward, taxiDragPointsReward, taxiRaceType, taxiMissionNumber);
+    } else {
+        SetActive(parkingLevelModal, true);
+        SetGoodParkingPoints(currentHitPoints, true);
+        fill(cashReward, dragPointsReward, raceType, missionNumber);
+    }
+    // Every kind gets its continue button: without one a drag or police finish panel could not
+    // be left at all.
+    const bool taxi = t.racetype == RaceType::Taxi;
+    AfterOnGameManager(1.5f, [taxi](CasyCanvasController& p) {
+        SetActive(taxi ? p.btnTaxiContinueModalFinish : p.btnContinueModalFinish, true);
+    });
+}
+
+void CasyCanvasController::FinishTask(bool isDoubleUp) {
+    // The doubled reward waits for its advert, which the advert manager shows; until an advert
+    // can be shown the button does nothing and continue stays usable.
+    if (isDoubleUp) return;
+    HideFinishLevelModal(false);
+}
+
+void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
+    GameManager& gm = *GameManager::instance;
+    gm.searchForGC = true;
+    std::shared_ptr<PlayerData> p = gm.playerData;
+    if (p->isFirstTime) p->isFirstTime = false;
+    p->races += 1;
+    TrakKontroller& t = *finishedTrack;
+    p->lastRaceId = t.rakeTrakId;
+    gm.SetPlayerData(p);
+    PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
+                                              isDoubleUp);
+    activateParkButton = false;
+    SetActive(pauseUiButton, false);
+    if (t.racetype == RaceType::Taxi)
+        SetActive(finishTaxiModal, false);
+    else
+        SetActive(parkingLevelModal, false);
+    if (p->races == 1 || p->races > 3) gm.loadStateIntro = IntroState::SelectTrack;
+    gm.searchForGC = true;
+    gm.LoadScene(0);
+}
+
+void CasyCanvasController::CloseFirstTimeModal() {
+    SetActive(firstTimeModal, false);
+}
+
+void CasyCanvasController::StartTaxiMission(InGameTrackController* selectedTrack) {
+    if (!selectedTrack || selectedTrack->raceType != RaceType::Taxi) return;
+    timerStart = true;
+    SetActive(startTaxiModal, true);
+}
+
+void CasyCanvasController::CloseStartTaxiModal() {
+    SetActive(startTaxiModal, false);
+    SetActiveVehicleControl(true);
+}
+
+void CasyCanvasController::SetActiveVehicleControl(bool controllable) {
+    if (auto* car = ActiveVehicle(GetWorld())) car->canControl = controllable;
+}
+
+// ---- Parking
+
+void CasyCanvasController::SetActiveParkingPoints(bool value) {
+    for (auto& o : parkingUiPoints) SetActive(o, value);
+    if (value)
+        for (auto& image : parkingUiPointsImage)
+            if (image) image->SetColor(kUnlitStar);
+}
+
+void CasyCanvasController::SetGoodParkingPoints(int hitPoints, bool isFinishParkingModal) {
+    auto& stars = isFinishParkingModal ? parkingFinishModalUiPointsImage : parkingUiPointsImage;
+    currentHitPoints = hitPoints;
+    for (auto& image : stars)
+        if (image) image->SetColor(kUnlitStar);
+    const int lit = std::clamp(hitPoints, 0, int(stars.size()));
+    for (int i = 0; i < lit; ++i)
+        if (stars[size_t(i)]) stars[size_t(i)]->SetColor(kLitStar);
+    activateParkButton = hitPoints > 0;
+}
+
+void CasyCanvasController::ParkCar() {
+    levelController->FinishTask();
+}
+
+void CasyCanvasController::ParkButtonStep() {
+    if (!activateParkButton) {
+        SetActive(parkngUiButton, false);
+    } else if (parkngUiButton && !parkngUiButton->ActiveSelf()) {
+        parkngUiButton->SetActive(true);
+        AfterOnGameManager(1.5f, [](CasyCanvasController& p) { p.levelController->FinishTask(); });
+    }
+}
+
+// ---- Speed limits and police
+
+void CasyCanvasController::ShowSpeedLimitWarning(float numberTimes) {
+    if (speedLimitBreaksNumber) speedLimitBreaksNumber->SetText(engine::text::Real(numberTimes));
+    SetActive(speedLimitModal, true);
+    AfterOnGameManager(2.0f, [](CasyCanvasController& p) { SetActive(p.speedLimitModal, false); });
+}
+
+void CasyCanvasController::CountdownStep() {
+    timeLeft -= 0.01f;  // per frame: the countdown runs on while the game is paused
+    const std::string shown = engine::text::Real(timeLeft);
+    if (Timer) Timer->SetText(shown.substr(0, std::min<size_t>(2, shown.size())));
+    if (timeLeft <= 0) ShowPoliceModal(PoliceModalType::TimeOver);
+}
+
+void CasyCanvasController::ShowPoliceModal(PoliceModalType type) {
+    policeModalUsed = type;
+    const bool timeOver = type == PoliceModalType::TimeOver;
+    SetActive(timeOver ? timeOverPoliceModal : speedLimitPoliceModal, true);
+    Object retry = timeOver ? timeOverPoliceRetryButton : speedLimitPoliceRetryButton;
+    if (retry && !retry->ActiveSelf() && retryButtonDue_ != retry) {
+        retryButtonDue_ = retry;
+        retryButtonAt_ = GetWorld().GetTime().unscaledTime + 0.5;
+    }
+    GetWorld().GetTime().timeScale = 0;
+}
+
+void CasyCanvasController::ClosePoliceModal() {
+    if (policeModalUsed == PoliceModalType::TimeOver) {
+        SetActive(timeOverPoliceModal, false);
+        timeLeft = timing;
+    } else {
+        if (auto* car = ActiveVehicle(GetWorld()))
+            if (auto* detail = car->GetComponent<CarDetailController>())
+                detail->speedLimitWarnings = 0;
+        SetActive(speedLimitPoliceModal, false);
+    }
+    GetWorld().GetTime().timeScale = 1;
+}
+
+void CasyCanvasController::RetryLevelAfterPoliceStop() {
+    if (policeModalUsed == PoliceModalType::TimeOver) {
+        SetActive(timeOverPoliceModal, false);
+        timeLeft = timing;
+    } else {
+        SetActive(speedLimitPoliceModal, false);
+        if (auto* car = ActiveVehicle(GetWorld()))
+            if (auto* detail = car->GetComponent<CarDetailController>())
+                detail->speedLimitWarnings = 0;
+    }
+    engine::SceneObject* lc = GetWorld().FindWithTag("LevelController");
+    engine::Ref<LevelController> level = lc ? lc->GetComponent<LevelController>() : nullptr;
+    level->StartGame(true);
+    GetWorld().GetTime().timeScale = 1;
+}
+
+// ---- Pause
+
+void CasyCanvasController::OpenPausePanel() {
+    SetActive(pausePanel, true);
+    GameManager::instance->PauseGame();
+}
+
+void CasyCanvasController::ClosePausePanel() {
+    SetActive(pausePanel, false);
+    GameManager::instance->ResumeGame();
+}
+
+void CasyCanvasController::BackToMenu() {
+    SetActive(pausePanel, false);
+    GameManager& gm = *GameManager::instance;
+    gm.ResumeGame();  // the scene change waits on game time
+    gm.loadStateIntro = IntroState::SelectTrack;
+    gm.searchForGC = true;
+    gm.LoadScene(0);
+}
+
+void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d) {
+    using T = CasyCanvasController;
+    d.Field("levelController", &T::levelController)
+        .Field("finishedTrack", &T::finishedTrack)
+        .Field("pauseUiButton", &T::pauseUiButton)
+        .Field("firstTimeModal", &T::firstTimeModal)
+        .Field("parkingLevelModal", &T::parkingLevelModal)
+        .Field("cashReward", &T::cashReward)
+        .Field("dragPointsReward", &T::dragPointsReward)
+        .Field("raceType", &T::raceType)
+        .Field("missionNumber", &T::missionNumber)
+        .Field("finishTaxiModal", &T::finishTaxiModal)
+        .Field("taxiCashReward", &T::taxiCashReward)
+        .Field("taxiDragPointsReward", &T::taxiDragPointsReward)
+        .Field("taxiRaceType", &T::taxiRaceType)
+        .Field("taxiMissionNumber", &T::taxiMissionNumber)
+        .Field("btnContinueModalFinish", &T::btnContinueModalFinish)
+        .Field("btnTaxiContinueModalFinish", &T::btnTaxiContinueModalFinish)
+        .Field("FinishX2Parking", &T::FinishX2Parking)
+        .Field("FinishX2Taxi", &T::FinishX2Taxi)
+        .Field("sliderFinishX2Parking", &T::sliderFinishX2Parking)
+        .Field("sliderFinishX2Taxi", &T::sliderFinishX2Taxi)
+        .Field("sliderValue", &T::sliderValue)
+        .Field("startTaxiModal", &T::startTaxiModal)
+        .Field("isFreeCity", &T::isFreeCity)
+        .Field("cameraBtn", &T::cameraBtn)
+        .Field("pausePanel", &T::pausePanel)
+        .Field("timerStart", &T::timerStart)
+        .Field("timeLeft", &T::timeLeft)
+        .Field("timing", &T::timing)
+        .Field("Timer", &T::Timer)
+        .Field("currentHitPoints", &T::currentHitPoints)
+        .Field("activateParkButton", &T::activateParkButton)
+        .Field("parkingUiPoints", &T::parkingUiPoints)
+        .Field("parkingUiPointsImage", &T::parkingUiPointsImage)
+        .Field("parkingFinishModalUiPointsImage", &T::parkingFinishModalUiPointsImage)
+        .Field("parkngUiButton", &T::parkngUiButton)
+        .Field("speedLimitModal", &T::speedLimitModal)
+        .Field("speedLimitBreaksNumber", &T::speedLimitBreaksNumber)
+        .Field("speedLimitPoliceModal", &T::speedLimitPoliceModal)
+        .Field("speedLimitPoliceRetryButton", &T::speedLimitPoliceRetryButton)
+        .Field("timeOverPoliceModal", &T::timeOverPoliceModal)
+        .Field("timeOverPoliceRetryButton", &T::timeOverPoliceRetryButton)
+        .Operation("FinishTask", &T::FinishTask)
+        .Operation("CloseFirstTimeModal", &T::CloseFirstTimeModal)
+        .Operation("CloseStartTaxiModal", &T::CloseStartTaxiModal)
+        .Operation("ParkCar", &T::ParkCar)
+        .Operation("ViewAddToContinueAfterPoliceStop", &T::ViewAddToContinueAfterPoliceStop)
+        .Operation("ClosePoliceModal", &T::ClosePoliceModal)
+        .Operation("RetryLevelAfterPoliceStop", &T::RetryLevelAfterPoliceStop)
+        .Operation("OpenPausePanel", &T::OpenPausePanel)
+        .Operation("ClosePausePanel", &T::ClosePausePanel)
+        .Operation("BackToMenu", &T::BackToMenu);
+}
+
+DS_REGISTER_COMPONENT(CasyCanvasController);
+
+}  // namespace game

@@ -1,0 +1,108 @@
+#include "game/missions/LevelController.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene/World.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/TrakKontroller.h"
+#include "game/missions/CasyCanvasController.h"
+#include "game/missions/InGameTrackController.h"
+#include "game/vehicle/CarDetailController.h"
+#include "vehiclekit/setup/VehicleSceneManager.h"
+
+namespace game {
+
+using vehiclekit::VehicleController;
+using vehiclekit::VehicleSceneManager;
+
+engine::SceneObject& LevelController::Tagged(const char* tag) {
+    engine::SceneObject* o = GetWorld().FindWithTag(tag);
+    // A level without its panel or minimap is broken scene data: say which, do not crash later.
+    if (!o) throw std::runtime_error(std::string("the level has no object tagged \"") + tag + "\"");
+    return *o;
+}
+
+VehicleController* LevelController::TemplateVehicle(bool isRespawn) {
+    if (isRespawn) {
+        VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
+        return m ? m->activePlayerVehicle.Get() : nullptr;
+    }
+    VehicleController* chosen =
+        GameManager::instance ? GameManager::instance->SelectedCar.Get() : nullptr;
+    if (chosen && !chosen->allWheels.empty()) return chosen;
+    if (chosen && standInCar) chosen->Object().SetActive(false);
+    return standInCar ? standInCar.Get() : chosen;
+}
+
+void LevelController::StartGame(bool isRespawn) {
+    engine::SceneObject& canvas = Tagged("CasyCanvas");
+    engine::SceneObject& minimap = Tagged("MinimapCam");
+    casyCanvas = canvas.GetComponent<CasyCanvasController>();
+    if (!casyCanvas)
+        throw std::runtime_error("the object tagged \"CasyCanvas\" has no CasyCanvasController");
+    VehicleController* v = TemplateVehicle(isRespawn);
+    if (!v) throw std::runtime_error("there is no vehicle to place: no SelectedCar, no standInCar");
+
+    // The template stays in the scene, inactive; the player drives a copy of it.
+    v->Object().SetActive(false);
+
+    GameManager& gm = *GameManager::instance;
+    if (gm.raceType != RaceType::FreeRide) {
+        TrakKontroller& card = *gm.selectedTrack;
+        for (auto& track : listOfTraks) {
+            if (!track || track->ID != card.rakeTrakId || track->raceType != card.racetype)
+                continue;
+            track->Object().SetActive(true);
+            activeTrak = track;
+            standardSpanPos = activeTrak->StartTrackMission();
+            if (activeTrak->raceType == RaceType::DrivingSchool)
+                casyCanvas->SetActiveParkingPoints(true);
+            break;
+        }
+    }
+
+    engine::Vec3 position{0, 0, 0};
+    engine::Quat rotation = engine::Identity();
+    if (standardSpanPos) {
+        position = standardSpanPos->transform.Position();
+        rotation = standardSpanPos->transform.Rotation();
+    }
+    VehicleController& car =
+        VehicleSceneManager::Of(GetWorld()).SpawnPlayerVehicle(*v, position, rotation);
+
+    // The minimap's follower is added with the driving screen; the camera itself must be there.
+    (void)minimap;
+    if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
+}
+
+void LevelController::FinishTask() {
+    if (auto* m = VehicleSceneManager::Find(GetWorld()); m && m->activePlayerVehicle)
+        m->activePlayerVehicle->canControl = false;
+    casyCanvas->ShowFinishLevelModal(activeTrak.Get());
+}
+
+void LevelController::StartTaxiMission() {
+    casyCanvas->StartTaxiMission(activeTrak.Get());
+}
+
+void LevelController::FinishTaxiMission() {
+    casyCanvas->ShowFinishLevelModal(activeTrak.Get());
+}
+
+void LevelController::Describe(engine::Description<LevelController>& d) {
+    using T = LevelController;
+    d.Field("standardSpanPos", &T::standardSpanPos)
+        .Field("listOfTraks", &T::listOfTraks)
+        .Field("activeTrak", &T::activeTrak)
+        .Field("casyCanvas", &T::casyCanvas)
+        .Field("standInCar", &T::standInCar)
+        .Operation("FinishTask", &T::FinishTask)
+        .Operation("StartTaxiMission", &T::StartTaxiMission)
+        .Operation("FinishTaxiMission", &T::FinishTaxiMission)
+        .Operation("StartGame", &T::StartGame);
+}
+
+DS_REGISTER_COMPONENT(LevelController);
+
+}  // namespace game

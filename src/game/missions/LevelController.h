@@ -1,0 +1,41 @@
+#pragma once
+// Starts the chosen mission in the level: switches its track on, places a copy of the chosen
+// vehicle at its start, and relays the mission's end and the taxi fare's steps to the panel.
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "vehiclekit/control/VehicleController.h"
+
+namespace game {
+
+class CasyCanvasController;
+class InGameTrackController;
+
+class LevelController : public engine::Behaviour {
+public:
+    // The start pose: the scene's own (the free city), replaced by the track's once one is taken.
+    engine::Ref<engine::SceneObject> standardSpanPos;
+    std::vector<engine::Ref<InGameTrackController>> listOfTraks;
+    engine::Ref<InGameTrackController> activeTrak;
+    engine::Ref<CasyCanvasController> casyCanvas;
+    // Driven when the game manager holds no vehicle that can drive (the level run on its own,
+    // or a garage display car without wheels).
+    engine::Ref<vehiclekit::VehicleController> standInCar;
+
+    void StartGame(bool isRespawn);
+    void FinishTask();
+    void StartTaxiMission();
+    void FinishTaxiMission();
+
+    static void Describe(engine::Description<LevelController>& d);
+
+protected:
+    void FirstFrame() override { StartGame(false); }
+
+private:
+    vehiclekit::VehicleController* TemplateVehicle(bool isRespawn);
+    engine::SceneObject& Tagged(const char* tag);
+};
+
+}  // namespace game
