@@ -175,12 +175,14 @@ reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (900, 520), [
     button("Close", (1, 1), (-90, -55), (140, 70), "Close", [call("CloseRewardPanel")],
            color=(0.35, 0.38, 0.45, 1), font=30)], active=False)
 
+# Scaled by the screen's height, as the menu's canvas is: a wide phone gets more room at the
+# sides, never less above and below.
 canvas = {"name": "GarageCanvas", "components": [
-    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 1}],
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 1}],
     "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
 
 notice = {"name": "NotEnoughMoney", "components": [
-    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20},
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 20},
     {"type": "SelfDestroyController", "AutoDestory": True, "waitTiming": 2.5}],
     # Below the car screen's heading, between the detail panel and the buying panel.
     "children": [panel("Panel", (0.5, 1), (0, -290), (700, 130), [
