@@ -173,7 +173,9 @@ free = button("FreeCity", (0, 0), (200, 70), (320, 90), "Free city", [call("SetF
 reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (900, 520), [
     label("Heading", (0.5, 1), (0, -60), (560, 60), "Daily reward", 44, bold=True),
     button("Close", (1, 1), (-90, -55), (140, 70), "Close", [call("CloseRewardPanel")],
-           color=(0.35, 0.38, 0.45, 1), font=30)], active=False)
+           color=(0.35, 0.38, 0.45, 1), font=30)], color=(0.05, 0.07, 0.1, 0.97), active=False)
+# It opens over the car screen: nothing below may show through or take a click.
+reward["components"][1]["blocksClicks"] = True
 
 # Scaled by the screen's height, as the menu's canvas is: a wide phone gets more room at the
 # sides, never less above and below.

@@ -715,7 +715,8 @@ struct Renderer::Impl {
         const std::vector<KeyMapRow>& rows = KeyMap();
         float h = line * (static_cast<float>(rows.size()) + 2), w = 460 * k;
         ScreenRect panel{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
-        Rect(panel, {0, 0, 0, 0.8f}, 16 * k);
+        Rect(panel, {0.02f, 0.03f, 0.06f, 0.94f},
+             16 * k);  // the screen below must not show through
         float y = panel.y + line * 0.5f;
         Text("Keys", {panel.x, y, w, line}, 20 * k, Color::White(),
              engine::TextAlignment::MiddleCenter, true);
