@@ -114,17 +114,17 @@ top = panel("TopBar", (0.5, 1), (0, -55), (1860, 90), [
 # left of the car, below the screen's heading and clear of the browse arrow and the Back button.
 def row(name, caption, y, value=None):
     kids = [label(name + "Caption", (0, 1), (95, y), (150, 36), caption, 22, "MiddleLeft")]
-    kids.append(value or label(name, (0, 1), (290, y), (240, 36), "", 24, "MiddleLeft"))
+    kids.append(value or label(name, (0, 1), (305, y), (260, 36), "", 22, "MiddleLeft"))
     return kids
 
 def rating(name, y):
-    return {"name": name, "components": [at((0, 1), (290, y), (220, 16)),
+    return {"name": name, "components": [at((0, 1), (300, y), (230, 16)),
             {"type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
              "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [1.0, 0.76, 0.15, 1],
              "handleColor": [1, 1, 1, 0]}]}
 
-details = panel("Details", (0, 0.5), (360, 20), (420, 440),
-    [label("Title", (0.5, 1), (0, -40), (380, 56), "", 36, bold=True)]
+details = panel("Details", (0, 0.5), (370, 20), (440, 440),
+    [label("Title", (0.5, 1), (0, -40), (400, 56), "", 36, bold=True)]
     + row("Rank", "Rank", -95) + row("Engine", "Engine", -140) + row("Gearbox", "Gearbox", -185)
     + row("Drivetrain", "Drive", -230)
     + row("Acceleration", "Acceleration", -285, rating("Acceleration", -285))
