@@ -76,6 +76,7 @@ garage = {
         "pretMasinaCash": "GarageCanvas/Buy/PriceCash", "pretMasinaDp": "GarageCanvas/Buy/PriceDp",
         "btnPretMasinaCash": "GarageCanvas/Buy/BuyCash/Label", "btnPretMasinaDp": "GarageCanvas/Buy/BuyDp/Label",
         "engineUi": "GarageCanvas/Details/Engine", "transmissionUi": "GarageCanvas/Details/Drivetrain",
+        "carDetailPanels": ["GarageCanvas/Details"],
         "NotEnoughMoneyModal": "@NotEnoughMoney",
         "playerCash": "GarageCanvas/TopBar/Cash", "playerDp": "GarageCanvas/TopBar/Dp",
         "playerCash2": "GarageCanvas/Buy/YourCash", "playerDp2": "GarageCanvas/Buy/YourDp",
@@ -109,13 +110,30 @@ top = panel("TopBar", (0.5, 1), (0, -55), (1860, 90), [
     label("Cars", (1, 0.5), (-380, 0), (220, 60), "Cars: 0", 30),
     label("Missions", (1, 0.5), (-150, 0), (260, 60), "Missions: 0", 30),
 ])
-details = panel("Details", (0, 0.5), (360, 40), (420, 300), [
-    label("Heading", (0.5, 1), (0, -40), (380, 50), "Vehicle", 30, bold=True),
-    label("EngineCaption", (0, 1), (100, -105), (160, 40), "Engine", 24, "MiddleLeft"),
-    label("Engine", (0, 1), (270, -105), (260, 40), "", 24, "MiddleLeft"),
-    label("DrivetrainCaption", (0, 1), (100, -160), (160, 40), "Drive", 24, "MiddleLeft"),
-    label("Drivetrain", (0, 1), (270, -160), (260, 40), "", 24, "MiddleLeft"),
-])
+# The vehicle's record: name, rank, engine, gearbox, drive and the three ratings out of 10. It sits
+# left of the car, below the screen's heading and clear of the browse arrow and the Back button.
+def row(name, caption, y, value=None):
+    kids = [label(name + "Caption", (0, 1), (95, y), (150, 36), caption, 22, "MiddleLeft")]
+    kids.append(value or label(name, (0, 1), (305, y), (260, 36), "", 22, "MiddleLeft"))
+    return kids
+
+def rating(name, y):
+    return {"name": name, "components": [at((0, 1), (300, y), (230, 16)),
+            {"type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
+             "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [1.0, 0.76, 0.15, 1],
+             "handleColor": [1, 1, 1, 0]}]}
+
+details = panel("Details", (0, 0.5), (370, 20), (440, 440),
+    [label("Title", (0.5, 1), (0, -40), (400, 56), "", 36, bold=True)]
+    + row("Rank", "Rank", -95) + row("Engine", "Engine", -140) + row("Gearbox", "Gearbox", -185)
+    + row("Drivetrain", "Drive", -230)
+    + row("Acceleration", "Acceleration", -285, rating("Acceleration", -285))
+    + row("Handling", "Handling", -335, rating("Handling", -335))
+    + row("Braking", "Braking", -385, rating("Braking", -385)))
+details["components"].append({"type": "GarageCarDetailController",
+    "titleTextPro2": "./Details/Title", "rank": "./Details/Rank", "gearbox": "./Details/Gearbox",
+    "engine": "./Details/Engine", "accelerationSlider": "./Details/Acceleration",
+    "handlingSlider": "./Details/Handling", "brakingSlider": "./Details/Braking"})
 nav = [
     button("Previous", (0, 0.5), (60, -80), (90, 140), "<", [call("PreviousVehicle")], font=60),
     button("Next", (1, 0.5), (-60, -80), (90, 140), ">", [call("NextVehicle")], font=60),
@@ -153,18 +171,25 @@ views = panel("Views", (0.5, 0), (0, 70), (620, 100), [
 free = button("FreeCity", (0, 0), (200, 70), (320, 90), "Free city", [call("SetFreeCityType")],
               color=(1, 1, 1, 1), font=32)
 reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (900, 520), [
-    label("Heading", (0.5, 1), (0, -60), (800, 60), "Daily reward", 44, bold=True)], active=False)
+    label("Heading", (0.5, 1), (0, -60), (560, 60), "Daily reward", 44, bold=True),
+    button("Close", (1, 1), (-90, -55), (140, 70), "Close", [call("CloseRewardPanel")],
+           color=(0.35, 0.38, 0.45, 1), font=30)], color=(0.05, 0.07, 0.1, 0.97), active=False)
+# It opens over the car screen: nothing below may show through or take a click.
+reward["components"][1]["blocksClicks"] = True
 
+# Scaled by the screen's height, as the menu's canvas is: a wide phone gets more room at the
+# sides, never less above and below.
 canvas = {"name": "GarageCanvas", "components": [
-    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 1}],
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 1}],
     "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
 
 notice = {"name": "NotEnoughMoney", "components": [
-    {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20},
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 20},
     {"type": "SelfDestroyController", "AutoDestory": True, "waitTiming": 2.5}],
-    "children": [panel("Panel", (0.5, 1), (0, -200), (760, 150), [
-        label("Text", (0.5, 0.5), (0, 18), (700, 60), "Not enough money", 40, bold=True, color=[1, 0.45, 0.35, 1]),
-        label("Hint", (0.5, 0.5), (0, -35), (700, 40), "Finish missions to earn cash and drag points", 24)],
+    # Below the car screen's heading, between the detail panel and the buying panel.
+    "children": [panel("Panel", (0.5, 1), (0, -290), (700, 130), [
+        label("Text", (0.5, 0.5), (0, 20), (660, 56), "Not enough money", 40, bold=True, color=[1, 0.45, 0.35, 1]),
+        label("Hint", (0.5, 0.5), (0, -34), (660, 40), "Finish missions to earn cash and drag points", 24)],
         color=(0.1, 0.02, 0.02, 0.85))]}
 
 doc = {"include": ["scenes/vehicles.json"], "templates": [notice], "objects": [garage, canvas]}

@@ -86,7 +86,7 @@ expect active Menu/Screens/Track/Lists/Taxi false
 expect active Menu/Screens/Track/Back false
 expect text )") + kSchool + R"(2/Title "Level 2"
 expect text )" + kSchool + R"(2/Cash/Value "+ 140$"
-expect text )" + kSchool + R"(2/Drag/Value "+ 14$"
+expect text )" + kSchool + R"(2/Drag/Value "+ 14Dp"
 expect text )" + kSchool + R"(2/Xp/Value "500Xp"
 press )" + kSchool + R"(1/Play
 expect field GameManager GameManager.selectedTrackID 1

@@ -8,6 +8,7 @@
 
 #include "app/render/Font.h"
 #include "app/render/Gl.h"
+#include "app/render/KeyMap.h"
 #include "app/render/Meshes.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -711,23 +712,25 @@ struct Renderer::Impl {
     void DrawHelp() {
         float k = screen.y / 720.0f;
         float line = 26 * k;
-        auto actions = engine::InputActions();
-        float h = line * (static_cast<float>(actions.size()) + 3), w = 460 * k;
+        const std::vector<KeyMapRow>& rows = KeyMap();
+        float h = line * (static_cast<float>(rows.size()) + 2), w = 460 * k;
         ScreenRect panel{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
-        Rect(panel, {0, 0, 0, 0.8f}, 16 * k);
+        Rect(panel, {0.02f, 0.03f, 0.06f, 0.94f},
+             16 * k);  // the screen below must not show through
         float y = panel.y + line * 0.5f;
         Text("Keys", {panel.x, y, w, line}, 20 * k, Color::White(),
              engine::TextAlignment::MiddleCenter, true);
         y += line;
+        // What a key does takes more room than the key's name.
+        const float split = w * 0.62f;
         auto row = [&](std::string_view name, std::string_view keys) {
-            Text(name, {panel.x + 24 * k, y, w * 0.5f, line}, 17 * k, Color::White(),
+            Text(name, {panel.x + 24 * k, y, split - 24 * k, line}, 17 * k, Color::White(),
                  engine::TextAlignment::MiddleLeft, false);
-            Text(keys, {panel.x + w * 0.5f, y, w * 0.5f - 24 * k, line}, 17 * k,
-                 {1, 0.85f, 0.4f, 1}, engine::TextAlignment::MiddleRight, false);
+            Text(keys, {panel.x + split, y, w - split - 24 * k, line}, 17 * k, {1, 0.85f, 0.4f, 1},
+                 engine::TextAlignment::MiddleRight, false);
             y += line;
         };
-        for (const auto& a : actions) row(a.name, a.keys);
-        row("FullScreen", "F11");
+        for (const KeyMapRow& r : rows) row(r.does, r.keys);
     }
 };
 

@@ -53,11 +53,13 @@ public:
         std::function<void(Living*)> set;
         SceneObject* base;
         std::string where;
+        const void* field = nullptr;  // the field whose reading asked for it
     };
 
     void ResolveLater(std::string path, const TypeInfo* componentType,
                       std::function<void(Living*)> set) override {
-        pending_.push_back(Pending{std::move(path), componentType, std::move(set), base_, where_});
+        pending_.push_back(
+            Pending{std::move(path), componentType, std::move(set), base_, where_, field_});
     }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
@@ -264,9 +266,16 @@ private:
         }
         const FieldInfo* f = c.Type().FindField(key);
         if (!f) Fail(path, type + "." + key + ": unknown field");
+        void* slot = f->at(c);
+        // An override replaces a value read before: that value's references must not land in
+        // storage the new one has freed (a list's elements).
+        for (Pending& p : pending_)
+            if (p.field == slot) p.set = [](Living*) {};
         where_ = path + ": " + type + "." + key;
-        if (auto err = f->type->FromJson(f->at(c), v, *this))
-            Fail(path, type + "." + key + ": expected " + *err + ", found " + Shown(v));
+        field_ = slot;
+        auto err = f->type->FromJson(slot, v, *this);
+        field_ = nullptr;
+        if (err) Fail(path, type + "." + key + ": expected " + *err + ", found " + Shown(v));
     }
 
     void Override(SceneObject& root, const std::string& rootPath, const std::string& key,
@@ -367,6 +376,7 @@ private:
     SceneObject* base_ = nullptr;
     SceneObject* holder_ = nullptr;
     std::string where_;
+    const void* field_ = nullptr;
     int includeDepth_ = 0;
     uint64_t firstCreation_ = 0;
 };

@@ -10,7 +10,8 @@ void CreditHolderController::PerFrame() {
     GameManager* gm = GameManager::instance.Get();
     if (!gm || !gm->playerData) return;  // nothing to show before the profile is loaded
     if (credit) credit->text = engine::text::Int(gm->playerData->cash) + " $";
-    if (dragPoints) dragPoints->text = engine::text::Int(gm->playerData->dragPoints) + " $";
+    // Drag points are not cash: they carry their own sign.
+    if (dragPoints) dragPoints->text = engine::text::Int(gm->playerData->dragPoints) + " Dp";
 }
 
 void CreditHolderController::Describe(engine::Description<CreditHolderController>& d) {

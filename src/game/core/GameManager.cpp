@@ -35,16 +35,22 @@ void GameManager::WaitFunc(float seconds, std::function<void()> action) {
 }
 
 void GameManager::LoadScene(int sceneIndex) {
+    if (changePending_) return;
+    changePending_ = true;
     if (sceneIndex == 0) gameState = loadStateIntro;
     WaitFunc(1.0f, [this, sceneIndex] { StartLoadingSceneAfterAnimation(sceneIndex); });
 }
 
 void GameManager::StartLoadingSceneAfterAnimation(int sceneIndex) {
+    if (loading_) return;  // one load at a time, and one bar for it
     if (systemPrefabs.empty() || !systemPrefabs[0]) {
         GetWorld().GetLog().Write(
             "GameManager: systemPrefabs holds no loading bar; the scene change does not start");
+        changePending_ = false;
         return;
     }
+    changePending_ = true;
+    loading_ = true;
     KeepSelectedTrack();
     engine::SceneObject& bar = GetWorld().Copy(*systemPrefabs[0]);
     loadingMenuCanvas = &bar;
@@ -69,10 +75,10 @@ bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load, int 
                 menu->slider->SetValue(std::clamp(load->progress / 0.9f, 0.0f, 1.0f));
         return false;
     }
-    std::erase_if(instancedSystemPrefabs, [this](const engine::Ref<engine::SceneObject>& o) {
-        return o == loadingMenuCanvas || !o;
-    });
-    if (loadingMenuCanvas) GetWorld().Destroy(*loadingMenuCanvas);
+    EndSceneChange();
+    // A load that failed left the old scene running: its garage is still the one in charge, and
+    // the vehicles handed to it are still in use.
+    if (!load->error.empty()) return true;
     if (sceneIndex == 0) ReleaseHandedVehicles();
     if (searchForGC) {
         WaitFunc(0.5f, [this] {
@@ -98,6 +104,16 @@ void GameManager::ReleaseHandedVehicles() {
     for (const auto& kept : handedVehicles_)
         if (kept) GetWorld().Destroy(*kept);
     handedVehicles_.clear();
+}
+
+void GameManager::EndSceneChange() {
+    std::erase_if(instancedSystemPrefabs, [this](const engine::Ref<engine::SceneObject>& o) {
+        return o == loadingMenuCanvas || !o;
+    });
+    if (loadingMenuCanvas) GetWorld().Destroy(*loadingMenuCanvas);
+    loadingMenuCanvas = nullptr;
+    loading_ = false;
+    changePending_ = false;
 }
 
 void GameManager::SetSelektedTrak(TrakKontroller* trak) {

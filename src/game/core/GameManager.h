@@ -40,8 +40,11 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> instancedSystemPrefabs;
     engine::Ref<engine::SceneObject> loadingMenuCanvas;
 
+    // Asks for a scene change. While one is pending (from the request until its load has ended)
+    // every later request is ignored: a second drive press must not load the level twice.
     void LoadScene(int sceneIndex);
     void StartLoadingSceneAfterAnimation(int sceneIndex);
+    bool SceneChangePending() const { return changePending_; }
     void WaitFunc(float seconds, std::function<void()> action);
 
     std::shared_ptr<PlayerData> GetPlayerData() const { return playerData; }
@@ -78,8 +81,13 @@ private:
     bool CheckLoad(const std::shared_ptr<engine::SceneLoad>& load, int sceneIndex);
     void ReleaseHandedVehicles();
 
+    // Ends a change, loaded or not: every bar it showed goes and new requests are heard again.
+    void EndSceneChange();
+
     engine::Ref<engine::SceneObject> keptTrack_;
     std::vector<engine::Ref<engine::SceneObject>> handedVehicles_;
+    bool changePending_ = false;
+    bool loading_ = false;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
+#include "game/frontend/GarageCarDetailController.h"
 #include "game/vehicle/CarDetailController.h"
 
 namespace game {
@@ -43,6 +44,7 @@ void GarageController::Created() {
     // The free city stays locked until the experience is known to suffice.
     if (minimLevelBtn) minimLevelBtn->interactable = false;
     TintButton(minimLevelBtn, {0.5f, 0.5f, 0.5f, 1});
+    SetAllActive(freeCityLocked, true);
 }
 
 void GarageController::StartGarageData() {
@@ -106,6 +108,7 @@ void GarageController::SetFreeCityBtn() {
     if (!playerData || playerData->experience < kFreeCityExperience) return;
     if (minimLevelBtn) minimLevelBtn->interactable = true;
     TintButton(minimLevelBtn, {0, 1, 0, 1});
+    SetAllActive(freeCityLocked, false);
 }
 
 const GarageController::VehicleList* GarageController::CurrentList() const {
@@ -182,6 +185,8 @@ void GarageController::SetUiDetails(CarDetailController*) {
         std::string_view drive = engine::EnumToName(d->TipTractiune);
         SetText(transmissionUi, drive.empty() ? engine::text::Int(static_cast<int>(d->TipTractiune))
                                               : std::string(drive));
+        for (const auto& panel : carDetailPanels)
+            if (panel) panel->SetDetails(d);
     }
     CheckCoolDown();
     SetBuyButtons();
@@ -308,6 +313,11 @@ void GarageController::SetTuningOption(int option) {
     positionToMoveAt = cameraPositionsInGarage[static_cast<size_t>(viewpoint)];
 }
 
+void GarageController::CloseRewardPanel() {
+    // Hidden, not destroyed: the garage opens the same panel again at its next start.
+    if (rewardPanel) rewardPanel->SetActive(false);
+}
+
 void GarageController::PerFrame() {
     ShowCooldownCountdown();
     GlideCamera();
@@ -382,6 +392,8 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Field("carsGUI", &G::carsGUI)
         .Field("racesGUI", &G::racesGUI)
         .Field("minimLevelBtn", &G::minimLevelBtn)
+        .Field("freeCityLocked", &G::freeCityLocked)
+        .Field("carDetailPanels", &G::carDetailPanels)
         .Field("rewardPanel", &G::rewardPanel)
         .Field("mmc", &G::mmc)
         .Field("cameraPivotPosition", &G::cameraPivotPosition)
@@ -402,7 +414,8 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Operation("SetCanvasState", &G::SetCanvasState)
         .Operation("SetFreeCityType", &G::SetFreeCityType)
         .Operation("SetFreeCityBtn", &G::SetFreeCityBtn)
-        .Operation("SetTuningOption", &G::SetTuningOption);
+        .Operation("SetTuningOption", &G::SetTuningOption)
+        .Operation("CloseRewardPanel", &G::CloseRewardPanel);
 }
 
 DS_REGISTER_COMPONENT(GarageController);

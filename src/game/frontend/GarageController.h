@@ -20,6 +20,7 @@ class TextLabel;
 namespace game {
 
 class CarDetailController;
+class GarageCarDetailController;
 class MusicManagerController;
 
 class GarageController : public engine::Behaviour {
@@ -52,6 +53,9 @@ public:
     engine::Ref<engine::TextLabel> playerDp, playerDp2;
     engine::Ref<engine::TextLabel> experienceGUI, carsGUI, racesGUI;
     engine::Ref<engine::Button> minimLevelBtn;  // the free-city button
+    ObjectList freeCityLocked;  // says what opens the free city; shown while it is locked
+    // The panels that show the shown vehicle's name, rank, gearbox and ratings.
+    std::vector<engine::Ref<GarageCarDetailController>> carDetailPanels;
     engine::Ref<engine::SceneObject> rewardPanel;
     engine::Ref<MusicManagerController> mmc;  // the menu music
 
@@ -83,6 +87,7 @@ public:
     void SetFreeCityBtn();
     void SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleController* vehicle);
     void SetTuningOption(int option);
+    void CloseRewardPanel();  // the reward panel's close button
 
     bool ShowCooldown() const { return showCooldown; }
     engine::DateTime CoolDownUntilDate() const { return coolDownUntilDate; }

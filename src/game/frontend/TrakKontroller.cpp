@@ -35,7 +35,8 @@ bool TrakKontroller::SetDetails() {
     SetLabel(Description, racetypeDescription);
     SetLabel(MinimExperienkeGUI, engine::text::Int(MinimExperienke) + "Xp");
     SetLabel(KashRewardGUI, "+ " + engine::text::Real(cashReward) + "$");
-    SetLabel(DragPointsRewardGUI, "+ " + engine::text::Real(dragPointsReward) + "$");
+    // Drag points carry their own sign, as the garage's balances do: "$" would read as cash.
+    SetLabel(DragPointsRewardGUI, "+ " + engine::text::Real(dragPointsReward) + "Dp");
     return isLocked;
 }
 

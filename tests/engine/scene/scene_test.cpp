@@ -287,13 +287,15 @@ TEST_F(SceneTest, AScenePartInItsOwnFileJoinsTheScene) {
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "part.json") << R"({
       "templates": [ {"name": "Post", "components": [ {"type": "Marker", "index": 4} ]} ],
-      "objects": [ {"name": "Garage", "components": [ {"type": "Everything", "target": "Menu"} ]} ]})";
+      "objects": [ {"name": "Garage", "components": [ {"type": "Everything", "target": "Menu",
+          "targets": ["Menu"]} ]} ]})";
     std::ofstream(dir / "scenes" / "broken_part.json")
         << R"({"objects": [ {"name": "X", "layer": 99} ]})";
     loader.SetDataFolder(dir);
     SceneBuild b = loader.LoadAdditiveText(R"({"include": ["scenes/part.json"],
       "objects": [ {"name": "Menu", "children": [ {"name": "P", "template": "Post"} ]} ],
-      "set": { "Garage/#active": false, "Garage/Everything.count": 3 }})",
+      "set": { "Garage/#active": false, "Garage/Everything.count": 3,
+               "Garage/Everything.targets": ["Menu/P", "Menu"] }})",
                                            "scenes/menu.json");
     ASSERT_TRUE(b.Ok()) << b.error;
     EXPECT_EQ(At(world, "Garage").target.Get(),
@@ -302,6 +304,9 @@ TEST_F(SceneTest, AScenePartInItsOwnFileJoinsTheScene) {
     // The including scene adapts the part.
     EXPECT_FALSE(world.Find("Garage")->ActiveSelf());
     EXPECT_EQ(At(world, "Garage").count, 3);
+    // A list replaced whole, though the part's own list still had references to resolve.
+    EXPECT_EQ(At(world, "Garage").targets,
+              (std::vector<Ref<SceneObject>>{world.Find("Menu/P"), world.Find("Menu")}));
 
     World w;
     SceneLoader& l = w.Service<SceneManager>().Loader();

@@ -98,7 +98,7 @@ TEST_F(CreditsTest, LabelsShowBalancesAndAMissingLabelIsSkipped) {
     g.Frames(1);
     EXPECT_EQ(g.world.Find("Balance/Cash")->GetComponent<engine::TextLabel>()->text, "1500 $");
     EXPECT_EQ(g.world.Find("Both/Cash")->GetComponent<engine::TextLabel>()->text, "1500 $");
-    EXPECT_EQ(g.world.Find("Both/Drag")->GetComponent<engine::TextLabel>()->text, "42 $");
+    EXPECT_EQ(g.world.Find("Both/Drag")->GetComponent<engine::TextLabel>()->text, "42 Dp");
 }
 
 TEST_F(CreditsTest, AFailingSaveStopsTheStepAndReachesTheLog) {

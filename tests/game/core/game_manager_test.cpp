@@ -2,11 +2,15 @@
 // start after a menu load.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/GameFixture.h"
 #include "game/core/ButtonChangeSceneController.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadMenuController.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/TrakKontroller.h"
 
@@ -133,4 +137,88 @@ TEST_F(GameManagerTest, TheChosenTrackOutlivesTheMenu) {
     EXPECT_EQ(gm->GetSelectedTrack()->rakeTrakId, 3);
     EXPECT_FALSE(gm->GetSelectedTrack()->Object().ActiveInHierarchy());
     EXPECT_TRUE(g.world.FindAllWithTag("TrackHolder").empty());  // it shows nowhere
+}
+
+TEST(GameManagerSceneChange, RequestsWhileAChangeIsPendingAreIgnoredAndNoBarIsLeft) {
+    // The level keeps a marker across loads: a level built twice leaves two of them.
+    const char* level = R"({ "objects": [ { "name": "Level" },
+        { "name": "LevelBuilt", "keepAcrossLoads": true } ] })";
+    struct Case {
+        const char* name;
+        std::function<void(GameManager&, GameWorld&)> ask;
+    };
+    const Case cases[] = {
+        {"twice in one frame",
+         [](GameManager& gm, GameWorld&) {
+             gm.LoadScene(1);
+             gm.LoadScene(1);
+         }},
+        {"again within the waiting second",
+         [](GameManager& gm, GameWorld& g) {
+             gm.LoadScene(1);
+             g.Frames(30);
+             gm.LoadScene(1);
+         }},
+        {"again while the bar shows",
+         [](GameManager& gm, GameWorld&) {
+             gm.LoadScene(1);
+             // Started after the change's own timed action, so it runs in the bar's frame.
+             gm.WaitFunc(1.0f, [&gm] { gm.LoadScene(1); });
+         }},
+        {"the bar's step itself run twice",
+         [](GameManager& gm, GameWorld&) {
+             gm.LoadScene(1);
+             gm.WaitFunc(1.0f, [&gm] { gm.StartLoadingSceneAfterAnimation(1); });
+         }},
+        {"the menu asked for first",
+         [](GameManager& gm, GameWorld& g) {
+             gm.LoadScene(0);
+             g.Frames(10);
+             gm.LoadScene(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld g{"pending", kMenu, level};
+        ASSERT_EQ(g.Start(), "");
+        g.Frames(1);
+        GameManager& gm = *GameManager::instance;
+        const bool toMenu = std::string(c.name) == "the menu asked for first";
+        c.ask(gm, g);
+        EXPECT_TRUE(gm.SceneChangePending());
+        g.Frames(90);
+        EXPECT_FALSE(gm.SceneChangePending());
+        EXPECT_EQ(g.world.FindAll("LevelBuilt").size(), toMenu ? 0u : 1u);
+        EXPECT_EQ(g.world.Find("Garage") != nullptr, toMenu);
+        EXPECT_TRUE(gm.instancedSystemPrefabs.empty());
+        EXPECT_FALSE(gm.loadingMenuCanvas);
+        EXPECT_TRUE(g.world.FindComponents<LoadMenuController>().empty());
+
+        // Once the change is over, the next request is heard.
+        gm.LoadScene(toMenu ? 1 : 0);
+        g.Frames(62);
+        EXPECT_EQ(g.world.Find("Garage") != nullptr, !toMenu);
+        EXPECT_TRUE(g.world.FindComponents<LoadMenuController>().empty());
+    }
+}
+
+TEST(GameManagerSceneChange, ALoadThatFailsEndsTheChangeAndLeavesTheRunningGarageAlone) {
+    GameWorld g{"failed", kMenu, kLevel};
+    ASSERT_EQ(g.Start(), "");
+    g.Frames(1);
+    GameManager& gm = *GameManager::instance;
+    auto* garage = g.At<GarageController>("Garage");
+    ASSERT_EQ(garage->startedCount, 1);
+    std::ofstream(g.sceneDir / "scenes" / "menu.json") << "{ not a scene";
+    gm.searchForGC = true;
+    gm.LoadScene(0);
+    g.Frames(100);
+    EXPECT_TRUE(g.world.GetLog().Contains("Scene load failed"));
+    EXPECT_EQ(g.At<GarageController>("Garage"), garage);  // the old menu runs on
+    EXPECT_EQ(garage->startedCount, 1);                   // and is not started over
+    EXPECT_TRUE(g.world.FindComponents<LoadMenuController>().empty());
+    EXPECT_FALSE(gm.SceneChangePending());
+    gm.LoadScene(1);  // the next request is heard
+    g.Frames(62);
+    EXPECT_NE(g.world.Find("Level"), nullptr);
 }

@@ -40,11 +40,11 @@ const char* kMenu = R"({
   "objects": [
     { "name": "GameManager", "components": [ { "type": "GameManager", "gc": "Garage", "systemPrefabs": ["@LoadingBar"] } ] },
     { "name": "Points", "components": [ { "type": "PointsManager" } ] },
-    { "name": "Car1", "template": "Car", "set": { "CarDetailController.Id": 1, "CarDetailController.Price": 0,
+    { "name": "Car1", "template": "Car", "set": { "CarDetailController.Id": 1, "CarDetailController.Price": 0, "CarDetailController.Marca": "Compact",
         "CarDetailController.engine": "1.4 petrol", "CarDetailController.TipTractiune": "FWD" } },
-    { "name": "Car2", "template": "Car", "set": { "CarDetailController.Id": 2, "CarDetailController.Price": 1000,
+    { "name": "Car2", "template": "Car", "set": { "CarDetailController.Id": 2, "CarDetailController.Price": 1000, "CarDetailController.Marca": "Sedan",
         "CarDetailController.PriceDp": 50, "CarDetailController.engine": "2.0 turbo", "CarDetailController.TipTractiune": "AWD" } },
-    { "name": "Car3", "template": "Car", "set": { "CarDetailController.Id": 3, "CarDetailController.Price": 1001,
+    { "name": "Car3", "template": "Car", "set": { "CarDetailController.Id": 3, "CarDetailController.Price": 1001, "CarDetailController.Marca": "Rally",
         "CarDetailController.PriceDp": 51, "CarDetailController.TipTractiune": 7 } },
     { "name": "Taxi1", "template": "Car", "set": { "CarDetailController.Id": 10, "CarDetailController.Price": 300 } },
     { "name": "Rig", "children": [ { "name": "Pivot", "components": [ { "type": "Camera" } ] },
@@ -62,7 +62,8 @@ const char* kMenu = R"({
         "NotEnoughMoneyModal": "@NotEnoughMoney",
         "playerCash": "Garage/Cash", "playerCash2": "Garage/Cash2", "playerDp": "Garage/Dp", "playerDp2": "Garage/Dp2",
         "experienceGUI": "Garage/Xp", "carsGUI": "Garage/Cars", "racesGUI": "Garage/Races",
-        "minimLevelBtn": "Garage/FreeCity", "rewardPanel": "Garage/Reward",
+        "minimLevelBtn": "Garage/FreeCity", "freeCityLocked": ["Garage/FreeCityNote"], "rewardPanel": "Garage/Reward",
+        "carDetailPanels": ["Garage/Details"],
         "cameraPivotPosition": "Rig/Pivot", "cameraPositionsInGarage": ["Rig/View0", "Rig/View1", "Rig/View2"] } ],
       "children": [
         { "name": "Cooldown", "active": false, "children": [ { "name": "Timer", "components": [ { "type": "TextLabel" } ] } ] },
@@ -83,7 +84,9 @@ const char* kMenu = R"({
         { "name": "Cars", "components": [ { "type": "TextLabel" } ] },
         { "name": "Races", "components": [ { "type": "TextLabel" } ] },
         { "name": "FreeCity", "components": [ { "type": "Image" }, { "type": "Button" } ] },
-        { "name": "Reward", "active": false },
+        { "name": "FreeCityNote", "active": false },
+        { "name": "Reward", "active": false, "children": [ { "name": "Close", "components": [ { "type": "Button",
+            "onClick": [ { "target": "Garage", "component": "GarageController", "operation": "CloseRewardPanel" } ] } ] } ] },
         { "name": "Details", "components": [ { "type": "GarageCarDetailController",
             "titleTextPro2": "Garage/Details/Title", "rank": "Garage/Details/Rank", "gearbox": "Garage/Details/Gearbox",
             "engine": "Garage/Details/Engine", "accelerationSlider": "Garage/Details/Acc",
@@ -248,14 +251,16 @@ TEST_F(GarageTest, BrowsingWrapsAroundAndShowsTheDetailsOfEachVehicle) {
         const char* priceDp;
         const char* engine;
         const char* drive;
+        const char* title;
     };
     const Step steps[] = {
-        {"Garage/Next", 2, "1000$", "50Dp", "2.0 turbo", "AWD"},
-        {"Garage/Next", 3, "1001$", "51Dp", "",
-         "7"},  // a drivetrain outside the list shows its number
-        {"Garage/Next", 1, "0$", "0Dp", "1.4 petrol", "FWD"},  // past the last: the first
-        {"Garage/Previous", 3, "1001$", "51Dp", "", "7"},      // before the first: the last
-        {"Garage/Previous", 2, "1000$", "50Dp", "2.0 turbo", "AWD"},
+        {"Garage/Next", 2, "1000$", "50Dp", "2.0 turbo", "AWD", "Sedan"},
+        {"Garage/Next", 3, "1001$", "51Dp", "", "7",
+         "Rally"},  // a drivetrain outside the list shows its number
+        {"Garage/Next", 1, "0$", "0Dp", "1.4 petrol", "FWD",
+         "Compact"},                                                // past the last: the first
+        {"Garage/Previous", 3, "1001$", "51Dp", "", "7", "Rally"},  // before the first: the last
+        {"Garage/Previous", 2, "1000$", "50Dp", "2.0 turbo", "AWD", "Sedan"},
     };
     for (const Step& s : steps) {
         Press(s.press);
@@ -267,6 +272,9 @@ TEST_F(GarageTest, BrowsingWrapsAroundAndShowsTheDetailsOfEachVehicle) {
         EXPECT_EQ(Text("Garage/BuyDp"), s.priceDp);
         EXPECT_EQ(Text("Garage/Engine"), s.engine);
         EXPECT_EQ(Text("Garage/Drivetrain"), s.drive);
+        // The detail panel follows the shown vehicle.
+        EXPECT_EQ(Text("Garage/Details/Title"), s.title);
+        EXPECT_EQ(Text("Garage/Details/Engine"), s.engine);
         int shown = 0;
         for (const char* car : {"Car1", "Car2", "Car3", "Taxi1"}) shown += Active(car);
         EXPECT_EQ(shown, 1) << "only the selected vehicle stands in the garage";
@@ -474,8 +482,10 @@ TEST_F(GarageTest, TheFreeCityButtonUnlocksAtEnoughExperience) {
         auto* image = w.At<engine::Image>("Garage/FreeCity");
         EXPECT_FALSE(button->interactable);  // locked from the garage's creation
         EXPECT_EQ(image->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+        EXPECT_TRUE(w.world.Find("Garage/FreeCityNote")->ActiveSelf());  // says what opens it
         w.Frames(1);
         EXPECT_EQ(button->interactable, c.unlocked) << c.experience;
+        EXPECT_EQ(w.world.Find("Garage/FreeCityNote")->ActiveSelf(), !c.unlocked);
         const engine::Color want =
             c.unlocked ? engine::Color(0, 1, 0, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
         EXPECT_EQ(image->color, want);
@@ -497,6 +507,13 @@ TEST_F(GarageTest, TheRewardPanelOpensBetweenTheFirstAndSecondMission) {
         EXPECT_FALSE(w.world.Find("Garage/Reward")->ActiveSelf()) << races;
         w.Frames(1);  // one second after the garage start
         EXPECT_EQ(w.world.Find("Garage/Reward")->ActiveSelf(), races == 1) << races;
+        if (races != 1) continue;
+        // Its close control hides it, and the next garage start opens the same panel again.
+        ASSERT_TRUE(w.At<engine::Button>("Garage/Reward/Close")->Click());
+        EXPECT_FALSE(w.world.Find("Garage/Reward")->ActiveSelf());
+        w.At<GarageController>("Garage")->StartGarageData();
+        w.Frames(61);
+        EXPECT_TRUE(w.world.Find("Garage/Reward")->ActiveSelf());
     }
 }
 

@@ -176,9 +176,9 @@ TEST(TrackCards, ShowTheirNumberRequiredExperienceAndRewardsDerivedFromTheSceneA
         double cashReward, dragReward;
     };
     const Case cases[] = {
-        {"Tracks/School/T1", "Level 1", "0Xp", "+ 120$", "+ 12$", 0, 120, 12},
-        {"Tracks/School/T2", "Level 2", "500Xp", "+ 140$", "+ 14$", 500, 140, 14},
-        {"Tracks/School/T3", "Level 3", "1000Xp", "+ 160.5$", "+ 6$", 1000, 160.5, 6},
+        {"Tracks/School/T1", "Level 1", "0Xp", "+ 120$", "+ 12Dp", 0, 120, 12},
+        {"Tracks/School/T2", "Level 2", "500Xp", "+ 140$", "+ 14Dp", 500, 140, 14},
+        {"Tracks/School/T3", "Level 3", "1000Xp", "+ 160.5$", "+ 6Dp", 1000, 160.5, 6},
     };
     for (int refresh = 0; refresh < 3; ++refresh) {
         for (const Case& c : cases) {
