@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace game::nrbf {
 
@@ -11,6 +13,12 @@ namespace {
 constexpr size_t kMaxDepth = 32;
 constexpr int32_t kMaxMembers = 64;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
+
+uint64_t ByteSwap(uint64_t v) {
+    uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = r << 8 | ((v >> (8 * i)) & 0xFF);
+    return r;
+}
 
 constexpr uint8_t Code(RecordType t) {
     return static_cast<uint8_t>(t);
@@ -96,7 +104,9 @@ bool ParseListType(std::string_view name, std::string_view& element, std::string
         std::string_view rest = name.substr(comma + 1);
         assembly = Trim(rest.substr(0, rest.find(',')));
     }
-    return !element.empty() && element.find_first_of("[]") == std::string_view::npos;
+    for (char c : element)
+        if (c == '[' || c == ']') return false;  // a nested generic type
+    return !element.empty();
 }
 
 }  // namespace
@@ -114,6 +124,8 @@ Reader::Reader(std::span<const uint8_t> bytes) : b_(bytes), budget_(bytes.size()
     ints_.reserve(64);
     slots_.reserve(32);
     listTypes_.reserve(8);
+    stack_.reserve(8);
+    libraries_.reserve(4);
     Parse();
 }
 
@@ -170,7 +182,16 @@ int32_t Reader::Count(const char* what) {
 }
 
 std::string_view Reader::Str(const char* what) {
-    uint32_t len = 0;
+    Need(1, what);
+    uint32_t len = b_[pos_];
+    if (len < 0x80) {
+        ++pos_;
+        Need(len, what);
+        std::string_view s(reinterpret_cast<const char*>(b_.data() + pos_), len);
+        pos_ += len;
+        return s;
+    }
+    len = 0;
     for (int shift = 0;; shift += 7) {
         uint8_t byte = U8(what);
         if (shift == 28 && byte > 0x07) FailAt(pos_, std::string("bad text length in ") + what);
@@ -224,35 +245,28 @@ void Reader::PushFrame(uint32_t object) {
     stack_.push_back({object, 0});
 }
 
+// Bytes of each primitive type's value; 0 for those a profile-like graph never holds.
+constexpr uint8_t kPrimitiveBytes[19] = {0, 1, 1, 0, 0, 0, 8, 2, 4, 8, 1, 4, 8, 8, 2, 4, 8, 0, 0};
+
 Value Reader::ReadPrimitive(PrimitiveType p) {
     Value v;
     v.kind = Value::kPrimitive;
     v.primitive = p;
-    switch (p) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            v.bits = U8("a value");
-            break;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            v.bits = U8("a value"), v.bits |= static_cast<uint64_t>(U8("a value")) << 8;
-            break;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            v.bits = U32("a value");
-            break;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            v.bits = U64("a value");
-            break;
-        default:
-            FailAt(pos_, "unsupported primitive type " + std::to_string(static_cast<int>(p)));
+    auto code = static_cast<uint8_t>(p);
+    size_t n = code < std::size(kPrimitiveBytes) ? kPrimitiveBytes[code] : 0;
+    if (n == 0) [[unlikely]]
+        FailAt(pos_, "unsupported primitive type " + std::to_string(code));
+    Need(n, "a value");
+    // Little-endian, without a branch per type: values come in every size, in no set order.
+    if (b_.size() - pos_ >= 8) [[likely]] {
+        uint64_t bits = 0;
+        std::memcpy(&bits, b_.data() + pos_, 8);
+        if constexpr (std::endian::native != std::endian::little) bits = ByteSwap(bits);
+        v.bits = n == 8 ? bits : bits & ((uint64_t{1} << (8 * n)) - 1);
+    } else {
+        for (size_t i = 0; i < n; ++i) v.bits |= static_cast<uint64_t>(b_[pos_ + i]) << (8 * i);
     }
+    pos_ += n;
     return v;
 }
 
@@ -281,9 +295,10 @@ void Reader::ReadMemberTypes(ClassMeta& meta) {
     Need(meta.memberCount, "the member types");
     meta.typed = true;
     meta.typesStart = static_cast<uint32_t>(types_.size());
+    types_.resize(types_.size() + meta.memberCount);
     for (uint32_t i = 0; i < meta.memberCount; ++i) {
-        MemberType& t = types_.emplace_back();
-        uint8_t binary = U8("the member types");
+        MemberType& t = types_[meta.typesStart + i];
+        uint8_t binary = b_[pos_++];  // the bytes were checked above
         if (binary > static_cast<uint8_t>(BinaryType::PrimitiveArray))
             FailAt(pos_, "unknown member type " + std::to_string(binary));
         t.binaryType = static_cast<BinaryType>(binary);
@@ -465,64 +480,67 @@ Value Reader::ReadValueRecord(int32_t* nulls) {
     }
 }
 
-// Reads the next member or slot of the innermost open object.
+// Reads on in the innermost open object. Its primitive members and its null or reference slots
+// are read here in one go; a value that is a record of its own may open a nested object, which
+// is then read before the rest of this one. The tables may grow while a value is read, so
+// nothing holds on to their elements across that.
 void Reader::Step() {
-    size_t frame = stack_.size() - 1;
-    uint32_t o = stack_[frame].object;
+    const size_t frame = stack_.size() - 1;
+    const uint32_t o = stack_[frame].object;
     int32_t slot = stack_[frame].next;
     if (objects_[o].kind == Object::kClass) {
-        const ClassMeta& meta = metas_[objects_[o].meta];
-        if (static_cast<uint32_t>(slot) == meta.memberCount) {
-            stack_.pop_back();
-            return;
+        const uint32_t meta = objects_[o].meta;
+        const auto count = static_cast<int32_t>(metas_[meta].memberCount);
+        while (slot < count) {
+            const ClassMeta& m = metas_[meta];
+            size_t depth = stack_.size();
+            Value v;
+            if (m.typed && types_[m.typesStart + slot].binaryType == BinaryType::Primitive)
+                v = ReadPrimitive(types_[m.typesStart + slot].primitive);
+            else
+                v = ReadValueRecord(nullptr);
+            values_[objects_[o].start + static_cast<uint32_t>(slot)] = v;
+            ++slot;
+            if (stack_.size() != depth) {
+                stack_[frame].next = slot;
+                return;
+            }
         }
-        stack_[frame].next++;
-        Value v;
-        const MemberType* type = meta.typed ? &types_[meta.typesStart + slot] : nullptr;
-        if (type && type->binaryType == BinaryType::Primitive)
-            v = ReadPrimitive(type->primitive);
-        else
-            v = ReadValueRecord(nullptr);
-        values_[objects_[o].start + static_cast<uint32_t>(slot)] = v;
-        return;
-    }
-    if (slot >= objects_[o].length) {
         stack_.pop_back();
         return;
     }
-    int32_t nulls = 0;
-    Value v = ReadValueRecord(&nulls);
-    if (nulls > 0) {
-        if (nulls > objects_[o].length - slot)
-            FailAt(pos_, "run of nulls goes past the end of an array");
-        stack_[frame].next += nulls;
-        return;
+    const int32_t length = objects_[o].length;
+    while (slot < length) {
+        size_t depth = stack_.size();
+        int32_t nulls = 0;
+        Value v = ReadValueRecord(&nulls);
+        if (nulls > 0) {
+            if (nulls > length - slot) FailAt(pos_, "run of nulls goes past the end of an array");
+            slot += nulls;
+            continue;
+        }
+        if (v.kind != Value::kNull) {
+            // Nested records may have added slots of their own, so each array links its own.
+            auto s = static_cast<uint32_t>(slots_.size());
+            slots_.push_back({slot, v, kNoSlot});
+            Object& array = objects_[o];
+            if (array.lastSlot == kNoSlot)
+                array.firstSlot = s;
+            else
+                slots_[array.lastSlot].next = s;
+            array.lastSlot = s;
+        }
+        ++slot;
+        if (stack_.size() != depth) {
+            stack_[frame].next = slot;
+            return;
+        }
     }
-    stack_[frame].next++;
-    if (v.kind == Value::kNull) return;
-    // Nested records may have added slots of their own since, so each array links its own.
-    uint32_t s = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({slot, v, kNoSlot});
-    Object& array = objects_[o];
-    if (array.lastSlot == kNoSlot)
-        array.firstSlot = s;
-    else
-        slots_[array.lastSlot].next = s;
-    array.lastSlot = s;
+    stack_.pop_back();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The walk: the caller's records out of the objects, checking every type.
-
-void Reader::PushMember(std::string_view name) {
-    if (depth_ < kPathParts) path_[depth_] = {name, -1};
-    ++depth_;
-}
-
-void Reader::PushIndex(int32_t index) {
-    if (depth_ < kPathParts) path_[depth_] = {{}, index};
-    ++depth_;
-}
 
 void Reader::Fail(const std::string& what) const {
     std::string p;
@@ -563,10 +581,14 @@ Reader::ClassObject Reader::OpenClass(int32_t id, std::string_view expected, con
     Object& o = Get(id);
     if (o.kind != Object::kClass)
         Fail(std::string("expected ") + what + ", found an array or text");
-    const ClassMeta& meta = metas_[o.meta];
-    if (meta.name != expected)
-        Fail(std::string("expected ") + what + " (" + std::string(expected) + "), found " +
-             std::string(meta.name));
+    ClassMeta& meta = metas_[o.meta];
+    // Objects of one class share its description, so its name is compared once.
+    if (meta.checkedAs != expected.data()) {
+        if (meta.name != expected)
+            Fail(std::string("expected ") + what + " (" + std::string(expected) + "), found " +
+                 std::string(meta.name));
+        meta.checkedAs = expected.data();
+    }
     o.state = 1;
     return {static_cast<uint32_t>(&o - objects_.data()),
             {names_.data() + meta.membersStart, meta.memberCount},
@@ -577,10 +599,10 @@ void Reader::Close(const ClassObject& o) {
     objects_[o.object].state = 2;
 }
 
-size_t Reader::MatchMember(std::string_view name, size_t position,
-                           std::span<const std::string_view> names,
-                           std::span<const std::string_view> otherNames, uint64_t& seen,
-                           const char* unknown) const {
+size_t Reader::MatchMemberElsewhere(std::string_view name, size_t position,
+                                    std::span<const std::string_view> names,
+                                    std::span<const std::string_view> otherNames, uint64_t& seen,
+                                    const char* unknown) const {
     size_t field = names.size();
     if (position < names.size() && names[position] == name) {
         field = position;
@@ -594,23 +616,28 @@ size_t Reader::MatchMember(std::string_view name, size_t position,
     return field;
 }
 
-const Value& Reader::Primitive(const Value& v, PrimitiveType type, const char* what) {
-    if (v.kind != Value::kPrimitive || v.primitive != type) Fail(std::string("expected ") + what);
-    return v;
+void Reader::FailExpected(const char* what) const {
+    Fail(std::string("expected ") + what);
 }
 
-bool Reader::Boolean(const Value& v) {
-    return Primitive(v, PrimitiveType::Boolean, "a Boolean").bits != 0;
-}
-
-int32_t Reader::Int32(const Value& v) {
-    return static_cast<int32_t>(
-        static_cast<uint32_t>(Primitive(v, PrimitiveType::Int32, "an Int32").bits));
-}
-
-float Reader::Single(const Value& v) {
-    return std::bit_cast<float>(
-        static_cast<uint32_t>(Primitive(v, PrimitiveType::Single, "a Single").bits));
+std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
+                                              std::span<const std::string_view> names,
+                                              std::span<const std::string_view> otherNames,
+                                              const char* unknown) {
+    uint32_t meta = objects_[o.object].meta;
+    for (const FieldCache& c : fieldCaches_)
+        if (c.meta == meta && c.names == names.data())
+            return {fields_.data() + c.start, o.members.size()};
+    auto start = static_cast<uint32_t>(fields_.size());
+    uint64_t seen = 0;
+    for (size_t i = 0; i < o.members.size(); ++i) {
+        PushMember(o.members[i]);
+        fields_.push_back(
+            static_cast<uint8_t>(MatchMember(o.members[i], i, names, otherNames, seen, unknown)));
+        Pop();
+    }
+    fieldCaches_.push_back({meta, names.data(), start});
+    return {fields_.data() + start, o.members.size()};
 }
 
 engine::DateTime Reader::DateTime(const Value& v) {
@@ -637,12 +664,12 @@ std::optional<std::string_view> Reader::String(const Value& v) {
 }
 
 // Lists of one type share one class description, so its name is parsed once.
-bool Reader::ListType(uint32_t meta, std::string_view& element, std::string_view& assembly) {
-    for (const auto& c : listTypes_)
-        if (c.meta == meta) return element = c.element, assembly = c.assembly, c.ok;
-    bool ok = ParseListType(metas_[meta].name, element, assembly);
-    listTypes_.push_back({meta, ok, element, assembly});
-    return ok;
+Reader::ListTypeCache& Reader::ListType(uint32_t meta) {
+    for (auto& c : listTypes_)
+        if (c.meta == meta) return c;
+    ListTypeCache c{meta, false, {}, {}, nullptr};
+    c.ok = ParseListType(metas_[meta].name, c.element, c.assembly);
+    return listTypes_.emplace_back(c);
 }
 
 // Opens a list object and checks its element type; gives its _items value and _size.
@@ -651,31 +678,35 @@ Reader::Object& Reader::OpenList(const Value& v, std::string_view element, bool 
     if (v.kind != Value::kRef) Fail("expected a list or null");
     Object& o = Get(v.ref);
     if (o.kind != Object::kClass) Fail("expected a list, found an array or text");
-    std::string_view got, assembly;
-    if (!ListType(o.meta, got, assembly))
-        Fail("expected a list, found " + std::string(metas_[o.meta].name));
-    if (got != element)
-        Fail("expected a list of " + std::string(element) + ", found a list of " +
-             std::string(got));
-    if (systemElement && assembly != "mscorlib" && assembly != "System.Private.CoreLib")
-        Fail("list element type from unknown library " + std::string(assembly));
+    ListTypeCache& type = ListType(o.meta);
+    if (type.checkedAs != element.data()) {
+        if (!type.ok) Fail("expected a list, found " + std::string(metas_[o.meta].name));
+        if (type.element != element)
+            Fail("expected a list of " + std::string(element) + ", found a list of " +
+                 std::string(type.element));
+        if (systemElement && type.assembly != "mscorlib" &&
+            type.assembly != "System.Private.CoreLib")
+            Fail("list element type from unknown library " + std::string(type.assembly));
+        type.checkedAs = element.data();
+    }
     o.state = 1;
     items = nullptr;
     const Value* sizeValue = nullptr;
-    uint64_t seen = 0;
     const ClassMeta& meta = metas_[o.meta];
-    const std::string_view* members = names_.data() + meta.membersStart;
-    const Value* values = values_.data() + o.start;
-    for (size_t i = 0; i < meta.memberCount; ++i) {
-        PushMember(members[i]);
-        size_t field = MatchMember(members[i], i, kListMembers, {}, seen, "unknown list member");
-        if (field == 0)
-            items = &values[i];
-        else if (field == 1)
-            sizeValue = &values[i];
-        else
-            Int32(values[i]);
-        Pop();
+    ClassObject list{static_cast<uint32_t>(&o - objects_.data()),
+                     {names_.data() + meta.membersStart, meta.memberCount},
+                     {values_.data() + o.start, static_cast<size_t>(o.length)}};
+    auto fields = MemberFields(list, kListMembers, {}, "unknown list member");
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i] == 0) {
+            items = &list.values[i];
+        } else if (fields[i] == 1) {
+            sizeValue = &list.values[i];
+        } else {
+            PushMember(list.members[i]);
+            Int32(list.values[i]);
+            Pop();
+        }
     }
     if (!items || !sizeValue) Fail("list without _items or _size");
     size = Int32(*sizeValue);

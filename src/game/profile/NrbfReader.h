@@ -13,7 +13,10 @@
 //
 // Every failure is thrown as nrbf::Error; its message says where (the byte offset in the first
 // pass, the member path in the second) and what is wrong.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,12 +46,20 @@ class Reader {
 public:
     // The first pass over the whole stream.
     explicit Reader(std::span<const uint8_t> bytes);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     int32_t RootId() const { return rootId_; }
 
     // Where the walk is, for error messages: "PlayerData.OwnedCars[2].Id".
-    void PushMember(std::string_view name);
-    void PushIndex(int32_t index);
+    void PushMember(std::string_view name) {
+        if (depth_ < kPathParts) path_[depth_] = {name, -1};
+        ++depth_;
+    }
+    void PushIndex(int32_t index) {
+        if (depth_ < kPathParts) path_[depth_] = {{}, index};
+        ++depth_;
+    }
     void Pop() { --depth_; }
     [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& what) const;
 
@@ -58,7 +69,9 @@ public:
         std::span<const std::string_view> members;
         std::span<const Value> values;
     };
-    // Object `id`, which must be a class named `expected`; `what` names it in messages.
+    // Object `id`, which must be a class named `expected`; `what` names it in messages. Names
+    // that callers expect (here and in the lists below) are compared once per class description
+    // and then known by their address, so they must outlive the reader (string literals do).
     ClassObject OpenClass(int32_t id, std::string_view expected, const char* what);
     void Close(const ClassObject& o);
 
@@ -68,11 +81,30 @@ public:
     size_t MatchMember(std::string_view name, size_t position,
                        std::span<const std::string_view> names,
                        std::span<const std::string_view> otherNames, uint64_t& seen,
-                       const char* unknown = "unknown member") const;
+                       const char* unknown = "unknown member") const {
+        if (position < names.size() && names[position] == name && !(seen >> position & 1)) {
+            seen |= uint64_t{1} << position;
+            return position;
+        }
+        return MatchMemberElsewhere(name, position, names, otherNames, seen, unknown);
+    }
 
-    bool Boolean(const Value& v);
-    int32_t Int32(const Value& v);
-    float Single(const Value& v);
+    // For each member of `o`, which of `names` it is (see MatchMember). Objects of one class
+    // share the answer, which is worked out once.
+    std::span<const uint8_t> MemberFields(const ClassObject& o,
+                                          std::span<const std::string_view> names,
+                                          std::span<const std::string_view> otherNames,
+                                          const char* unknown = "unknown member");
+
+    bool Boolean(const Value& v) { return Primitive(v, PrimitiveType::Boolean, "a Boolean").bits; }
+    int32_t Int32(const Value& v) {
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(Primitive(v, PrimitiveType::Int32, "an Int32").bits));
+    }
+    float Single(const Value& v) {
+        return std::bit_cast<float>(
+            static_cast<uint32_t>(Primitive(v, PrimitiveType::Single, "a Single").bits));
+    }
     engine::DateTime DateTime(const Value& v);
     // Text or null; text must be valid UTF-8.
     std::optional<std::string_view> String(const Value& v);
@@ -93,6 +125,11 @@ public:
     void Close(const ObjectList& list);
 
 private:
+    size_t MatchMemberElsewhere(std::string_view name, size_t position,
+                                std::span<const std::string_view> names,
+                                std::span<const std::string_view> otherNames, uint64_t& seen,
+                                const char* unknown) const;
+
     struct MemberType {
         BinaryType binaryType = BinaryType::Object;
         PrimitiveType primitive = PrimitiveType::None;
@@ -104,7 +141,8 @@ private:
         uint32_t membersStart = 0;
         uint32_t memberCount = 0;
         uint32_t typesStart = 0;
-        bool typed = false;  // false when the record carries no member types
+        bool typed = false;               // false when the record carries no member types
+        const char* checkedAs = nullptr;  // the expected name it was found equal to
     };
     struct Object {
         enum Kind : uint8_t { kClass, kIntArray, kRefArray, kString };
@@ -130,10 +168,16 @@ private:
         std::string_view name;
         int32_t index;
     };
+    struct FieldCache {
+        uint32_t meta;
+        const std::string_view* names;
+        uint32_t start;
+    };
     struct ListTypeCache {
         uint32_t meta;
         bool ok;
         std::string_view element, assembly;
+        const char* checkedAs;  // the expected element it was found to hold
     };
     static constexpr uint32_t kNoSlot = UINT32_MAX;
 
@@ -184,28 +228,39 @@ private:
     Object* Find(int32_t id);
     Object& Get(int32_t id);
     void Spend(size_t n);
-    const Value& Primitive(const Value& v, PrimitiveType type, const char* what);
+    const Value& Primitive(const Value& v, PrimitiveType type, const char* what) {
+        if (v.kind != Value::kPrimitive || v.primitive != type) [[unlikely]]
+            FailExpected(what);
+        return v;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailExpected(const char* what) const;
     Object& OpenList(const Value& v, std::string_view element, bool systemElement,
                      const Value*& items, int32_t& size);
-    bool ListType(uint32_t meta, std::string_view& element, std::string_view& assembly);
+    ListTypeCache& ListType(uint32_t meta);
 
     std::span<const uint8_t> b_;
     size_t pos_ = 0;
     int32_t rootId_ = 0;
     int32_t lastId_ = 0;
-    std::vector<Object> objects_;
-    std::vector<uint32_t> byId_;  // object index + 1 by id, 0 for none
-    std::unordered_map<int32_t, uint32_t> otherIds_;
-    std::vector<ClassMeta> metas_;
-    std::vector<std::string_view> names_;
-    std::vector<MemberType> types_;
-    std::vector<Value> values_;
-    std::vector<int32_t> ints_;
-    std::vector<Slot> slots_;
-    std::vector<int32_t> libraries_;
-    std::vector<Frame> stack_;
 
-    std::vector<ListTypeCache> listTypes_;
+    // The tables of a typical profile fit in here; bigger streams go on to the heap.
+    static constexpr size_t kArenaBytes = 16 * 1024;
+    alignas(std::max_align_t) std::byte arenaBytes_[kArenaBytes];
+    std::pmr::monotonic_buffer_resource arena_{arenaBytes_, kArenaBytes};
+    std::pmr::vector<Object> objects_{&arena_};
+    std::pmr::vector<uint32_t> byId_{&arena_};  // object index + 1 by id, 0 for none
+    std::pmr::unordered_map<int32_t, uint32_t> otherIds_{&arena_};
+    std::pmr::vector<ClassMeta> metas_{&arena_};
+    std::pmr::vector<std::string_view> names_{&arena_};
+    std::pmr::vector<MemberType> types_{&arena_};
+    std::pmr::vector<Value> values_{&arena_};
+    std::pmr::vector<int32_t> ints_{&arena_};
+    std::pmr::vector<Slot> slots_{&arena_};
+    std::pmr::vector<int32_t> libraries_{&arena_};
+    std::pmr::vector<Frame> stack_{&arena_};
+    std::pmr::vector<ListTypeCache> listTypes_{&arena_};
+    std::pmr::vector<FieldCache> fieldCaches_{&arena_};
+    std::pmr::vector<uint8_t> fields_{&arena_};
     size_t budget_;
     // The callers' records bound the depth of the walk; deeper paths keep their first parts.
     static constexpr size_t kPathParts = 16;

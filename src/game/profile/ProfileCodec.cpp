@@ -203,20 +203,37 @@ constexpr std::array<MemberReader<R>, sizeof...(I)> MemberReaders(std::index_seq
     return {&ReadMember<R, I>...};
 }
 
+// Whether the stream holds every member of R in the schema's order, as ours and the runtime's do.
+template <class R>
+bool InSchemaOrder(std::span<const uint8_t> fields) {
+    if (fields.size() != schema::kMemberCount<R>) return false;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] != i) return false;
+    return true;
+}
+
 template <class R>
 R ReadRecord(nrbf::Reader& r, int32_t id) {
-    static_assert(schema::kMemberCount<R> <= 64, "members are tracked in one 64-bit mask");
+    static_assert(schema::kMemberCount<R> <= 64, "members are matched in one 64-bit mask");
     static constexpr auto readers =
         MemberReaders<R>(std::make_index_sequence<schema::kMemberCount<R>>());
     auto o = r.OpenClass(id, schema::Record<R>::kClassName, schema::Record<R>::kWhat);
     R record;
-    uint64_t seen = 0;
-    for (size_t i = 0; i < o.members.size(); ++i) {
-        r.PushMember(o.members[i]);
-        // Another writer may spell a member as it is named here rather than as our file does.
-        size_t k = r.MatchMember(o.members[i], i, schema::kFileNames<R>, schema::kNames<R>, seen);
-        readers[k](r, record, o.values[i]);
-        r.Pop();
+    // Another writer may spell a member as it is named here rather than as our file does.
+    auto fields = r.MemberFields(o, schema::kFileNames<R>, schema::kNames<R>);
+    if (InSchemaOrder<R>(fields)) {
+        // The usual case, unrolled: one direct call per member instead of a jump through the
+        // table, which costs a mispredicted branch per member.
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((r.PushMember(o.members[I]), ReadMember<R, I>(r, record, o.values[I]), r.Pop()), ...);
+        }
+        (std::make_index_sequence<schema::kMemberCount<R>>());
+    } else {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            r.PushMember(o.members[i]);
+            readers[fields[i]](r, record, o.values[i]);
+            r.Pop();
+        }
     }
     r.Close(o);
     return record;
