@@ -14,12 +14,6 @@ constexpr size_t kMaxDepth = 32;
 constexpr int32_t kMaxMembers = 64;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 
-uint64_t ByteSwap(uint64_t v) {
-    uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) r = r << 8 | ((v >> (8 * i)) & 0xFF);
-    return r;
-}
-
 constexpr uint8_t Code(RecordType t) {
     return static_cast<uint8_t>(t);
 }
@@ -258,10 +252,9 @@ Value Reader::ReadPrimitive(PrimitiveType p) {
         FailAt(pos_, "unsupported primitive type " + std::to_string(code));
     Need(n, "a value");
     // Little-endian, without a branch per type: values come in every size, in no set order.
-    if (b_.size() - pos_ >= 8) [[likely]] {
+    if (std::endian::native == std::endian::little && b_.size() - pos_ >= 8) [[likely]] {
         uint64_t bits = 0;
         std::memcpy(&bits, b_.data() + pos_, 8);
-        if constexpr (std::endian::native != std::endian::little) bits = ByteSwap(bits);
         v.bits = n == 8 ? bits : bits & ((uint64_t{1} << (8 * n)) - 1);
     } else {
         for (size_t i = 0; i < n; ++i) v.bits |= static_cast<uint64_t>(b_[pos_ + i]) << (8 * i);
@@ -624,10 +617,9 @@ std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
                                               std::span<const std::string_view> names,
                                               std::span<const std::string_view> otherNames,
                                               const char* unknown) {
-    uint32_t meta = objects_[o.object].meta;
-    for (const FieldCache& c : fieldCaches_)
-        if (c.meta == meta && c.names == names.data())
-            return {fields_.data() + c.start, o.members.size()};
+    ClassMeta& meta = metas_[objects_[o.object].meta];
+    if (meta.fieldsFor == names.data())
+        return {fields_.data() + meta.fieldsStart, o.members.size()};
     auto start = static_cast<uint32_t>(fields_.size());
     uint64_t seen = 0;
     for (size_t i = 0; i < o.members.size(); ++i) {
@@ -636,7 +628,8 @@ std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
             static_cast<uint8_t>(MatchMember(o.members[i], i, names, otherNames, seen, unknown)));
         Pop();
     }
-    fieldCaches_.push_back({meta, names.data(), start});
+    meta.fieldsFor = names.data();
+    meta.fieldsStart = start;
     return {fields_.data() + start, o.members.size()};
 }
 
@@ -665,10 +658,11 @@ std::optional<std::string_view> Reader::String(const Value& v) {
 
 // Lists of one type share one class description, so its name is parsed once.
 Reader::ListTypeCache& Reader::ListType(uint32_t meta) {
-    for (auto& c : listTypes_)
-        if (c.meta == meta) return c;
+    int32_t& known = metas_[meta].listType;
+    if (known >= 0) return listTypes_[static_cast<size_t>(known)];
     ListTypeCache c{meta, false, {}, {}, nullptr};
     c.ok = ParseListType(metas_[meta].name, c.element, c.assembly);
+    known = static_cast<int32_t>(listTypes_.size());
     return listTypes_.emplace_back(c);
 }
 

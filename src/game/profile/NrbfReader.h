@@ -143,6 +143,10 @@ private:
         uint32_t typesStart = 0;
         bool typed = false;               // false when the record carries no member types
         const char* checkedAs = nullptr;  // the expected name it was found equal to
+        // Which of a caller's member names each member is, worked out for `fieldsFor`.
+        const std::string_view* fieldsFor = nullptr;
+        uint32_t fieldsStart = 0;
+        int32_t listType = -1;  // its entry in listTypes_ once parsed as a list
     };
     struct Object {
         enum Kind : uint8_t { kClass, kIntArray, kRefArray, kString };
@@ -167,11 +171,6 @@ private:
     struct PathPart {
         std::string_view name;
         int32_t index;
-    };
-    struct FieldCache {
-        uint32_t meta;
-        const std::string_view* names;
-        uint32_t start;
     };
     struct ListTypeCache {
         uint32_t meta;
@@ -259,7 +258,6 @@ private:
     std::pmr::vector<int32_t> libraries_{&arena_};
     std::pmr::vector<Frame> stack_{&arena_};
     std::pmr::vector<ListTypeCache> listTypes_{&arena_};
-    std::pmr::vector<FieldCache> fieldCaches_{&arena_};
     std::pmr::vector<uint8_t> fields_{&arena_};
     size_t budget_;
     // The callers' records bound the depth of the walk; deeper paths keep their first parts.
