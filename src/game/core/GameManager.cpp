@@ -157,20 +157,7 @@ void GameManager::LoadSavedGame() {
 
 void GameManager::SetPlayerData(const std::shared_ptr<PlayerData>& data) {
     if (data && data != playerData && playerData) {
-        PlayerData& held = *playerData;
-        held.isFirstTime = data->isFirstTime;
-        held.cash = data->cash;
-        held.races = data->races;
-        held.IdUnlockedCars = data->IdUnlockedCars;
-        held.OwnedCars = data->OwnedCars;
-        held.OwnedLevels = data->OwnedLevels;
-        held.RewardedForID = data->RewardedForID;
-        held.OwnedHouses = data->OwnedHouses;
-        held.loadedDailyRewards = data->loadedDailyRewards;
-        held.loadedUnlockVehicleAds = data->loadedUnlockVehicleAds;
-        held.daysPlayed = data->daysPlayed;
-        held.dayUntilCollected = data->dayUntilCollected;
-        held.cooldownCars = data->cooldownCars;
+        TakeOverMembers(*playerData, *data);
     }
     GameSaverController::SavePlayer(GetWorld());
 }

@@ -1,21 +1,30 @@
 #pragma once
 // A bought vehicle that cannot be bought again until its date has passed.
 #include <cstdint>
-#include <string>
 
-#include "engine/core/Clock.h"
-#include "game/profile/JsonFields.h"
+#include "game/profile/ProfileSchema.h"
+
+// The members in file order: type, name, options (see ProfileSchema.h): the vehicle's catalogue
+// id and the local time until which it cools down. The game's members are properties, so the
+// file holds their backing fields.
+#define DS_COOLDOWN_CAR_MEMBERS(M)                          \
+    M(int32_t, CarId, .fileName = "<CarId>k__BackingField") \
+    M(engine::DateTime, date, .fileName = "<date>k__BackingField")
 
 namespace game {
 
 struct CooldownCar {
-    int32_t CarId = 0;      // catalogue id of the vehicle
-    engine::DateTime date;  // local time until which it cools down
+    DS_COOLDOWN_CAR_MEMBERS(DS_PROFILE_FIELD)
 
     friend bool operator==(const CooldownCar&, const CooldownCar&) = default;
 };
 
-json::Json ToJson(const CooldownCar& car);
-CooldownCar CooldownCarFromJson(const json::Json& j, const std::string& path);
+template <>
+struct schema::Record<CooldownCar> {
+    using Self = CooldownCar;
+    static constexpr std::string_view kClassName = "CooldownCar";
+    static constexpr const char* kWhat = "a cooldown";
+    static constexpr auto kMembers = std::tuple{DS_COOLDOWN_CAR_MEMBERS(DS_PROFILE_ROW)};
+};
 
 }  // namespace game

@@ -1,25 +1,29 @@
 #pragma once
 // A house entry of the profile; only the first load of a profile creates them.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "game/profile/JsonFields.h"
+#include "game/profile/ProfileSchema.h"
+
+// The members in file order: type, name, options (see ProfileSchema.h).
+#define DS_HOME_HOUSES_MEMBERS(M) \
+    M(int32_t, Id)                \
+    M(int32_t, sceneIndex)        \
+    M(bool, isSetHome)
 
 namespace game {
 
-// The members in file order; the JSON form uses the same names.
-inline constexpr std::string_view kHomeHousesMembers[] = {"Id", "sceneIndex", "isSetHome"};
-
 struct HomeHouses {
-    int32_t Id = 0;
-    int32_t sceneIndex = 0;
-    bool isSetHome = false;
+    DS_HOME_HOUSES_MEMBERS(DS_PROFILE_FIELD)
 
     friend bool operator==(const HomeHouses&, const HomeHouses&) = default;
 };
 
-json::Json ToJson(const HomeHouses& house);
-HomeHouses HomeHousesFromJson(const json::Json& j, const std::string& path);
+template <>
+struct schema::Record<HomeHouses> {
+    using Self = HomeHouses;
+    static constexpr std::string_view kClassName = "HomeHouses";
+    static constexpr const char* kWhat = "a house";
+    static constexpr auto kMembers = std::tuple{DS_HOME_HOUSES_MEMBERS(DS_PROFILE_ROW)};
+};
 
 }  // namespace game

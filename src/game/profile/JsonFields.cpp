@@ -19,10 +19,14 @@ void CheckObject(const Json& j, const std::string& path, std::span<const std::st
     }
 }
 
+std::string MemberPath(const std::string& path, const char* key) {
+    return path.empty() ? std::string(key) : path + "." + key;
+}
+
 namespace {
 
 std::string Join(const std::string& path, const char* key) {
-    return path.empty() ? std::string(key) : path + "." + key;
+    return MemberPath(path, key);
 }
 
 int64_t ToInteger(const Json& v, const std::string& path, int64_t lo, int64_t hi) {
@@ -68,7 +72,10 @@ float ReadFloat(const Json& obj, const char* key, const std::string& path, float
     }
     if (!it->is_number()) Fail(Join(path, key), "expected a number");
     double d = it->get<double>();
-    if (std::abs(d) > std::numeric_limits<float>::max())
+    // FloatToJson writes the largest float as 3.4028235e+38, a little above it; everything
+    // below the midpoint to the next power of two still rounds to a finite float.
+    constexpr double kFloatLimit = 0x1.ffffffp127;
+    if (!(std::abs(d) < kFloatLimit))
         Fail(Join(path, key), "number out of range for a 32-bit float");
     return static_cast<float>(d);
 }

@@ -1,29 +1,30 @@
 #pragma once
 // A vehicle the player owns, as the profile keeps it.
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "game/profile/JsonFields.h"
+#include "game/profile/ProfileSchema.h"
+
+// The members in file order: type, name, options (see ProfileSchema.h).
+#define DS_OWNED_CAR_MEMBERS(M)                                     \
+    M(int32_t, Id)                /* catalogue id of the vehicle */ \
+    M(IntList, IdOptiuniDeTuning) /* installed tuning options */    \
+    M(int32_t, IdJante)           /* only carried in the file */    \
+    M(float, FuelAmount)          /* fuel in the tank */
 
 namespace game {
 
-// The members in file order; the JSON form uses the same names.
-inline constexpr std::string_view kOwnedCarMembers[] = {"Id", "IdOptiuniDeTuning", "IdJante",
-                                                        "FuelAmount"};
-
 struct OwnedCar {
-    int32_t Id = 0;                                         // catalogue id of the vehicle
-    std::optional<std::vector<int32_t>> IdOptiuniDeTuning;  // installed tuning options
-    int32_t IdJante = 0;                                    // only carried in the file
-    float FuelAmount = 0.0f;                                // fuel in the tank
+    DS_OWNED_CAR_MEMBERS(DS_PROFILE_FIELD)
 
     friend bool operator==(const OwnedCar&, const OwnedCar&) = default;
 };
 
-json::Json ToJson(const OwnedCar& car);
-OwnedCar OwnedCarFromJson(const json::Json& j, const std::string& path);  // throws json::FieldError
+template <>
+struct schema::Record<OwnedCar> {
+    using Self = OwnedCar;
+    static constexpr std::string_view kClassName = "OwnedCar";
+    static constexpr const char* kWhat = "a car";
+    static constexpr auto kMembers = std::tuple{DS_OWNED_CAR_MEMBERS(DS_PROFILE_ROW)};
+};
 
 }  // namespace game

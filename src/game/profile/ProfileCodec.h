@@ -4,10 +4,10 @@
 // with member types, then every referenced object once in breadth-first order, then the end
 // record). Lists are the system library's generic list with _items, _size and _version.
 //
-// The decoder treats its input as untrusted: it knows only the profile's own records, walks
-// nested records with an explicit, bounded stack, checks that the bytes are there before it
-// allocates for a length, resolves object ids through a table (an id defined twice or a cycle
-// is an error) and turns anything it does not understand into an error message.
+// The records' member tables (ProfileSchema.h) say what is written and read; NrbfWriter and
+// NrbfReader do the records. Decoding treats its input as untrusted: it knows only the
+// profile's own records and turns anything it does not understand into an error message (see
+// NrbfReader.h for how it stays safe).
 #include <cstdint>
 #include <optional>
 #include <span>

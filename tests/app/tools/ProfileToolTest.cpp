@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "app/tools/ProfileTool.h"
@@ -51,6 +53,71 @@ TEST(ProfileTool, ShowThenWriteGivesBackTheSameFile) {
     EXPECT_FALSE(fs::exists(copy + ".tmp"));
 }
 
+// Whatever show prints, write takes back to the same bytes.
+TEST(ProfileTool, WriteTakesBackEverythingShowPrints) {
+    using Limits = std::numeric_limits<float>;
+    auto withFuel = [](std::vector<float> fuels) {
+        PlayerData p = TypicalProfile();
+        p.OwnedCars.emplace();
+        for (float f : fuels) p.OwnedCars->push_back({1, std::nullopt, 0, f});
+        return p;
+    };
+    struct Case {
+        const char* name;
+        PlayerData profile;
+    };
+    std::vector<Case> cases = {
+        {"largest floats",
+         withFuel({Limits::max(), -Limits::max(), std::nextafter(Limits::max(), 0.0f)})},
+        {"smallest normal and denormal floats",
+         withFuel({Limits::min(), -Limits::min(), std::nextafter(Limits::min(), 0.0f),
+                   Limits::denorm_min(), -Limits::denorm_min(), 2 * Limits::denorm_min()})},
+        {"zeros, infinities and awkward fractions",
+         withFuel({0.0f, -0.0f, Limits::infinity(), -Limits::infinity(), 0.1f, 1.0f / 3.0f,
+                   16777217.0f, 1e-7f})},
+        {"all null", PlayerData{}},
+        {"empty lists",
+         [] {
+             PlayerData p;
+             game::FillMissingLists(p);
+             p.OwnedHouses->clear();
+             p.OwnedCars->push_back({2, std::vector<int32_t>{}, 0, 0.0f});
+             return p;
+         }()},
+        {"long and unusual text",
+         [] {
+             PlayerData p = TypicalProfile();
+             p.NumarInmatriculare =
+                 std::string(70000, 'q') + "\"\\\n\t\x01 \xC8\x98\xF0\x9F\x9A\x97";
+             return p;
+         }()},
+        {"many cars and extreme numbers and dates",
+         [] {
+             PlayerData p = MonoSample();
+             p.OwnedCars.emplace();
+             for (int i = 0; i < 600; ++i)
+                 p.OwnedCars->push_back({i, std::vector<int32_t>(static_cast<size_t>(i % 7), -i),
+                                         std::numeric_limits<int32_t>::min() + i,
+                                         static_cast<float>(i) * 0.37f});
+             p.gameTime = Date(engine::DateTime::kMaxTicks, engine::DateKind::Local);
+             p.carBuyingCoolDown = Date(0, engine::DateKind::Utc);
+             return p;
+         }()},
+    };
+    TempFolder folder;
+    std::string original = (folder.path() / "original.txt").string();
+    std::string copy = (folder.path() / "copy.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(original, game::EncodeProfile(c.profile));
+        ToolRun shown = Tool({"show", original});
+        ASSERT_EQ(shown.code, 0) << shown.err;
+        ToolRun written = Tool({"write", copy}, shown.out);
+        ASSERT_EQ(written.code, 0) << written.err;
+        EXPECT_EQ(ReadBytes(copy), ReadBytes(original));
+    }
+}
+
 TEST(ProfileTool, WriteFillsMissingFieldsWithDefaults) {
     TempFolder folder;
     std::string file = (folder.path() / "p.txt").string();
@@ -86,6 +153,8 @@ TEST(ProfileTool, BadInputLeavesTheFileAsItWas) {
         {"negative ticks", R"({"gameTime": {"ticks": -1}})", "gameTime.ticks: number out of range"},
         {"fuel beyond a float", R"({"OwnedCars": [{"FuelAmount": 1e300}]})",
          "FuelAmount: number out of range"},
+        {"fuel that rounds to infinity", R"({"OwnedCars": [{"FuelAmount": -3.4028236e38}]})",
+         "OwnedCars[0].FuelAmount: number out of range"},
     };
     TempFolder folder;
     std::string file = (folder.path() / "p.txt").string();

@@ -1,0 +1,269 @@
+#pragma once
+// Reads MS-NRBF record streams from untrusted input. It knows records, not what they hold: a
+// caller opens the root object and walks on from it through references, saying at each step what
+// it expects (a class of a given name, a primitive of a given type, text, a system generic list
+// of a given element type); anything else is an error with a clear message.
+//
+// Reading happens in two passes. The first reads every record once, in order, into a table of
+// objects by id: it takes only the record types of an object graph (no method calls), walks
+// nested records with an explicit, bounded stack, and checks that the bytes are there before it
+// holds anything for a length. The second is the caller's walk over that table: an object that
+// is reached again while it is being read (a cycle) is an error, and a budget tied to the input's
+// size stops shared objects from expanding into far more data than the file holds.
+//
+// Every failure is thrown as nrbf::Error; its message says where (the byte offset in the first
+// pass, the member path in the second) and what is wrong.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "game/profile/NrbfFormat.h"
+
+namespace game::nrbf {
+
+struct Error {
+    std::string message;
+};
+
+// A member value or an array slot: null, a primitive (its bits), or a reference to an object.
+struct Value {
+    enum Kind : uint8_t { kNull, kPrimitive, kRef };
+    Kind kind = kNull;
+    PrimitiveType primitive = PrimitiveType::None;
+    int32_t ref = 0;
+    uint64_t bits = 0;
+};
+
+class Reader {
+public:
+    // The first pass over the whole stream.
+    explicit Reader(std::span<const uint8_t> bytes);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    int32_t RootId() const { return rootId_; }
+
+    // Where the walk is, for error messages: "PlayerData.OwnedCars[2].Id".
+    void PushMember(std::string_view name) {
+        if (depth_ < kPathParts) path_[depth_] = {name, -1};
+        ++depth_;
+    }
+    void PushIndex(int32_t index) {
+        if (depth_ < kPathParts) path_[depth_] = {{}, index};
+        ++depth_;
+    }
+    void Pop() { --depth_; }
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& what) const;
+
+    // A class object being read; Close it when its members are done.
+    struct ClassObject {
+        uint32_t object;
+        std::span<const std::string_view> members;
+        std::span<const Value> values;
+    };
+    // Object `id`, which must be a class named `expected`; `what` names it in messages. Names
+    // that callers expect (here and in the lists below) are compared once per class description
+    // and then known by their address, so they must outlive the reader (string literals do).
+    ClassObject OpenClass(int32_t id, std::string_view expected, const char* what);
+    void Close(const ClassObject& o);
+
+    // Which of `names` the member at `position`, called `name`, is: the usual order first, then
+    // a search through `names` and `otherNames` (another writer's spelling). Unknown members and
+    // members seen before (bits of `seen`) are errors.
+    size_t MatchMember(std::string_view name, size_t position,
+                       std::span<const std::string_view> names,
+                       std::span<const std::string_view> otherNames, uint64_t& seen,
+                       const char* unknown = "unknown member") const {
+        if (position < names.size() && names[position] == name && !(seen >> position & 1)) {
+            seen |= uint64_t{1} << position;
+            return position;
+        }
+        return MatchMemberElsewhere(name, position, names, otherNames, seen, unknown);
+    }
+
+    // For each member of `o`, which of `names` it is (see MatchMember). Objects of one class
+    // share the answer, which is worked out once.
+    std::span<const uint8_t> MemberFields(const ClassObject& o,
+                                          std::span<const std::string_view> names,
+                                          std::span<const std::string_view> otherNames,
+                                          const char* unknown = "unknown member");
+
+    bool Boolean(const Value& v) { return Primitive(v, PrimitiveType::Boolean, "a Boolean").bits; }
+    int32_t Int32(const Value& v) {
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(Primitive(v, PrimitiveType::Int32, "an Int32").bits));
+    }
+    float Single(const Value& v) {
+        return std::bit_cast<float>(
+            static_cast<uint32_t>(Primitive(v, PrimitiveType::Single, "a Single").bits));
+    }
+    engine::DateTime DateTime(const Value& v);
+    // Text or null; text must be valid UTF-8.
+    std::optional<std::string_view> String(const Value& v);
+
+    // A system generic list of the system library's Int32, or null.
+    std::optional<std::span<const int32_t>> Int32List(const Value& v);
+
+    // A system generic list of class `element` objects, or null. Read its elements in order
+    // with Element, then Close it.
+    struct ObjectList {
+        uint32_t list = 0, array = 0;
+        int32_t size = 0;
+        uint32_t next = 0;  // the array's next non-null slot
+    };
+    std::optional<ObjectList> OpenObjectList(const Value& v, std::string_view element);
+    // The id of element `index`; null elements and values that are no object are errors.
+    int32_t Element(ObjectList& list, int32_t index, std::string_view element);
+    void Close(const ObjectList& list);
+
+private:
+    size_t MatchMemberElsewhere(std::string_view name, size_t position,
+                                std::span<const std::string_view> names,
+                                std::span<const std::string_view> otherNames, uint64_t& seen,
+                                const char* unknown) const;
+
+    struct MemberType {
+        BinaryType binaryType = BinaryType::Object;
+        PrimitiveType primitive = PrimitiveType::None;
+        std::string_view className;
+    };
+    // A class description; its member names and types live in the pools.
+    struct ClassMeta {
+        std::string_view name;
+        uint32_t membersStart = 0;
+        uint32_t memberCount = 0;
+        uint32_t typesStart = 0;
+        bool typed = false;               // false when the record carries no member types
+        const char* checkedAs = nullptr;  // the expected name it was found equal to
+        // Which of a caller's member names each member is, worked out for `fieldsFor`.
+        const std::string_view* fieldsFor = nullptr;
+        uint32_t fieldsStart = 0;
+        int32_t listType = -1;  // its entry in listTypes_ once parsed as a list
+    };
+    struct Object {
+        enum Kind : uint8_t { kClass, kIntArray, kRefArray, kString };
+        Kind kind = kClass;
+        uint8_t state = 0;  // in the walk: 0 not yet, 1 being read, 2 done
+        int32_t id = 0;
+        uint32_t meta = 0;   // class objects: index of their description
+        uint32_t start = 0;  // class members or numbers: first index in their pool
+        int32_t length = 0;  // members, numbers or slots
+        uint32_t firstSlot = kNoSlot, lastSlot = kNoSlot;  // reference arrays: non-null slots
+        std::string_view text;  // class name of an array's elements, or a string's text
+    };
+    struct Slot {
+        int32_t index;
+        Value value;
+        uint32_t next;
+    };
+    struct Frame {
+        uint32_t object;
+        int32_t next;
+    };
+    struct PathPart {
+        std::string_view name;
+        int32_t index;
+    };
+    struct ListTypeCache {
+        uint32_t meta;
+        bool ok;
+        std::string_view element, assembly;
+        const char* checkedAs;  // the expected element it was found to hold
+    };
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
+    // First pass.
+    void Parse();
+    [[noreturn, gnu::cold, gnu::noinline]] void FailAt(size_t at, const std::string& what) const;
+    [[noreturn, gnu::cold, gnu::noinline]] void FailEnds(const char* what) const;
+    std::string UnexpectedRecord(uint8_t t, const char* where) const;
+    void Need(size_t n, const char* what) const {
+        if (b_.size() - pos_ < n) [[unlikely]]
+            FailEnds(what);
+    }
+    uint8_t U8(const char* what) {
+        Need(1, what);
+        return b_[pos_++];
+    }
+    uint32_t U32(const char* what) {
+        Need(4, what);
+        uint32_t v = static_cast<uint32_t>(b_[pos_]) | static_cast<uint32_t>(b_[pos_ + 1]) << 8 |
+                     static_cast<uint32_t>(b_[pos_ + 2]) << 16 |
+                     static_cast<uint32_t>(b_[pos_ + 3]) << 24;
+        pos_ += 4;
+        return v;
+    }
+    int32_t I32(const char* what) { return static_cast<int32_t>(U32(what)); }
+    uint64_t U64(const char* what) {
+        uint64_t lo = U32(what);
+        return lo | static_cast<uint64_t>(U32(what)) << 32;
+    }
+    int32_t Count(const char* what);
+    std::string_view Str(const char* what);
+    void ReadLibrary();
+    void CheckLibrary(int32_t id) const;
+    uint32_t Register(int32_t id, Object::Kind kind);
+    void PushFrame(uint32_t object);
+    Value ReadPrimitive(PrimitiveType p);
+    PrimitiveType ReadPrimitiveType(const char* what);
+    int32_t ReadClassInfo(ClassMeta& meta);
+    void ReadMemberTypes(ClassMeta& meta);
+    void ReadTypeDetail(MemberType& t, const char* what);
+    bool ReadObjectRecord(uint8_t t, size_t at);
+    void BeginClass(uint32_t o, uint32_t meta);
+    void ReadIntArray(int32_t id, int32_t length, PrimitiveType primitive);
+    Value ReadValueRecord(int32_t* nulls);
+    void Step();
+
+    // The walk.
+    Object* Find(int32_t id);
+    Object& Get(int32_t id);
+    void Spend(size_t n);
+    const Value& Primitive(const Value& v, PrimitiveType type, const char* what) {
+        if (v.kind != Value::kPrimitive || v.primitive != type) [[unlikely]]
+            FailExpected(what);
+        return v;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailExpected(const char* what) const;
+    Object& OpenList(const Value& v, std::string_view element, bool systemElement,
+                     const Value*& items, int32_t& size);
+    ListTypeCache& ListType(uint32_t meta);
+
+    std::span<const uint8_t> b_;
+    size_t pos_ = 0;
+    int32_t rootId_ = 0;
+    int32_t lastId_ = 0;
+
+    // The tables of a typical profile fit in here; bigger streams go on to the heap.
+    static constexpr size_t kArenaBytes = 16 * 1024;
+    alignas(std::max_align_t) std::byte arenaBytes_[kArenaBytes];
+    std::pmr::monotonic_buffer_resource arena_{arenaBytes_, kArenaBytes};
+    std::pmr::vector<Object> objects_{&arena_};
+    std::pmr::vector<uint32_t> byId_{&arena_};  // object index + 1 by id, 0 for none
+    std::pmr::unordered_map<int32_t, uint32_t> otherIds_{&arena_};
+    std::pmr::vector<ClassMeta> metas_{&arena_};
+    std::pmr::vector<std::string_view> names_{&arena_};
+    std::pmr::vector<MemberType> types_{&arena_};
+    std::pmr::vector<Value> values_{&arena_};
+    std::pmr::vector<int32_t> ints_{&arena_};
+    std::pmr::vector<Slot> slots_{&arena_};
+    std::pmr::vector<int32_t> libraries_{&arena_};
+    std::pmr::vector<Frame> stack_{&arena_};
+    std::pmr::vector<ListTypeCache> listTypes_{&arena_};
+    std::pmr::vector<uint8_t> fields_{&arena_};
+    size_t budget_;
+    // The callers' records bound the depth of the walk; deeper paths keep their first parts.
+    static constexpr size_t kPathParts = 16;
+    PathPart path_[kPathParts];
+    size_t depth_ = 0;
+};
+
+}  // namespace game::nrbf
