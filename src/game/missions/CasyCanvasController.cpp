@@ -10,6 +10,7 @@
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/LevelController.h"
+#include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -88,6 +89,7 @@ void CasyCanvasController::PerFrame() {
 void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
     if (auto* car = ActiveVehicle(GetWorld())) car->engineRunning = false;
     timerStart = false;
+    finishBooked_ = false;
     finishedTrack = GameManager::instance->selectedTrack;
     TrakKontroller& t = *finishedTrack;
     const std::string kind(engine::EnumToName(t.racetype));
@@ -114,13 +116,22 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
 }
 
 void CasyCanvasController::FinishTask(bool isDoubleUp) {
-    // The doubled reward waits for its advert, which the advert manager shows; until an advert
-    // can be shown the button does nothing and continue stays usable.
-    if (isDoubleUp) return;
-    HideFinishLevelModal(false);
+    if (!isDoubleUp) {
+        HideFinishLevelModal(false);
+        return;
+    }
+    // The doubled reward is paid for by a rewarded advert: the advert manager calls
+    // HideFinishLevelModal(true) once it has been watched. With no advert ready nothing happens
+    // and continue stays usable.
+    if (MediationAdsManager::instance)
+        MediationAdsManager::instance->ShowCustomAds(Ads::AndroidRewardDoubleUpIncome, true);
 }
 
 void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
+    // One finish is booked once: two advert slots that both report their reward, or a reward
+    // after continue was pressed, must not count the mission and pay it twice.
+    if (finishBooked_) return;
+    finishBooked_ = true;
     GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
     std::shared_ptr<PlayerData> p = gm.playerData;
@@ -315,6 +326,7 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("timeOverPoliceModal", &T::timeOverPoliceModal)
         .Field("timeOverPoliceRetryButton", &T::timeOverPoliceRetryButton)
         .Operation("FinishTask", &T::FinishTask)
+        .Operation("HideFinishLevelModal", &T::HideFinishLevelModal)
         .Operation("CloseFirstTimeModal", &T::CloseFirstTimeModal)
         .Operation("CloseStartTaxiModal", &T::CloseStartTaxiModal)
         .Operation("ParkCar", &T::ParkCar)

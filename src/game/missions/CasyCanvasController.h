@@ -94,6 +94,7 @@ protected:
     void PerFrame() override;
 
 private:
+    bool finishBooked_ = false;  // the open finish panel's result has been booked
     void ParkButtonStep();
     void CountdownStep();
     void SetActiveVehicleControl(bool controllable);

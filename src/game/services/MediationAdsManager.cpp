@@ -6,7 +6,7 @@
 #include "ads/AdSettings.h"
 #include "ads/HouseAdService.h"
 #include "ads/ScriptedAdService.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/services/CustomInterstitialAd.h"
@@ -36,7 +36,7 @@ void MediationAdsManager::UseService(std::shared_ptr<ads::AdService> service, st
 
 bool MediationAdsManager::LoadSettings() {
     engine::World& world = GetWorld();
-    auto folder = world.Service<engine::SceneLoader>().DataFolder();
+    auto folder = world.Service<engine::SceneManager>().Loader().DataFolder();
     ads::AdSettingsResult r = ads::LoadAdSettings(folder / settingsFile);
     if (!r.settings) {
         world.GetLog().Write("MediationAdsManager: " + r.error + "; no adverts in this run");

@@ -239,6 +239,19 @@ TEST(Outcome, FinishPanelShowsTheCardAndContinueBooksAndCredits) {
     EXPECT_EQ(saved->lastRaceId, 1);
 }
 
+TEST(Outcome, AFinishIsBookedOnceWhateverReportsIt) {
+    Level l("once", "Cards/School1");
+    l.lc->FinishTask();
+    PlayerData& p = *l.gm->playerData;
+    const int cash = p.cash;
+    l.panel->HideFinishLevelModal(true);
+    // A second rewarded slot reports its reward too, and continue is pressed after all.
+    l.panel->HideFinishLevelModal(true);
+    l.panel->FinishTask(false);
+    EXPECT_EQ(p.races, 1);
+    EXPECT_EQ(p.cash, cash + 360) << "the doubled reward is paid once";
+}
+
 TEST(Outcome, MenuOpensOnTheTrackScreenAfterTheFirstAndFromTheFourthMission) {
     Level l("count", "Cards/School1");
     l.lc->FinishTask();
@@ -254,6 +267,7 @@ TEST(Outcome, MenuOpensOnTheTrackScreenAfterTheFirstAndFromTheFourthMission) {
     for (const Case& c : cases) {
         l.gm->playerData->races = c.racesBefore;
         l.gm->loadStateIntro = IntroState::SelectCar;
+        l.panel->ShowFinishLevelModal(nullptr);  // each finish is booked once
         l.panel->HideFinishLevelModal(false);
         EXPECT_EQ(l.gm->loadStateIntro, c.want) << c.racesBefore;
     }
