@@ -44,11 +44,18 @@ Forces Grounded(const Wheel& w, const Contact& c) {
     const float maxForward = w.forwardFriction * f.load;
     const float maxSide = w.sidewaysFriction * f.load;
     float slip = 0;
+    // No load or no grip coefficient: that way the tyre holds nothing, and what the motor or
+    // the slope asks for is all slip.
+    if (!(maxForward > 0)) {
+        slip = forward;
+        forward = 0;
+    }
+    if (!(maxSide > 0)) side = 0;
     const float ex = maxForward > 0 ? forward / maxForward : 0;
     const float ey = maxSide > 0 ? side / maxSide : 0;
     const float e = std::sqrt(ex * ex + ey * ey);
     if (e > 1) {
-        slip = forward - forward / e;
+        slip += forward - forward / e;
         forward /= e;
         side /= e;
     }

@@ -126,6 +126,41 @@ TEST(TyreModel, CombinedGripStaysInsideTheFrictionEllipse) {
     EXPECT_LT(f.side, 0);
 }
 
+TEST(TyreModel, AnUnloadedOrGriplessTyrePushesNothing) {
+    struct Case {
+        const char* name;
+        float riseSpeed, forwardFriction, sidewaysFriction;
+    };
+    const Case cases[] = {
+        {"no load", 2, 1, 1},
+        {"no grip at all", 0, 0, 0},
+        {"ice both ways, scene data says negative", 0, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Wheel w;
+        w.forwardFriction = k.forwardFriction;
+        w.sidewaysFriction = k.sidewaysFriction;
+        w.motorTorque = 500;
+        Contact c = Flat();
+        c.riseSpeed = k.riseSpeed;
+        c.sideSpeed = 1;
+        const Forces f = Grounded(w, c);
+        EXPECT_EQ(f.forward, 0);
+        EXPECT_EQ(f.side, 0);
+        EXPECT_GT(f.forwardSlip, 0);  // the drive spins the wheel instead
+    }
+    // Grip only along the tyre: the sideways force is gone, the drive still pulls.
+    Wheel w;
+    w.sidewaysFriction = 0;
+    w.motorTorque = 350;
+    Contact c = Flat();
+    c.sideSpeed = 1;
+    const Forces f = Grounded(w, c);
+    EXPECT_EQ(f.side, 0);
+    EXPECT_NEAR(f.forward, 1000, 0.5f);
+}
+
 TEST(TyreModel, AGroundedWheelRollsWithTheGround) {
     Contact c = Flat();
     c.forwardSpeed = 7;
