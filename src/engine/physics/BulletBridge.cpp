@@ -4,22 +4,6 @@
 
 namespace engine {
 
-btVector3 ToBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-Vec3 FromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btQuaternion ToBt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Quat FromBt(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
-btTransform Pose(Vec3 position, Quat rotation) {
-    return btTransform(ToBt(rotation), ToBt(position));
-}
-
 struct BulletBridge::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -39,11 +23,12 @@ void BulletBridge::SetPairFilter(btOverlapFilterCallback* filter) {
 }
 
 Vec3 BulletBridge::Gravity() const {
-    return FromBt(impl_->dynamics.getGravity());
+    const btVector3& g = impl_->dynamics.getGravity();
+    return {g.x(), g.y(), g.z()};
 }
 
 void BulletBridge::SetGravity(Vec3 g) {
-    impl_->dynamics.setGravity(ToBt(g));
+    impl_->dynamics.setGravity(btVector3(g.x, g.y, g.z));
 }
 
 void BulletBridge::Add(btRigidBody& body) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one Bullet world behind a physics world: collision configuration, dispatcher, broadphase,
-// solver and the dynamics world, and the conversions between our math and Bullet's. Bullet's
-// types are only named here; the .cpp files of physics/ that work with them include Bullet.
+// solver and the dynamics world, and the conversions between our math and Bullet's. This header
+// only names Bullet's types; the .cpp files of physics/ that work with them include Bullet.
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -18,11 +18,26 @@ struct btOverlapFilterCallback;
 
 namespace engine {
 
-btVector3 ToBt(Vec3 v);
-Vec3 FromBt(const btVector3& v);
-btQuaternion ToBt(Quat q);
-Quat FromBt(const btQuaternion& q);
-btTransform Pose(Vec3 position, Quat rotation);
+// Conversions between our math and Bullet's, inline for the .cpp files of physics/ that include
+// Bullet before this header; elsewhere they do not exist. Ray casts and wheels call them in their
+// inner loops.
+#ifdef BT_BULLET_VERSION
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform Pose(Vec3 position, Quat rotation) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+#endif
 
 class BulletBridge {
 public:

@@ -52,7 +52,9 @@ struct PhysicsWorld::Impl {
     // Brings the records in line with what is registered. Runs when something was added or
     // removed, before a step or a query.
     void Rebuild() {
-        if (!dirty) return;
+        if (dirty) RebuildNow();
+    }
+    void RebuildNow() {
         dirty = false;
         std::map<uint64_t, std::vector<Collider*>> carried;
         std::vector<std::pair<Collider*, RigidBody*>> own;
@@ -140,18 +142,6 @@ struct PhysicsWorld::Impl {
         records.Forget(c);
         dirty = true;
     }
-
-    RayRequest Ray(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
-                   bool hitTriggers) {
-        Rebuild();
-        RayRequest ray;
-        ray.origin = origin;
-        ray.direction = direction;
-        ray.maxDistance = maxDistance;
-        ray.layerMask = layerMask;
-        ray.hitTriggers = hitTriggers;
-        return ray;
-    }
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)), world_(world) {
@@ -188,21 +178,23 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask) const {
-    return CastRay(impl_->bullet,
-                   impl_->Ray(origin, direction, maxDistance, layerMask, queriesHitTriggers), &hit);
+    impl_->Rebuild();
+    return CastRay(impl_->bullet, origin, direction, maxDistance,
+                   {layerMask, queriesHitTriggers, nullptr}, &hit);
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                            uint32_t layerMask) const {
-    return CastRay(impl_->bullet,
-                   impl_->Ray(origin, direction, maxDistance, layerMask, queriesHitTriggers),
-                   nullptr);
+    impl_->Rebuild();
+    return CastRay(impl_->bullet, origin, direction, maxDistance,
+                   {layerMask, queriesHitTriggers, nullptr}, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  uint32_t layerMask) const {
-    return CastRayAll(impl_->bullet,
-                      impl_->Ray(origin, direction, maxDistance, layerMask, queriesHitTriggers));
+    impl_->Rebuild();
+    return CastRayAll(impl_->bullet, origin, direction, maxDistance,
+                      {layerMask, queriesHitTriggers, nullptr});
 }
 
 void PhysicsWorld::SetLayerName(int layer, std::string name) {

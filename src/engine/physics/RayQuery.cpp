@@ -14,7 +14,11 @@
 
 namespace engine {
 
-bool RayBox(Vec3 o, Vec3 d, Vec3 half, float& t, Vec3& n) {
+bool RayBox(Vec3 origin, Vec3 direction, Vec3 halfExtents, float& t, Vec3& n) {
+    // Plain arrays: indexing our vectors goes through a switch, and this runs per ray per box.
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    const float half[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     float enter = -1e30f, leave = 1e30f;
     int axis = -1;
     float sign = 1;
@@ -69,14 +73,14 @@ struct Query : btCollisionWorld::RayResultCallback {
     mutable std::vector<RaycastHit> hits;
     mutable float nearest = 1;
 
-    Query(const RayRequest& ray, float length) {
+    Query(Vec3 origin, Vec3 direction, float length, float maxDistance, RayFilter filter) {
         // Bullet's default ray-versus-convex test is the one that drifts; GJK is steadier.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        mask = ray.layerMask;
-        hitTriggers = ray.hitTriggers;
-        ignore = ray.ignore;
-        from = ToBt(ray.origin);
-        to = ToBt(ray.origin + ray.direction / length * std::min(ray.maxDistance, kMaxRayDistance));
+        mask = filter.layerMask;
+        hitTriggers = filter.hitTriggers;
+        ignore = filter.ignore;
+        from = ToBt(origin);
+        to = ToBt(origin + direction / length * std::min(maxDistance, kMaxRayDistance));
     }
 
     bool Accepts(const Collider* c) const {
@@ -174,20 +178,22 @@ struct Query : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-bool CastRay(const BulletBridge& bullet, const RayRequest& ray, RaycastHit* hit) {
-    const float length = glm::length(ray.direction);
+bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxDistance,
+             RayFilter filter, RaycastHit* hit) {
+    const float length = glm::length(direction);
     if (!(length > 0)) return false;
-    Query q(ray, length);
+    Query q(origin, direction, length, maxDistance, filter);
     bullet.Dynamics().rayTest(q.from, q.to, q);
     if (q.hits.empty()) return false;
     if (hit) *hit = q.hits.front();
     return true;
 }
 
-std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, const RayRequest& ray) {
-    const float length = glm::length(ray.direction);
+std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, Vec3 origin, Vec3 direction,
+                                   float maxDistance, RayFilter filter) {
+    const float length = glm::length(direction);
     if (!(length > 0)) return {};
-    Query q(ray, length);
+    Query q(origin, direction, length, maxDistance, filter);
     q.collectAll = true;
     bullet.Dynamics().rayTest(q.from, q.to, q);
     std::stable_sort(q.hits.begin(), q.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {

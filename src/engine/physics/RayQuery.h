@@ -24,18 +24,20 @@ bool RaySphere(Vec3 o, Vec3 d, float r, float& t, Vec3& n);
 // Longest ray cast, m: an unbounded one is cut here.
 inline constexpr float kMaxRayDistance = 1e5f;
 
-struct RayRequest {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // any length but zero
-    float maxDistance = kMaxRayDistance;
+// What a ray sees: colliders on the layers of `layerMask`, triggers only when `hitTriggers`, and
+// never the object `ignore` (a body casting from inside itself).
+struct RayFilter {
     uint32_t layerMask = kDefaultRaycastLayers;
     bool hitTriggers = true;
-    const btCollisionObject* ignore = nullptr;  // a body that does not see itself
+    const btCollisionObject* ignore = nullptr;
 };
 
-// The nearest hit; false when there is none (or the direction is zero).
-bool CastRay(const BulletBridge& bullet, const RayRequest& ray, RaycastHit* hit);
+// The nearest hit within `maxDistance` along `direction` (any length but zero); false when there
+// is none. Passed in registers: ray casts are called by the thousand per frame.
+bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxDistance,
+             RayFilter filter, RaycastHit* hit);
 // Every hit, nearest first.
-std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, const RayRequest& ray);
+std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, Vec3 origin, Vec3 direction,
+                                   float maxDistance, RayFilter filter);
 
 }  // namespace engine

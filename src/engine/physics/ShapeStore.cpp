@@ -6,8 +6,6 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/physics/BulletBridge.h"
-
 namespace engine {
 
 namespace {

@@ -66,14 +66,9 @@ void SimulateWheels(BodyRecord& rec, const BulletBridge& bullet, float dt) {
     int grounded = 0;
     for (WheelCollider* w : rec.wheels) {
         Probe p{w, false, {}};
-        RayRequest ray;
-        ray.origin = w->GetTransform().TransformPoint(w->center);
-        ray.direction = -up;
-        ray.maxDistance = std::max(w->suspensionDistance, 0.0f) + tyre::Radius(Settings(*w));
-        ray.layerMask = kAllLayers;
-        ray.hitTriggers = false;
-        ray.ignore = &bt;
-        p.grounded = CastRay(bullet, ray, &p.hit);
+        const Vec3 top = w->GetTransform().TransformPoint(w->center);
+        const float reach = std::max(w->suspensionDistance, 0.0f) + tyre::Radius(Settings(*w));
+        p.grounded = CastRay(bullet, top, -up, reach, {kAllLayers, false, &bt}, &p.hit);
         grounded += p.grounded ? 1 : 0;
         probes.push_back(p);
     }
