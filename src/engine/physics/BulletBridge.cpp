@@ -67,4 +67,8 @@ btBroadphaseInterface& BulletBridge::Broadphase() {
     return impl_->broadphase;
 }
 
+const btBroadphaseInterface& BulletBridge::Broadphase() const {
+    return impl_->broadphase;
+}
+
 }  // namespace engine

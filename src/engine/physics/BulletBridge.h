@@ -65,6 +65,7 @@ public:
     const btDiscreteDynamicsWorld& Dynamics() const;
     btCollisionDispatcher& Dispatcher();
     btBroadphaseInterface& Broadphase();
+    const btBroadphaseInterface& Broadphase() const;
 
 private:
     struct Impl;

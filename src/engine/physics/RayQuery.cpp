@@ -189,6 +189,79 @@ bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxD
     return true;
 }
 
+void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
+              std::span<RayCast> rays) {
+    for (RayCast& r : rays) r.found = false;
+    const float length = glm::length(direction);
+    if (!(length > 0) || rays.empty()) return;
+
+    // The broadphase leaves whose boxes meet the box around all the rays, grown a little so that
+    // none a single ray would meet is missed, in the order Bullet's ray walk visits them: depth
+    // first, second child first, the moving set before the fixed one.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const RayCast& r : rays) {
+        const Query q(r.origin, direction, length, r.maxDistance, filter);
+        lo.setMin(q.from);
+        lo.setMin(q.to);
+        hi.setMax(q.from);
+        hi.setMax(q.to);
+    }
+    const btVector3 margin(0.01f, 0.01f, 0.01f);  // m
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - margin, hi + margin);
+    thread_local std::vector<const btDbvtNode*> stack, leaves;
+    leaves.clear();
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(bullet.Broadphase());
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        stack.assign(1, set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                leaves.push_back(node);
+            }
+        }
+    }
+
+    // Each ray as btCollisionWorld::rayTest would cast it: the same ray-box test on each leaf,
+    // the same early stop once a hit at the very start was found, the same narrow test.
+    for (RayCast& r : rays) {
+        Query q(r.origin, direction, length, r.maxDistance, filter);
+        btVector3 dir = q.to - q.from;
+        dir.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        const btScalar lambdaMax = dir.dot(q.to - q.from);
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(q.from);
+        toPose.setIdentity();
+        toPose.setOrigin(q.to);
+        for (const btDbvtNode* leaf : leaves) {
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+            if (q.m_closestHitFraction == btScalar(0)) break;
+            auto* o = static_cast<btCollisionObject*>(
+                static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            if (q.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), q);
+        }
+        if (q.hits.empty()) continue;
+        r.found = true;
+        r.hit = q.hits.front();
+    }
+}
+
 std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, Vec3 origin, Vec3 direction,
                                    float maxDistance, RayFilter filter) {
     const float length = glm::length(direction);

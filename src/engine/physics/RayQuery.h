@@ -3,6 +3,7 @@
 // here: Bullet's convex ray tests drift by centimetres on boxes a few hundred metres long, which
 // is what roads and grounds are. Bullet's GJK cast serves the other shapes.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -36,6 +37,18 @@ struct RayFilter {
 // is none. Passed in registers: ray casts are called by the thousand per frame.
 bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxDistance,
              RayFilter filter, RaycastHit* hit);
+// One of several rays cast together, and what it found.
+struct RayCast {
+    Vec3 origin{0, 0, 0};
+    float maxDistance = kMaxRayDistance;
+    bool found = false;
+    RaycastHit hit;
+};
+// Rays of one direction close to one another (a body's wheels) against one broadphase query:
+// each finds exactly what CastRay would have found for it alone.
+void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
+              std::span<RayCast> rays);
+
 // Every hit, nearest first.
 std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, Vec3 origin, Vec3 direction,
                                    float maxDistance, RayFilter filter);

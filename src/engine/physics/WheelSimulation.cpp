@@ -56,30 +56,25 @@ void SimulateWheels(BodyRecord& rec, const BulletBridge& bullet, float dt) {
     const Quat bodyRot = FromBt(bt.getWorldTransform().getRotation());
     const Vec3 up = bodyRot * axis::Up;
 
-    struct Probe {
-        WheelCollider* w;
-        bool grounded;
-        RaycastHit hit;
-    };
-    std::vector<Probe> probes;
-    probes.reserve(rec.wheels.size());
-    int grounded = 0;
-    for (WheelCollider* w : rec.wheels) {
-        Probe p{w, false, {}};
-        const Vec3 top = w->GetTransform().TransformPoint(w->center);
-        const float reach = std::max(w->suspensionDistance, 0.0f) + tyre::Radius(Settings(*w));
-        p.grounded = CastRay(bullet, top, -up, reach, {kAllLayers, false, &bt}, &p.hit);
-        grounded += p.grounded ? 1 : 0;
-        probes.push_back(p);
+    // All the wheels' suspension rays in one broadphase query.
+    std::vector<RayCast> rays(rec.wheels.size());
+    for (size_t i = 0; i < rays.size(); ++i) {
+        const WheelCollider& w = *rec.wheels[i];
+        rays[i].origin = w.GetTransform().TransformPoint(w.center);
+        rays[i].maxDistance = std::max(w.suspensionDistance, 0.0f) + tyre::Radius(Settings(w));
     }
+    CastRays(bullet, -up, {kAllLayers, false, &bt}, rays);
+    int grounded = 0;
+    for (const RayCast& r : rays) grounded += r.found ? 1 : 0;
     const float mass = bt.getInvMass() > 0 ? 1 / float(bt.getInvMass()) : 0;
     const float share = grounded > 0 ? mass / float(grounded) : mass;
     const Vec3 g = bullet.Gravity();
     const float gravity = glm::length(g);
-    for (Probe& p : probes) {
-        WheelCollider& w = *p.w;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        WheelCollider& w = *rec.wheels[i];
+        const RayCast& p = rays[i];
         const tyre::Wheel settings = Settings(w);
-        if (!p.grounded) {
+        if (!p.found) {
             w.grounded_ = false;
             w.hit_ = WheelHit{};
             w.extension_ = std::max(w.suspensionDistance, 0.0f);
