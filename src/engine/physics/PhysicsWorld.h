@@ -1,7 +1,8 @@
 #pragma once
 // The physics of one world, over Bullet: rigid bodies, colliders, trigger reports, wheels and
 // ray casts. Made on first use (`PhysicsWorld::Of(world)`); it registers itself as the world's
-// physics stepper. Bullet stays inside PhysicsWorld.cpp.
+// physics stepper. Bullet stays inside the .cpp files of physics/: the Bullet bridge, the shape
+// store, the body records, the ray queries and the wheel simulation.
 #include <cstdint>
 #include <limits>
 #include <memory>

@@ -60,6 +60,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class BodyRecords;  // applies what game code asked for and writes the results back
     // Turns a force of `mode` into the impulse it gives over one step.
     Vec3 ToImpulse(Vec3 force, ForceMode mode) const;
 

@@ -10,9 +10,12 @@
 
 namespace engine {
 
+class BodyRecords;
+class BulletBridge;
 class Collider;
 class PhysicsWorld;
 class RigidBody;
+struct BodyRecord;
 
 struct WheelHit {
     Vec3 point{0, 0, 0};
@@ -74,6 +77,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class BodyRecords;  // writes the pose
+    // Writes the contact, travel and spin.
+    friend void SimulateWheels(BodyRecord& rec, const BulletBridge& bullet, float dt);
     PhysicsWorld* physics_ = nullptr;
     bool grounded_ = false;
     WheelHit hit_;

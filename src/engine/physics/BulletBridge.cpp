@@ -1,0 +1,74 @@
+#include "engine/physics/BulletBridge.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace engine {
+
+struct BulletBridge::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
+BulletBridge::BulletBridge() : impl_(std::make_unique<Impl>()) {
+    impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
+}
+
+BulletBridge::~BulletBridge() = default;
+
+void BulletBridge::SetPairFilter(btOverlapFilterCallback* filter) {
+    impl_->dynamics.getPairCache()->setOverlapFilterCallback(filter);
+}
+
+Vec3 BulletBridge::Gravity() const {
+    const btVector3& g = impl_->dynamics.getGravity();
+    return {g.x(), g.y(), g.z()};
+}
+
+void BulletBridge::SetGravity(Vec3 g) {
+    impl_->dynamics.setGravity(btVector3(g.x, g.y, g.z));
+}
+
+void BulletBridge::Add(btRigidBody& body) {
+    impl_->dynamics.addRigidBody(&body, 1, -1);
+}
+
+void BulletBridge::Remove(btRigidBody& body) {
+    impl_->dynamics.removeRigidBody(&body);
+}
+
+void BulletBridge::Add(btCollisionObject& object) {
+    impl_->dynamics.addCollisionObject(&object, 1, -1);
+}
+
+void BulletBridge::Remove(btCollisionObject& object) {
+    impl_->dynamics.removeCollisionObject(&object);
+}
+
+void BulletBridge::Step(float dt) {
+    impl_->dynamics.stepSimulation(btScalar(dt), 0);
+}
+
+btDiscreteDynamicsWorld& BulletBridge::Dynamics() {
+    return impl_->dynamics;
+}
+
+const btDiscreteDynamicsWorld& BulletBridge::Dynamics() const {
+    return impl_->dynamics;
+}
+
+btCollisionDispatcher& BulletBridge::Dispatcher() {
+    return impl_->dispatcher;
+}
+
+btBroadphaseInterface& BulletBridge::Broadphase() {
+    return impl_->broadphase;
+}
+
+const btBroadphaseInterface& BulletBridge::Broadphase() const {
+    return impl_->broadphase;
+}
+
+}  // namespace engine
