@@ -1,0 +1,105 @@
+// How the sedan behaves when the driver lets go: it slows down off the throttle as a real car
+// does, stays where it was parked, and is put back on the road when it leaves it.
+#include <algorithm>
+
+#include "vehiclekit/VehicleFixture.h"
+
+using namespace engine;
+using namespace vehiclekit;
+
+namespace {
+
+struct DrivingFeelTest : VehicleFixture {};
+
+TEST_F(DrivingFeelTest, OffTheThrottleFrom50KmhASaloonSlowsByAPlausibleAmountIn5s) {
+    // Lost in five seconds, km/h. A saloon loses about 1 km/h a second to rolling resistance
+    // and air at this speed alone; engine braking adds more the lower the gear.
+    struct Case {
+        const char* name;
+        int gear;  // -1: the automatic gearbox chooses
+        bool engineOff;
+        float minLoss, maxLoss;
+    } cases[] = {
+        {"automatic", -1, false, 8, 25}, {"second gear", 1, false, 10, 25},
+        {"third gear", 2, false, 7, 20}, {"top gear", 4, false, 4, 12},
+        {"engine off", 2, true, 2, 8},
+    };
+    float loss[std::size(cases)] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        VehicleRig f;
+        f.Sedan();
+        for (int s = 0; s < 2000 && f.car->speed < 50; ++s) f.Drive(Throttle(1), 0.02f);
+        ASSERT_GE(f.car->speed, 50) << c.name;
+        if (c.gear >= 0) {
+            VehicleSettings::Of(f.world).automaticGear = false;
+            f.car->currentGear = c.gear;
+        }
+        if (c.engineOff) f.car->KillEngine();
+        const float start = f.car->speed;
+        f.Drive({}, 5);
+        loss[i] = start - f.car->speed;
+        EXPECT_GE(loss[i], c.minLoss) << c.name;
+        EXPECT_LE(loss[i], c.maxLoss) << c.name;
+        EXPECT_FALSE(f.car->brakingOn) << c.name;
+        EXPECT_GT(f.car->ForwardSpeed(), 0) << c.name << ": engine braking never backs it up";
+    }
+    EXPECT_GT(loss[1], loss[2]) << "second brakes harder than third";
+    EXPECT_GT(loss[2], loss[3]) << "third harder than top gear";
+    EXPECT_GT(loss[3], loss[4]) << "any gear harder than no engine";
+}
+
+TEST_F(DrivingFeelTest, AVehicleAtRestWithNoThrottleStaysAtRest) {
+    struct Case {
+        const char* name;
+        bool engineRunning;
+        bool handbrake;
+    } cases[] = {{"engine idling", true, false},
+                 {"engine dead", false, false},
+                 {"handbrake on", true, true}};
+    for (const Case& c : cases) {
+        VehicleRig f;
+        f.Sedan();
+        if (!c.engineRunning) f.car->KillEngine();
+        DriverInput in;
+        in.handbrake = c.handbrake ? 1.0f : 0.0f;
+        f.Drive(in, 2);
+        const Vec3 parked = f.Pos();
+        f.Drive(in, 60);
+        EXPECT_LT(glm::length(f.Pos() - parked), 0.002f) << c.name << ": moved in a minute";
+        EXPECT_LT(f.car->speed, 0.01f) << c.name;
+        if (!c.engineRunning) f.car->StartEngine();
+        f.Drive(Throttle(0.5f), 2);
+        EXPECT_GT(f.car->speed, 5) << c.name << ": the car pulls away again";
+    }
+}
+
+TEST_F(DrivingFeelTest, AVehicleThatLeavesTheRoadIsPutBackWhereItLastStood) {
+    struct Case {
+        const char* name;
+        Vec3 move;     // where it is sent, from where it drove
+        float roll;    // degrees it is turned over
+        bool putBack;  // whether it must be put back
+    } cases[] = {
+        {"thrown high into the air", {0, 250, 0}, 0, true},
+        {"fallen below the road", {0, -20, 0}, 0, true},
+        {"on its roof", {0, 1.8f, 0}, 180, true},
+        {"a short hop", {0, 2, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        VehicleRig f;
+        f.Sedan();
+        f.Drive(Throttle(0.5f), 4);
+        f.Drive(Brake(), 3);
+        const Vec3 stood = f.Pos();
+        f.car->GetTransform().SetPositionAndRotation(stood + c.move, Euler(0, 0, c.roll));
+        f.Drive({}, 8);
+        EXPECT_EQ(f.car->Recoveries(), c.putBack ? 1 : 0) << c.name;
+        EXPECT_GT(f.UpY(), 0.99f) << c.name << ": upright";
+        EXPECT_NEAR(f.Pos().y, 0, 0.05f) << c.name << ": on its wheels on the road";
+        EXPECT_LT(glm::length(f.Pos() - stood), 1) << c.name;
+        EXPECT_LT(f.car->speed, 0.5f) << c.name;
+    }
+}
+
+}  // namespace
