@@ -34,7 +34,7 @@ struct Slot {
 
 // The priority list.
 constexpr Slot kSlots[] = {
-    {0, false, false, [](Context& c) { return Enabled(c.vehicle.GetComponent<Autopilot>()); }},
+    {0, false, false, [](Context& c) { return Enabled(c.vehicle.OwnAutopilot()); }},
     {1, false, false, [](Context& c) -> DriverInputSource* { return &c.external; }},
     {2, true, false, [](Context& c) { return Enabled(c.vehicle.inputSource.Get()); }},
     {3, true, true, [](Context& c) { return &VehicleInput::Of(c.vehicle.GetWorld()).Script(); }},

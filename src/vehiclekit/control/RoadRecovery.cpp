@@ -6,11 +6,21 @@ namespace {
 constexpr float kSampleEvery = 1;   // seconds between good places
 constexpr float kUpright = 0.9f;    // up-axis height of a vehicle that stands on its wheels
 constexpr float kOnItsSide = 0.5f;  // and below this it lies on its side or roof
+// Farther than this in one step no vehicle drives (it is 250 m/s at 50 steps a second): game
+// code placed it there.
+constexpr float kPlaced = 5;  // metres
 }  // namespace
 
 bool UpdateRoadRecovery(const RoadRecoverySettings& s, RoadRecoveryState& r, const RoadContact& c,
                         float dt) {
     if (c.wheels == 0) return false;
+    const bool moved = r.haveLastPosition && glm::length(c.position - r.lastPosition) > kPlaced;
+    r.lastPosition = c.position;
+    r.haveLastPosition = true;
+    if (moved) {
+        r.haveGoodPlace = false;
+        r.airborne = 0;
+    }
     r.sinceGoodSample += dt;
     if (c.groundedWheels == c.wheels && c.upY > kUpright) {
         r.airborne = 0;
@@ -19,7 +29,8 @@ bool UpdateRoadRecovery(const RoadRecoverySettings& s, RoadRecoveryState& r, con
         if (!r.haveGoodPlace || r.sinceGoodSample >= kSampleEvery) {
             r.haveGoodPlace = true;
             r.goodPosition = c.position;
-            r.goodYaw = c.yaw;
+            const engine::Vec3 level(c.forward.x, 0, c.forward.z);
+            if (glm::length(level) > 1e-3f) r.goodHeading = glm::normalize(level);
             r.sinceGoodSample = 0;
         }
         return false;

@@ -5,6 +5,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "vehiclekit/control/Autopilot.h"
 #include "vehiclekit/control/VehicleInput.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
 #include "vehiclekit/setup/VehicleSettings.h"
@@ -38,6 +39,16 @@ void VehicleController::Created() {
 
 RigidBody* VehicleController::Body() const {
     return body_.Get();
+}
+
+Autopilot* VehicleController::OwnAutopilot() {
+    const size_t count = Object().Components().size();
+    if (!autopilotLooked_ || count != componentsSeen_) {
+        autopilot_ = GetComponent<Autopilot>();
+        componentsSeen_ = count;
+        autopilotLooked_ = true;
+    }
+    return autopilot_.Get();
 }
 
 bool VehicleController::AutomaticGear() const {
@@ -182,22 +193,21 @@ void VehicleController::ApplyAirDrag(RigidBody& body, float dt) {
 void VehicleController::HoldAtRest(RigidBody& body, float drive, float dt) {
     const Vec3 up = GetTransform().Up();
     const Vec3 crawl = velocity_ - up * glm::dot(velocity_, up);
+    if (drive != 0 || glm::length(crawl) > kAtRest || allWheels.empty()) {
+        holdForce_ = {0, 0, 0};
+        return;
+    }
     // The part of the springs' push that runs along the ground.
     Vec3 push{0, 0, 0};
-    bool grounded = !allWheels.empty();
     for (const auto& ref : allWheels) {
         const VehicleWheel* w = ref.Get();
         const WheelCollider* wc = w ? w->wheelCollider.Get() : nullptr;
         WheelHit hit;
         if (!wc || !wc->GetGroundHit(hit)) {
-            grounded = false;
-            break;
+            holdForce_ = {0, 0, 0};
+            return;
         }
         push += hit.force * (up - hit.normal * glm::dot(up, hit.normal));
-    }
-    if (!grounded || drive != 0 || glm::length(crawl) > kAtRest) {
-        holdForce_ = {0, 0, 0};
-        return;
     }
     // Adds up, so the push is met in full, however much of each step's correction the tyres'
     // own damping takes back; never more than a few times the push, so a car on a slope still
@@ -229,16 +239,17 @@ void VehicleController::WatchRoad(RigidBody& body, float dt) {
             }
     const Transform& t = GetTransform();
     c.position = t.Position();
-    c.yaw = t.EulerAngles().y;
+    c.forward = t.Forward();
     c.upY = t.Up().y;
     if (!UpdateRoadRecovery(*this, road_, c, dt)) return;
     // Back where it last stood on its wheels, a little above so the springs take it gently.
     constexpr float kDropHeight = 0.3f;  // m
     GetTransform().SetPositionAndRotation(road_.goodPosition + axis::Up * kDropHeight,
-                                          Euler(0, road_.goodYaw, 0));
+                                          LookRotation(road_.goodHeading, axis::Up));
     body.SetVelocity({0, 0, 0});
     body.SetAngularVelocity({0, 0, 0});
     velocity_ = lastVelocity_ = {0, 0, 0};  // the jump back is no knock
+    road_.lastPosition = GetTransform().Position();
     ++recoveries_;
 }
 

@@ -61,6 +61,8 @@ struct ChassisState {
     DriverInput input;       // what the driver did in the last step
 };
 
+class Autopilot;
+
 class VehicleController : public engine::Behaviour,
                           public powertrain::EngineSettings,
                           public powertrain::EngineState,
@@ -91,6 +93,9 @@ public:
     float ShiftUpRPM() const { return powertrain::ShiftUpRPM(*this, maxEngineRPM); }
     // Share of engineTorque at `rpm` from the torque curve.
     float TorqueShareAt(float rpm) const { return powertrain::TorqueShareAt(*this, rpm); }
+    // The autopilot component on this vehicle, or null. Looked up again only when the
+    // vehicle's components change: a cast over a vehicle's components every step is not free.
+    Autopilot* OwnAutopilot();
     // Times it was put back on the road after leaving it.
     int Recoveries() const { return recoveries_; }
 
@@ -135,6 +140,9 @@ private:
     void UpdateWheelModels();
 
     engine::Ref<engine::RigidBody> body_;
+    engine::Ref<Autopilot> autopilot_;
+    size_t componentsSeen_ = 0;
+    bool autopilotLooked_ = false;
     ExternalInput external_;
     RoadRecoveryState road_;
     int recoveries_ = 0;

@@ -5,8 +5,8 @@
 namespace vehiclekit::powertrain {
 
 struct GearboxSettings {
-    std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};  // engine turns per
-                                                                       // gearbox output turn
+    // Forward gears from first: engine turns per gearbox output turn.
+    std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
     float reverseGearRatio = 3.4f;  // engine turns per output turn in reverse
     float finalDriveRatio = 4.3f;   // output turns per wheel turn
     // How late the automatic gearbox shifts up, 0 to 1: from half of the engine's maximum rpm

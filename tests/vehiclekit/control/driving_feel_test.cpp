@@ -75,30 +75,62 @@ TEST_F(DrivingFeelTest, AVehicleAtRestWithNoThrottleStaysAtRest) {
 }
 
 TEST_F(DrivingFeelTest, AVehicleThatLeavesTheRoadIsPutBackWhereItLastStood) {
+    enum class Mishap { ThrownUp, OverTheEdge, OnItsRoof, ShortHop, PlacedElsewhere };
     struct Case {
         const char* name;
-        Vec3 move;     // where it is sent, from where it drove
-        float roll;    // degrees it is turned over
-        bool putBack;  // whether it must be put back
+        Mishap mishap;
+        bool putBack;  // whether it must be put back where it stood
     } cases[] = {
-        {"thrown high into the air", {0, 250, 0}, 0, true},
-        {"fallen below the road", {0, -20, 0}, 0, true},
-        {"on its roof", {0, 1.8f, 0}, 180, true},
-        {"a short hop", {0, 2, 0}, 0, false},
+        {"thrown high into the air", Mishap::ThrownUp, true},
+        {"over the edge of the road, falling", Mishap::OverTheEdge, true},
+        {"on its roof", Mishap::OnItsRoof, true},
+        {"a short hop", Mishap::ShortHop, false},
+        {"placed by game code somewhere lower", Mishap::PlacedElsewhere, false},
     };
     for (const Case& c : cases) {
         VehicleRig f;
+        // A road 100 m long, ending in a drop, instead of the fixture's endless ground.
+        f.world.Destroy(*f.world.Find("Ground"));
+        BuildGround(f.world, {40, 1, 100});
+        BuildGround(f.world, {40, 1, 40}, -30).transform.localPosition = {200, -30.5f, 0};
         f.Sedan();
-        f.Drive(Throttle(0.5f), 4);
+        f.Drive(Throttle(0.5f), 3);
         f.Drive(Brake(), 3);
         const Vec3 stood = f.Pos();
-        f.car->GetTransform().SetPositionAndRotation(stood + c.move, Euler(0, 0, c.roll));
+        ASSERT_LT(stood.z, 45) << "still on the road";
+        Transform& t = f.car->GetTransform();
+        switch (c.mishap) {
+            case Mishap::ThrownUp:
+                VehicleRig::BodyOf(*f.car).SetVelocity({0, 60, 0});
+                break;
+            case Mishap::OverTheEdge:
+                f.Drive(Throttle(1), 3);
+                break;
+            case Mishap::OnItsRoof:
+                t.SetPositionAndRotation(stood + Vec3(0, 1.8f, 0), Euler(0, 0, 180));
+                break;
+            case Mishap::ShortHop:
+                t.SetPosition(stood + Vec3(0, 2, 0));
+                break;
+            case Mishap::PlacedElsewhere:
+                t.SetPosition({200, -29.7f, 0});
+                break;
+        }
         f.Drive({}, 8);
         EXPECT_EQ(f.car->Recoveries(), c.putBack ? 1 : 0) << c.name;
         EXPECT_GT(f.UpY(), 0.99f) << c.name << ": upright";
-        EXPECT_NEAR(f.Pos().y, 0, 0.05f) << c.name << ": on its wheels on the road";
-        EXPECT_LT(glm::length(f.Pos() - stood), 1) << c.name;
-        EXPECT_LT(f.car->speed, 0.5f) << c.name;
+        EXPECT_LT(f.car->speed, 0.5f) << c.name << ": at rest";
+        const Vec3 at = f.Pos();
+        if (c.mishap == Mishap::PlacedElsewhere) {
+            EXPECT_LT(glm::length(at - Vec3(200, -30, 0)), 1) << c.name << ": stays where put";
+        } else if (c.mishap == Mishap::OverTheEdge) {
+            // Where it last stood on the road: at most a second's drive before the edge.
+            EXPECT_NEAR(at.y, 0, 0.05f) << c.name;
+            EXPECT_GT(at.z, stood.z - 1) << c.name;
+            EXPECT_LT(at.z, 50) << c.name;
+        } else {
+            EXPECT_LT(glm::length(at - stood), 1) << c.name << ": where it stood";
+        }
     }
 }
 
