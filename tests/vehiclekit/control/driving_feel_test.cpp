@@ -104,7 +104,7 @@ TEST_F(DrivingFeelTest, AVehicleThatLeavesTheRoadIsPutBackWhereItLastStood) {
                 VehicleRig::BodyOf(*f.car).SetVelocity({0, 60, 0});
                 break;
             case Mishap::OverTheEdge:
-                f.Drive(Throttle(1), 3);
+                f.Drive(Throttle(1), 5);
                 break;
             case Mishap::OnItsRoof:
                 t.SetPositionAndRotation(stood + Vec3(0, 1.8f, 0), Euler(0, 0, 180));
