@@ -19,8 +19,8 @@ struct EngineSettings {
 };
 
 struct EngineState {
-    bool engineRunning = true;
-    float engineRPM = 0;  // rpm
+    bool engineRunning = true;  // false once stopped or out of fuel
+    float engineRPM = 0;        // rpm
 };
 
 // Share of engineTorque at `rpm` from the torque curve.

@@ -3,10 +3,10 @@
 namespace vehiclekit::powertrain {
 
 struct ForcedInductionSettings {
-    bool useTurbo = false;
-    float maxTurboBoost = 30;      // psi at full throttle and maximum rpm
-    float turboTorqueGain = 0.3f;  // extra share of torque at maxTurboBoost
-    bool useNOS = true;
+    bool useTurbo = false;             // the engine has a turbo
+    float maxTurboBoost = 30;          // psi at full throttle and maximum rpm
+    float turboTorqueGain = 0.3f;      // extra share of torque at maxTurboBoost
+    bool useNOS = true;                // the vehicle has a nitrous bottle
     float NoSConsumption = 25;         // reserve points per second while boosting
     float NoSRegenerateRate = 2;       // reserve points per second while not boosting
     float NoSTorqueMultiplier = 1.6f;  // torque factor while boosting
