@@ -13,10 +13,22 @@
 namespace vehiclekit {
 
 using namespace engine;
+namespace pt = powertrain;
 
 namespace {
 // A knock harder than this change of velocity in one step dents the body.
 constexpr float kDamageThreshold = 3.0f;  // m/s
+constexpr float kDamagePerKnock = 0.05f;  // damage per m/s beyond the threshold
+constexpr float kWreckPowerLoss = 0.5f;   // share of torque a wreck loses
+constexpr float kBrakeLights = 0.1f;      // brake pedal travel that lights the brake lights
+constexpr float kMsToKmh = 3.6f;
+// The springs push along the body's up. A body that sits slightly pitched on them (its centre
+// of mass is rarely midway between the axles) gets a small push along the ground, which the
+// wheel model's tyres meet only by rolling against it: the car would crawl on, about a
+// millimetre a second, for ever. At rest the controller meets that push itself.
+constexpr float kAtRest = 0.2f;    // m/s: slower than this counts as at rest
+constexpr float kHoldGain = 0.5f;  // share of the remaining crawl taken out per step
+constexpr float kHoldMargin = 8;   // the most it holds, in multiples of the push
 }  // namespace
 
 void VehicleController::Created() {
@@ -29,18 +41,18 @@ RigidBody* VehicleController::Body() const {
     return body_.Get();
 }
 
-bool VehicleController::AutomaticGear() const {
-    return VehicleSettings::Of(GetWorld()).automaticGear;
+Autopilot* VehicleController::OwnAutopilot() {
+    const size_t count = Object().Components().size();
+    if (!autopilotLooked_ || count != componentsSeen_) {
+        autopilot_ = GetComponent<Autopilot>();
+        componentsSeen_ = count;
+        autopilotLooked_ = true;
+    }
+    return autopilot_.Get();
 }
 
-float VehicleController::TorqueShareAt(float rpm) const {
-    if (torqueCurve.empty()) return 1;
-    if (rpm <= torqueCurve.front().x) return torqueCurve.front().y;
-    for (size_t i = 1; i < torqueCurve.size(); ++i) {
-        const Vec2 a = torqueCurve[i - 1], b = torqueCurve[i];
-        if (rpm <= b.x) return b.x > a.x ? Lerp(a.y, b.y, (rpm - a.x) / (b.x - a.x)) : b.y;
-    }
-    return torqueCurve.back().y;
+bool VehicleController::AutomaticGear() const {
+    return VehicleSettings::Of(GetWorld()).automaticGear;
 }
 
 void VehicleController::StartEngine() {
@@ -52,35 +64,12 @@ void VehicleController::KillEngine() {
     engineRunning = false;
 }
 
-void VehicleController::Shift(int gear) {
-    gear = std::clamp(gear, 0, std::max(GearCount() - 1, 0));
-    if (gear == currentGear) return;
-    currentGear = gear;
-    shiftTimer_ = gearShiftingDelay;
-    shiftCooldown_ = gearShiftingDelay + 0.5f;
-}
-
 void VehicleController::GearShiftUp() {
-    if (reverse) {
-        reverse = false;
-        currentGear = 0;
-        return;
-    }
-    Shift(currentGear + 1);
+    pt::ShiftUp(*this, *this);
 }
 
 void VehicleController::GearShiftDown() {
-    if (reverse) return;
-    if (currentGear == 0) {
-        reverse = true;
-        return;
-    }
-    Shift(currentGear - 1);
-}
-
-void VehicleController::SetInput(const DriverInput& in) {
-    externalInput_ = in;
-    externalInputSet_ = true;
+    pt::ShiftDown(*this, *this);
 }
 
 void VehicleController::RefreshWheels() {
@@ -90,148 +79,94 @@ void VehicleController::RefreshWheels() {
     UpdateWheelModels();
 }
 
-DriverInput VehicleController::GatherInput() {
-    if (Autopilot* pilot = GetComponent<Autopilot>(); pilot && pilot->IsActiveAndEnabled()) {
-        DriverInput in;
-        if (pilot->ReadInput(*this, in)) return in;
-    }
-    if (externalInputSet_) return externalInput_;
-    if (!canControl) return {};
-    if (Component* c = inputSource.Get()) {
-        auto* source = dynamic_cast<DriverInputSource*>(c);
-        DriverInput in;
-        if (source && c->IsActiveAndEnabled() && source->ReadInput(*this, in)) return in;
-    }
-    if (VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld()))
-        if (m->activePlayerVehicle.Get() == this)
-            return VehicleInput::Of(GetWorld()).PlayerInput(*this);
-    return {};
-}
-
-float VehicleController::ShiftUpRPM() const {
-    return maxEngineRPM * (0.5f + 0.45f * Clamp01(gearShiftingThreshold));
-}
-
-void VehicleController::UpdateGearbox(float wheelRPM, float throttle, float dt) {
-    shiftCooldown_ = std::max(shiftCooldown_ - dt, 0.0f);
-    if (!AutomaticGear() || reverse || gearRatios.empty() || shiftCooldown_ > 0) return;
-    const float upRPM = ShiftUpRPM();
-    const float inGear = std::abs(wheelRPM) * gearRatios[size_t(currentGear)] * finalDriveRatio;
-    if (inGear >= upRPM && currentGear + 1 < GearCount() && throttle > 0.05f) {
-        Shift(currentGear + 1);
-        return;
-    }
-    // Down when the gear below would still sit well under the shift-up point.
-    if (currentGear > 0) {
-        const float below =
-            std::abs(wheelRPM) * gearRatios[size_t(currentGear - 1)] * finalDriveRatio;
-        if (below < upRPM * 0.7f) Shift(currentGear - 1);
-    }
-}
-
 void VehicleController::PerPhysicsStep() {
     RigidBody* body = body_.Get();
     if (!body) body = (body_ = GetComponent<RigidBody>()).Get();
     if (!body) return;
     const float dt = float(GetWorld().GetTime().fixedDeltaTime);
-    const Transform& t = GetTransform();
-    const Vec3 velocity = body->Velocity();
-    forwardSpeed_ = glm::dot(velocity, t.Forward());
-    speed = glm::length(velocity) * 3.6f;
+    velocity_ = body->Velocity();
+    forwardSpeed_ = glm::dot(velocity_, GetTransform().Forward());
+    speed = glm::length(velocity_) * kMsToKmh;
 
-    // Scene data or game code may have shortened the gearbox.
-    currentGear = std::clamp(currentGear, 0, std::max(GearCount() - 1, 0));
-    input = GatherInput();
+    const DriverInput in = ReadDriver(dt);
+    float throttle = in.throttle, brake = in.brake;
+    if (reverse && AutomaticGear()) std::swap(throttle, brake);
+    brakingOn = brake > kBrakeLights;
+    if (engineRunning && fuelTank <= 0) KillEngine();
+
+    const Driveline line = ReadDriveline();
+    const float crank = RunPowertrain(line, throttle, in.boost, dt);
+    // The drive pushes the way the gear turns the wheels; engine braking holds against the way
+    // they turn, whichever gear is in.
+    const float direction =
+        crank > 0 ? (reverse ? -1.0f : 1.0f) : (line.wheelRPM < 0 ? -1.0f : 1.0f);
+    const float wheelTorque =
+        line.driven > 0 ? crank * line.ratio / float(line.driven) * direction : 0;
+    DriveWheels(wheelTorque, brake, in.handbrake, in.steer, dt);
+    ApplyAirDrag(*body, dt);
+    HoldAtRest(*body, wheelTorque, dt);
+    TakeKnocks();
+    WatchRoad(*body, dt);
+}
+
+DriverInput VehicleController::ReadDriver(float dt) {
+    pt::ClampGear(*this, *this);
+    input = GatherDriverInput(*this, external_);
     DriverInput in = input;
     in.throttle = Clamp01(in.throttle);
     in.brake = Clamp01(in.brake);
     in.handbrake = Clamp01(in.handbrake);
+    in.boost = Clamp01(in.boost);
     in.steer = std::clamp(in.steer, -1.0f, 1.0f);
     if (in.gearUp && !lastGearUp_) GearShiftUp();
     if (in.gearDown && !lastGearDown_) GearShiftDown();
     lastGearUp_ = in.gearUp;
     lastGearDown_ = in.gearDown;
+    if (AutomaticGear())
+        pt::UpdateAutoReverse(*this, in.autoReverse, forwardSpeed_, in.throttle, in.brake, dt);
+    return in;
+}
 
-    // Automatic reverse: hold the brake at a standstill to back up, press the accelerator
-    // to go forward again.
-    if (AutomaticGear()) {
-        if (!reverse && in.autoReverse && forwardSpeed_ < 0.5f && in.brake > 0.1f &&
-            in.throttle < 0.1f) {
-            reverseHold_ += dt;
-            if (reverseHold_ >= 0.3f) {
-                reverse = true;
-                currentGear = 0;
+VehicleController::Driveline VehicleController::ReadDriveline() const {
+    Driveline line;
+    for (const auto& ref : allWheels)
+        if (const VehicleWheel* w = ref.Get(); w && w->power)
+            if (const WheelCollider* wc = w->wheelCollider.Get()) {
+                line.wheelRPM += wc->Rpm();
+                ++line.driven;
             }
-        } else {
-            reverseHold_ = 0;
-        }
-        if (reverse && forwardSpeed_ > -0.5f && in.throttle > 0.1f && in.brake < 0.1f)
-            reverse = false;
-    }
-    float throttle = in.throttle, brake = in.brake;
-    if (reverse && AutomaticGear()) std::swap(throttle, brake);
-    brakingOn = brake > 0.1f;
+    if (line.driven > 0) line.wheelRPM /= float(line.driven);
+    line.ratio = pt::OverallRatio(*this, *this);
+    line.coupledRPM = std::abs(line.wheelRPM) * line.ratio;
+    return line;
+}
 
-    if (engineRunning && fuelTank <= 0) KillEngine();
-
-    // Engine speed from the driven wheels through the gearbox; at pull-away the clutch lets
-    // the engine rev above what the wheels allow.
-    int driven = 0;
-    float wheelRPM = 0;
-    for (auto& ref : allWheels)
-        if (VehicleWheel* w = ref.Get(); w && w->power)
-            if (WheelCollider* wc = w->wheelCollider.Get()) {
-                wheelRPM += wc->Rpm();
-                ++driven;
-            }
-    if (driven > 0) wheelRPM /= float(driven);
-    const float ratio = (reverse ? reverseGearRatio
-                                 : (gearRatios.empty() ? 1.0f : gearRatios[size_t(currentGear)])) *
-                        finalDriveRatio;
-    const float fromWheels = std::abs(wheelRPM) * ratio;
-    float targetRPM = 0;
-    if (engineRunning) {
-        const float clutch = minEngineRPM + throttle * 0.35f * (maxEngineRPM - minEngineRPM);
-        targetRPM = std::max(fromWheels, std::min(clutch, fromWheels + 2500));
-        targetRPM = std::max(targetRPM, minEngineRPM);
+float VehicleController::RunPowertrain(const Driveline& line, float throttle, float boost,
+                                       float dt) {
+    pt::UpdateEngineSpeed(*this, *this, line.coupledRPM, throttle, dt);
+    const float rpmShare = maxEngineRPM > 0 ? engineRPM / maxEngineRPM : 0;
+    float torque = pt::CrankTorque(*this, *this, line.coupledRPM, throttle);
+    const float boostFactor =
+        pt::UpdateForcedInduction(*this, *this, engineRunning, throttle, boost, rpmShare, dt);
+    if (torque > 0) {
+        torque *= boostFactor * (1 - kWreckPowerLoss * Clamp01(damage));
+        // The limiter, the top speed and a gear change cut the drive, not the engine braking.
+        const float limit = reverse ? maxReverseSpeed : maxSpeed;
+        if (engineRPM >= maxEngineRPM || speed >= limit || Shifting()) torque = 0;
+    } else if (Shifting()) {
+        torque = 0;  // the clutch is open
     }
-    engineRPM = MoveTowards(engineRPM, std::min(targetRPM, maxEngineRPM * 1.02f), 20000 * dt);
+    pt::UpdateGearbox(*this, *this, AutomaticGear(), maxEngineRPM, line.wheelRPM, throttle, dt);
+    const float load = pt::EngineLoad(engineRunning, throttle, rpmShare);
+    if (!pt::UpdateFuelAndHeat(*this, *this, engineRunning, load, dt)) KillEngine();
+    return torque;
+}
 
-    float torque = 0;
-    if (engineRunning) {
-        torque = engineTorque * TorqueShareAt(engineRPM) * throttle;
-        // Turbo pressure builds with throttle and revs, and falls off quicker than it rises.
-        const float boostTarget =
-            useTurbo ? maxTurboBoost * throttle * Clamp01(engineRPM / maxEngineRPM) : 0;
-        const float rate = maxTurboBoost * (boostTarget > turboBoost ? 1.5f : 3.0f);
-        turboBoost = MoveTowards(turboBoost, boostTarget, rate * dt);
-        if (maxTurboBoost > 0) torque *= 1 + turboTorqueGain * turboBoost / maxTurboBoost;
-        // Once the reserve has run dry it must refill a little before it boosts again, or a
-        // held button would stutter on every drop that comes back.
-        boosting_ =
-            useNOS && in.boost > 0.1f && throttle > 0.05f && NoS > (boosting_ ? 0.0f : 5.0f);
-    } else {
-        turboBoost = MoveTowards(turboBoost, 0, maxTurboBoost * 3 * dt);
-        boosting_ = false;
-    }
-    if (boosting_) {
-        torque *= NoSTorqueMultiplier;
-        NoS = std::max(NoS - NoSConsumption * dt, 0.0f);
-    } else {
-        NoS = std::min(NoS + NoSRegenerateRate * dt, 100.0f);
-    }
-    torque *= 1 - 0.5f * Clamp01(damage);
-    const float limit = reverse ? maxReverseSpeed : maxSpeed;
-    if (engineRPM >= maxEngineRPM || speed >= limit || shiftTimer_ > 0) torque = 0;
-    shiftTimer_ = std::max(shiftTimer_ - dt, 0.0f);
-    if (!reverse) UpdateGearbox(wheelRPM, throttle, dt);
-
-    // Wheels.
-    const float steerTarget = in.steer;
-    steer_ = MoveTowards(steer_, steerTarget, steerSpeed * dt);
+void VehicleController::DriveWheels(float wheelTorque, float brake, float handbrake, float steer,
+                                    float dt) {
+    steer_ = MoveTowards(steer_, steer, steerSpeed * dt);
     const float steerRange = Lerp(maxSteerAngle, highSpeedSteerAngle,
                                   speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
-    const float wheelTorque = driven > 0 ? torque * ratio / float(driven) * (reverse ? -1 : 1) : 0;
     for (auto& ref : allWheels) {
         VehicleWheel* w = ref.Get();
         if (!w) continue;
@@ -239,46 +174,93 @@ void VehicleController::PerPhysicsStep() {
         if (!wc) continue;
         wc->motorTorque = w->power ? wheelTorque : 0;
         float b = w->brake ? brake * brakeTorque : 0;
-        if (w->handbrake) b = std::max(b, in.handbrake * handbrakeTorque);
+        if (w->handbrake) b = std::max(b, handbrake * handbrakeTorque);
         wc->brakeTorque = b;
         wc->steerAngle = w->steer ? steer_ * steerRange : 0;
     }
+}
 
-    // Air drag holds the top speed down and lets a coasting car slow. Never more than would
-    // stop the car within the step, however light scene data made it.
-    const float v = glm::length(velocity);
-    const float dragForce =
-        std::min(v * v * std::max(dragCoefficient, 0.0f), body->mass * v / dt * 0.5f);
-    if (v > 0) body->AddForce(-velocity / v * dragForce);
+void VehicleController::ApplyAirDrag(RigidBody& body, float dt) {
+    // Air drag holds the top speed down and slows a coasting car. Never more than would stop
+    // the car within the step, however light scene data made it.
+    const float v = glm::length(velocity_);
+    if (!(v > 0)) return;
+    const float force =
+        std::min(v * v * std::max(dragCoefficient, 0.0f), body.mass * v / dt * 0.5f);
+    body.AddForce(-velocity_ / v * force);
+}
 
-    // Heat and fuel follow the load on the engine.
-    const float load = engineRunning ? throttle * Clamp01(engineRPM / maxEngineRPM) : 0;
-    if (engineRunning) {
-        engineHeat += engineHeatRate * load * 2.0f * dt;
-        fuelTank = std::max(fuelTank - fuelConsumptionRate * (0.05f + load) * dt, 0.0f);
-        if (fuelTank <= 0) KillEngine();
+void VehicleController::HoldAtRest(RigidBody& body, float drive, float dt) {
+    const Vec3 up = GetTransform().Up();
+    const Vec3 crawl = velocity_ - up * glm::dot(velocity_, up);
+    if (drive != 0 || glm::length(crawl) > kAtRest || allWheels.empty()) {
+        holdForce_ = {0, 0, 0};
+        return;
     }
-    if (load < 0.2f && engineHeat > ambientTemperature)
-        engineHeat =
-            std::max(engineHeat - engineCoolingRate * (1 - load) * 0.5f * dt, ambientTemperature);
-    engineHeat = std::min(engineHeat, maxEngineHeat);
+    // The part of the springs' push that runs along the ground.
+    Vec3 push{0, 0, 0};
+    for (const auto& ref : allWheels) {
+        const VehicleWheel* w = ref.Get();
+        const WheelCollider* wc = w ? w->wheelCollider.Get() : nullptr;
+        WheelHit hit;
+        if (!wc || !wc->GetGroundHit(hit)) {
+            holdForce_ = {0, 0, 0};
+            return;
+        }
+        push += hit.force * (up - hit.normal * glm::dot(up, hit.normal));
+    }
+    // Adds up, so the push is met in full, however much of each step's correction the tyres'
+    // own damping takes back; never more than a few times the push, so a car on a slope still
+    // rolls away as its tyres let it.
+    holdForce_ -= crawl * (body.mass / dt * kHoldGain);
+    const float most = kHoldMargin * glm::length(push);
+    if (const float f = glm::length(holdForce_); f > most) holdForce_ *= f > 0 ? most / f : 0;
+    body.AddForce(holdForce_);
+}
 
-    // Damage from hard knocks: a change of velocity in one step beyond what tyres and brakes
-    // can give.
+void VehicleController::TakeKnocks() {
+    // A change of velocity in one step beyond what tyres and brakes can give.
     if (useDamage && haveLastVelocity_) {
-        const float knock = glm::length(velocity - lastVelocity_);
-        if (knock > kDamageThreshold) damage = Clamp01(damage + (knock - kDamageThreshold) * 0.05f);
+        const float knock = glm::length(velocity_ - lastVelocity_);
+        if (knock > kDamageThreshold)
+            damage = Clamp01(damage + (knock - kDamageThreshold) * kDamagePerKnock);
     }
-    lastVelocity_ = velocity;
+    lastVelocity_ = velocity_;
     haveLastVelocity_ = true;
+}
+
+void VehicleController::WatchRoad(RigidBody& body, float dt) {
+    RoadContact c;
+    for (const auto& ref : allWheels)
+        if (const VehicleWheel* w = ref.Get())
+            if (const WheelCollider* wc = w->wheelCollider.Get()) {
+                ++c.wheels;
+                c.groundedWheels += wc->IsGrounded() ? 1 : 0;
+            }
+    const Transform& t = GetTransform();
+    c.position = t.Position();
+    c.forward = t.Forward();
+    c.upY = t.Up().y;
+    if (!UpdateRoadRecovery(*this, road_, c, dt)) return;
+    // Back where it last stood on its wheels, a little above so the springs take it gently.
+    constexpr float kDropHeight = 0.3f;  // m
+    GetTransform().SetPositionAndRotation(road_.goodPosition + axis::Up * kDropHeight,
+                                          LookRotation(road_.goodHeading, axis::Up));
+    body.SetVelocity({0, 0, 0});
+    body.SetAngularVelocity({0, 0, 0});
+    velocity_ = lastVelocity_ = {0, 0, 0};  // the jump back is no knock
+    road_.lastPosition = GetTransform().Position();
+    ++recoveries_;
 }
 
 void VehicleController::PerFrame() {
     UpdateWheelModels();
-    // The player's keys for lights and indicators.
+    // The player's keys for pause, lights and indicators.
     VehicleSceneManager* m = VehicleSceneManager::Find(GetWorld());
-    if (!canControl || !m || m->activePlayerVehicle.Get() != this) return;
+    if (!m || m->activePlayerVehicle.Get() != this) return;
     VehicleInput& keys = VehicleInput::Of(GetWorld());
+    keys.HandlePauseKey();
+    if (!canControl) return;
     if (keys.TakePress(InputAction::Lights)) {
         // Off, low beams, high beams, off again.
         if (!lowBeamHeadLightsOn) {

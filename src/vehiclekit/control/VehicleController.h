@@ -1,7 +1,9 @@
 #pragma once
-// A drivable vehicle: engine, gearbox, fuel, heat, turbo and nitrous, lights and indicators,
-// body damage, and the wheels it drives. It sits beside the vehicle's rigid body and turns the
-// driver's input into wheel torques once per physics step.
+// A drivable vehicle: engine, gearbox, forced induction, fuel and heat (the powertrain parts),
+// brakes and steering, lights and indicators, body damage, and the wheels it drives. It sits
+// beside the vehicle's rigid body and turns the driver's input into wheel torques once per
+// physics step. Each part keeps its settings (scene data) apart from its running state; the
+// controller is made of both, so every value keeps one plain name.
 #include <span>
 #include <string>
 #include <vector>
@@ -11,7 +13,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
 #include "vehiclekit/control/DriverInput.h"
+#include "vehiclekit/control/DriverInputSources.h"
+#include "vehiclekit/control/RoadRecovery.h"
 #include "vehiclekit/control/VehicleWheel.h"
+#include "vehiclekit/powertrain/Engine.h"
+#include "vehiclekit/powertrain/ForcedInduction.h"
+#include "vehiclekit/powertrain/FuelAndHeat.h"
+#include "vehiclekit/powertrain/Gearbox.h"
 
 namespace vehiclekit {
 
@@ -22,103 +30,82 @@ inline std::span<const engine::EnumName> EnumNameTable(IndicatorState*) {
     return names;
 }
 
-class VehicleController : public engine::Behaviour {
-public:
-    // ---- Wheels, in a fixed order (front left, front right, rear left, rear right for the
-    // vehicles the game builds).
-    std::vector<engine::Ref<VehicleWheel>> allWheels;
-
-    // ---- Engine
-    float engineTorque = 300;  // N·m at the peak of the torque curve
-    // (rpm, share of engineTorque), by rising rpm; straight lines between the points.
-    std::vector<engine::Vec2> torqueCurve = {
-        {0, 0.55f}, {1500, 0.8f}, {3500, 1.0f}, {5500, 0.92f}, {7000, 0.75f}};
-    float minEngineRPM = 800;    // idle
-    float maxEngineRPM = 7000;   // the limiter cuts in here
-    float maxSpeed = 180;        // km/h; the engine stops pushing beyond it
-    float maxReverseSpeed = 30;  // km/h
-    float brakeTorque = 2200;    // N·m per braked wheel at full brake
-    float handbrakeTorque = 5000;
-    float dragCoefficient = 0.45f;  // air drag, newtons per (m/s)²
-
-    // ---- Steering
+// Brakes, steering, speed limits, air drag and the body.
+struct ChassisSettings {
+    float maxSpeed = 180;                    // km/h; the engine stops pushing beyond it
+    float maxReverseSpeed = 30;              // km/h
+    float brakeTorque = 2200;                // N·m per braked wheel at full brake
+    float handbrakeTorque = 5000;            // N·m per handbraked wheel
+    float dragCoefficient = 0.45f;           // air drag, N per (m/s)²
     float maxSteerAngle = 35;                // degrees at walking pace
     float highSpeedSteerAngle = 8;           // degrees at highSpeedSteerAngleAtSpeed and above
     float highSpeedSteerAngleAtSpeed = 130;  // km/h
     float steerSpeed = 3;                    // steering input travel per second
+    bool useDamage = true;                   // body damage from hard knocks
+    bool customizable = true;                // the garage may change its parts
+    // The driver's eyes, metres in the vehicle's own space (x right, y up from the floor, z
+    // forward). The default suits the sedan body: above its bonnet line, under the roof, close
+    // enough to the windscreen that the cabin's front face lies inside the camera's near plane.
+    engine::Vec3 firstPersonOffset{-0.35f, 1.45f, 0.65f};
+};
 
-    // ---- Gearbox
-    std::vector<float> gearRatios = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f};
-    float reverseGearRatio = 3.4f;
-    float finalDriveRatio = 4.3f;
-    // How late the automatic gearbox shifts up, 0 to 1: from half of maxEngineRPM at 0 to 95 %
-    // of it at 1 (more is taken as 1). Sport modes raise it.
-    float gearShiftingThreshold = 0.6f;
-    float gearShiftingDelay = 0.25f;  // seconds without drive while a gear changes
-
-    // ---- Heat: degrees Celsius; rises with load at engineHeatRate, cools toward the air
-    // temperature when the engine idles or is off.
-    float engineHeat = 20;
-    float engineHeatRate = 1;
-    float engineCoolingRate = 1;
-    float ambientTemperature = 20;
-    float maxEngineHeat = 125;
-
-    // ---- Fuel, litres
-    float fuelTank = 50;
-    float fuelTankCapacity = 50;
-    float fuelConsumptionRate = 0.03f;  // litres per second at full load
-
-    // ---- Turbo and nitrous
-    bool useTurbo = false;
-    float turboBoost = 0;  // psi, rises with throttle and rpm
-    float maxTurboBoost = 30;
-    float turboTorqueGain = 0.3f;  // extra share of torque at full boost
-    bool useNOS = true;
-    float NoS = 100;              // nitrous reserve, 0 to 100
-    float NoSConsumption = 25;    // per second while boosting
-    float NoSRegenerateRate = 2;  // per second while not boosting
-    float NoSTorqueMultiplier = 1.6f;
-
-    // ---- Lights, indicators, state
+// What the vehicle does and shows now.
+struct ChassisState {
     bool lowBeamHeadLightsOn = false;
     bool highBeamHeadLightsOn = false;
     IndicatorState indicatorsOn = IndicatorState::Off;
     bool canControl = true;  // whether the player may drive it
-    bool engineRunning = true;
-    bool useDamage = true;     // body damage from hard knocks
-    float damage = 0;          // 0 intact to 1 wrecked; a wreck has half its power
-    bool customizable = true;  // the garage may change its parts
+    float damage = 0;        // 0 intact to 1 wrecked; a wreck has half its power
+    float speed = 0;         // km/h, always positive
+    bool brakingOn = false;  // the brakes are applied
+    DriverInput input;       // what the driver did in the last step
+};
+
+class Autopilot;
+
+class VehicleController : public engine::Behaviour,
+                          public powertrain::EngineSettings,
+                          public powertrain::EngineState,
+                          public powertrain::GearboxSettings,
+                          public powertrain::GearboxState,
+                          public powertrain::ForcedInductionSettings,
+                          public powertrain::ForcedInductionState,
+                          public powertrain::FuelAndHeatSettings,
+                          public powertrain::FuelAndHeatState,
+                          public ChassisSettings,
+                          public ChassisState,
+                          public RoadRecoverySettings {
+public:
+    // Wheels, in a fixed order (front left, front right, rear left, rear right for the
+    // vehicles the game builds).
+    std::vector<engine::Ref<VehicleWheel>> allWheels;
 
     // Drives this vehicle instead of the player's controls (an AI, a script); empty for none.
     engine::Ref<engine::Behaviour> inputSource;
 
-    // ---- Read by instruments and game code
-    float speed = 0;  // km/h, always positive
-    float engineRPM = 0;
-    int currentGear = 0;     // 0 is first gear
-    bool reverse = false;    // reverse gear selected
-    bool brakingOn = false;  // the brakes are applied
-    DriverInput input;       // what the driver did in the last step
-
     float ForwardSpeed() const { return forwardSpeed_; }  // m/s along the heading, signed
-    bool Shifting() const { return shiftTimer_ > 0; }
-    bool Boosting() const { return boosting_; }
-    int GearCount() const { return int(gearRatios.size()); }
+    bool Shifting() const { return powertrain::Shifting(*this); }
+    bool Boosting() const { return boosting; }
+    int GearCount() const { return powertrain::GearCount(*this); }
     bool AutomaticGear() const;
     engine::RigidBody* Body() const;
     // Engine speed at which the automatic gearbox shifts up.
-    float ShiftUpRPM() const;
+    float ShiftUpRPM() const { return powertrain::ShiftUpRPM(*this, maxEngineRPM); }
     // Share of engineTorque at `rpm` from the torque curve.
-    float TorqueShareAt(float rpm) const;
+    float TorqueShareAt(float rpm) const { return powertrain::TorqueShareAt(*this, rpm); }
+    // The autopilot component on this vehicle, or null. Looked up again only when the
+    // vehicle's components change: a cast over a vehicle's components every step is not free.
+    Autopilot* OwnAutopilot();
+    // Times it was put back on the road after leaving it.
+    int Recoveries() const { return recoveries_; }
 
     void StartEngine();
     void KillEngine();
     void GearShiftUp();
     void GearShiftDown();
     // Drives from outside (traffic, tests) until ClearInput; the autopilot still comes first.
-    void SetInput(const DriverInput& in);
-    void ClearInput() { externalInputSet_ = false; }
+    void SetInput(const DriverInput& in) { external_.input = in; }
+    void ClearInput() { external_.input.reset(); }
     // Finds the wheels under the vehicle when none are listed, and moves the wheel models to
     // their wheels. The customisation service calls it after parts change.
     void RefreshWheels();
@@ -134,21 +121,36 @@ protected:
     void PerFrame() override;
 
 private:
-    DriverInput GatherInput();
-    void UpdateGearbox(float wheelRPM, float throttle, float dt);
-    void Shift(int gear);
+    // The steps of PerPhysicsStep, in order.
+    DriverInput ReadDriver(float dt);
+    struct Driveline {
+        int driven = 0;        // driven wheels with a collider
+        float wheelRPM = 0;    // their mean speed, rpm, signed
+        float ratio = 1;       // engine turns per wheel turn
+        float coupledRPM = 0;  // engine speed the wheels ask for, rpm
+    };
+    Driveline ReadDriveline() const;
+    float RunPowertrain(const Driveline& line, float throttle, float boost, float dt);
+    void DriveWheels(float wheelTorque, float brake, float handbrake, float steer, float dt);
+    void ApplyAirDrag(engine::RigidBody& body, float dt);
+    // Keeps a car at rest with no drive from crawling away.
+    void HoldAtRest(engine::RigidBody& body, float drive, float dt);
+    void TakeKnocks();
+    void WatchRoad(engine::RigidBody& body, float dt);
     void UpdateWheelModels();
 
     engine::Ref<engine::RigidBody> body_;
+    engine::Ref<Autopilot> autopilot_;
+    size_t componentsSeen_ = 0;
+    bool autopilotLooked_ = false;
+    ExternalInput external_;
+    RoadRecoveryState road_;
+    int recoveries_ = 0;
+    engine::Vec3 velocity_{0, 0, 0};
+    engine::Vec3 holdForce_{0, 0, 0};  // N, world space, learnt by HoldAtRest
     float forwardSpeed_ = 0;
     float steer_ = 0;
-    float shiftTimer_ = 0;
-    float shiftCooldown_ = 0;
-    float reverseHold_ = 0;
-    bool boosting_ = false;
     bool lastGearUp_ = false, lastGearDown_ = false;
-    bool externalInputSet_ = false;
-    DriverInput externalInput_;
     engine::Vec3 lastVelocity_{0, 0, 0};
     bool haveLastVelocity_ = false;
 };
@@ -160,6 +162,7 @@ void VehicleController::DescribeVehicle(engine::Description<T>& d) {
         .Field("torqueCurve", &VehicleController::torqueCurve)
         .Field("minEngineRPM", &VehicleController::minEngineRPM)
         .Field("maxEngineRPM", &VehicleController::maxEngineRPM)
+        .Field("engineBrakeTorque", &VehicleController::engineBrakeTorque)
         .Field("maxSpeed", &VehicleController::maxSpeed)
         .Field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
         .Field("brakeTorque", &VehicleController::brakeTorque)
@@ -197,6 +200,10 @@ void VehicleController::DescribeVehicle(engine::Description<T>& d) {
         .Field("engineRunning", &VehicleController::engineRunning)
         .Field("useDamage", &VehicleController::useDamage)
         .Field("customizable", &VehicleController::customizable)
+        .Field("firstPersonOffset", &VehicleController::firstPersonOffset)
+        .Field("recoverOffRoad", &VehicleController::recoverOffRoad)
+        .Field("recoverAfterAirborne", &VehicleController::recoverAfterAirborne)
+        .Field("recoverBelowRoad", &VehicleController::recoverBelowRoad)
         .Field("inputSource", &VehicleController::inputSource)
         .Operation("StartEngine", &VehicleController::StartEngine)
         .Operation("KillEngine", &VehicleController::KillEngine)

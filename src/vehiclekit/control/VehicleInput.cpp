@@ -1,20 +1,28 @@
 #include "vehiclekit/control/VehicleInput.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/scene/World.h"
 
 namespace vehiclekit {
 
+VehicleInput::VehicleInput(engine::World& world) : world_(world) {
+    keys_.owner = this;
+}
+
 VehicleInput& VehicleInput::Of(engine::World& world) {
     return world.Service<VehicleInput>();
 }
 
-DriverInput VehicleInput::PlayerInput(const VehicleController& vehicle) const {
-    if (script_) return *script_;
-    DriverInput in = keyboard;
-    if (const engine::Input* keys = world_.FindService<engine::Input>()) {
+bool VehicleInput::ScriptSource::ReadInput(const VehicleController&, DriverInput& in) {
+    if (!input) return false;
+    in = *input;
+    return true;
+}
+
+bool VehicleInput::KeyboardSource::ReadInput(const VehicleController&, DriverInput& in) {
+    in = owner->keyboard;
+    if (const engine::Input* keys = owner->world_.FindService<engine::Input>()) {
         using engine::InputAction;
         in.throttle = std::max(in.throttle, keys->Throttle());
         in.brake = std::max(in.brake, keys->BrakeInput());
@@ -22,19 +30,13 @@ DriverInput VehicleInput::PlayerInput(const VehicleController& vehicle) const {
         if (keys->Held(InputAction::Handbrake)) in.handbrake = 1;
         if (keys->Held(InputAction::Nitrous)) in.boost = 1;
     }
+    return true;
+}
+
+DriverInputSource* VehicleInput::OnScreen() const {
     engine::Component* c = onScreen_.Get();
-    auto* source = dynamic_cast<DriverInputSource*>(c);
-    DriverInput screen;
-    if (source && c->IsActiveAndEnabled() && source->ReadInput(vehicle, screen)) {
-        in.throttle = std::max(in.throttle, screen.throttle);
-        in.brake = std::max(in.brake, screen.brake);
-        in.handbrake = std::max(in.handbrake, screen.handbrake);
-        in.boost = std::max(in.boost, screen.boost);
-        if (std::abs(screen.steer) > std::abs(in.steer)) in.steer = screen.steer;
-        in.gearUp = in.gearUp || screen.gearUp;
-        in.gearDown = in.gearDown || screen.gearDown;
-    }
-    return in;
+    if (!c || !c->IsActiveAndEnabled()) return nullptr;
+    return dynamic_cast<DriverInputSource*>(c);
 }
 
 bool VehicleInput::TakePress(engine::InputAction action) {
@@ -47,6 +49,21 @@ bool VehicleInput::TakePress(engine::InputAction action) {
     if (spent) return false;
     spent = true;
     return true;
+}
+
+void VehicleInput::HandlePauseKey() {
+    if (!TakePress(engine::InputAction::Pause)) return;
+    float& scale = world_.GetTime().timeScale;
+    // Game code that resumed in between (a panel's button) ends the key's pause too.
+    if (!pausedByKey_ || scale != 0) {
+        // A police stop may already hold time at 0; resuming gives that back, not 1.
+        scaleBeforePause_ = scale;
+        scale = 0;
+        pausedByKey_ = true;
+    } else {
+        scale = scaleBeforePause_;
+        pausedByKey_ = false;
+    }
 }
 
 }  // namespace vehiclekit

@@ -1,7 +1,8 @@
 #pragma once
 // The player's controls for one world: the keyboard (the window maps keys to the engine's input
 // actions; `keyboard` adds a state of its own for other sources), the on-screen controls when a
-// level shows them, and a script's input, which replaces both while it is set.
+// level shows them, and a script's input. Which of them drives a vehicle is decided by the
+// vehicle's list of input sources (DriverInputSources).
 #include <array>
 #include <optional>
 
@@ -18,32 +19,51 @@ namespace vehiclekit {
 
 class VehicleInput {
 public:
-    explicit VehicleInput(engine::World& world) : world_(world) {}
+    explicit VehicleInput(engine::World& world);
     static VehicleInput& Of(engine::World& world);
 
     DriverInput keyboard;
 
-    void SetScriptInput(const DriverInput& input) { script_ = input; }
-    void ClearScriptInput() { script_.reset(); }
-    bool HasScriptInput() const { return script_.has_value(); }
+    void SetScriptInput(const DriverInput& input) { script_.input = input; }
+    void ClearScriptInput() { script_.input.reset(); }
+    bool HasScriptInput() const { return script_.input.has_value(); }
 
     // The on-screen controls register themselves while they are active.
     void SetOnScreenControls(engine::Component* controls) { onScreen_ = controls; }
     engine::Component* OnScreenControls() const { return onScreen_.Get(); }
 
-    // What the player does to `vehicle`: the script's input, else the keyboard and the
-    // on-screen controls together (the stronger of the two on each pedal).
-    DriverInput PlayerInput(const VehicleController& vehicle) const;
+    // The player's sources: the script's input while set, the keyboard (always), the on-screen
+    // controls while shown (else null).
+    DriverInputSource& Script() { return script_; }
+    DriverInputSource& Keyboard() { return keys_; }
+    DriverInputSource* OnScreen() const;
 
     // True once for each press of a key action (lights, indicators), however many frames the
     // press stays marked.
     bool TakePress(engine::InputAction action);
 
+    // The pause key: the first press stops game time, the next gives back the time scale it
+    // found. Called once a frame wherever a vehicle is driven.
+    void HandlePauseKey();
+    bool PausedByKey() const { return pausedByKey_; }
+
 private:
+    struct ScriptSource : DriverInputSource {
+        std::optional<DriverInput> input;
+        bool ReadInput(const VehicleController&, DriverInput& in) override;
+    };
+    struct KeyboardSource : DriverInputSource {
+        VehicleInput* owner = nullptr;
+        bool ReadInput(const VehicleController&, DriverInput& in) override;
+    };
+
     engine::World& world_;
     std::array<bool, size_t(engine::InputAction::Count)> spent_{};
-    std::optional<DriverInput> script_;
+    ScriptSource script_;
+    KeyboardSource keys_;
     engine::Ref<engine::Component> onScreen_;
+    bool pausedByKey_ = false;
+    float scaleBeforePause_ = 1;
 };
 
 }  // namespace vehiclekit

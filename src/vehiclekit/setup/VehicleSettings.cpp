@@ -1,7 +1,10 @@
 #include "vehiclekit/setup/VehicleSettings.h"
 
+#include <exception>
+#include <filesystem>
 #include <fstream>
 
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
 namespace vehiclekit {
@@ -9,8 +12,17 @@ namespace vehiclekit {
 using engine::Json;
 
 VehicleSettings::VehicleSettings(engine::World& world) {
-    std::string error = Load(DefaultPath());
-    if (!error.empty()) world.GetLog().Write(error);
+    // Whatever is wrong with the file, the world gets its settings: a failure here would be
+    // retried, and logged, at every use, several times a physics step.
+    const std::string path = PathFor(world);
+    std::string error;
+    try {
+        error = Load(path);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+    }
+    // Load changes nothing unless the whole file is good, so the defaults stand.
+    if (!error.empty()) world.GetLog().Write(error + "; driving with the default vehicle settings");
 }
 
 VehicleSettings& VehicleSettings::Of(engine::World& world) {
@@ -25,7 +37,18 @@ std::string VehicleSettings::DefaultPath() {
 #endif
 }
 
+std::string VehicleSettings::PathFor(const engine::World& world) {
+    if (auto* scenes = world.FindService<engine::SceneManager>())
+        if (const std::filesystem::path& folder = scenes->Loader().DataFolder(); !folder.empty())
+            return (folder / "vehicle_settings.json").string();
+    return DefaultPath();
+}
+
 std::string VehicleSettings::Load(const std::string& path) {
+    // A folder or a pipe at the path is no settings file (and a pipe would block the read).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return path + ": cannot open the vehicle settings: not a file";
     std::ifstream in(path);
     if (!in) return path + ": cannot open the vehicle settings";
     Json data = Json::parse(in, nullptr, false);

@@ -1,7 +1,8 @@
 #pragma once
 // Settings shared by every vehicle of the game: the speed unit of the instruments, the gearbox
 // and accelerator layout of the controls and the exhaust-flame clips. Read from
-// data/vehicle_settings.json when a world first asks for them.
+// vehicle_settings.json in the game data folder (the scene loader's) when a world first asks
+// for them. A file that cannot be used is reported once and the defaults drive on.
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ public:
     explicit VehicleSettings(engine::World& world);
 
     static VehicleSettings& Of(engine::World& world);
+    // The built-in data folder's file, for a world without a game data folder.
     static std::string DefaultPath();
+    // The file `world` reads: in its scene loader's data folder when one is set.
+    static std::string PathFor(const engine::World& world);
 
     SpeedUnit speedUnit = SpeedUnit::KMH;
     bool automaticGear = true;        // false: the driver shifts with gear up/down

@@ -48,8 +48,10 @@ void DrivingCamera::Place(float blend) {
     const Vec3 carPos = car.Position();
     switch (cameraMode) {
         case CameraMode::FirstPerson:
-            // Fixed in the cabin: no lag, or the view swims.
-            self.SetPositionAndRotation(car.TransformPoint(firstPersonOffset), car.Rotation());
+            // Fixed in the cabin: no lag, or the view swims. Each vehicle says where its
+            // driver's eyes are.
+            self.SetPositionAndRotation(
+                car.TransformPoint(v->firstPersonOffset + firstPersonOffset), car.Rotation());
             return;
         case CameraMode::Chase:
         case CameraMode::Top: {

@@ -27,8 +27,11 @@ public:
     engine::Ref<VehicleController> target;
     float chaseDistance = 6;
     float chaseHeight = 2;
-    float chaseSmoothing = 5;                             // higher follows tighter
-    engine::Vec3 firstPersonOffset{-0.35f, 1.15f, 0.1f};  // driver's eyes, vehicle's own space
+    float chaseSmoothing = 5;  // higher follows tighter
+    // Moves the first-person view from the driver's eyes that the vehicle gives
+    // (VehicleController::firstPersonOffset), metres in the vehicle's own space; zero for
+    // the eyes themselves.
+    engine::Vec3 firstPersonOffset{0, 0, 0};
     float topHeight = 14;
     float topDistance = 8;
 

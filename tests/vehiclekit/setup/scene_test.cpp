@@ -197,8 +197,8 @@ TEST_F(SceneTest, CameraCyclesItsModesAndFollowsThePlayerVehicle) {
     }
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 0, 1}));
     Seconds(0.1f);
-    EXPECT_TRUE(
-        ApproxEqual(t.Position(), car->GetTransform().TransformPoint(cam.firstPersonOffset), 1e-3f))
+    EXPECT_TRUE(ApproxEqual(t.Position(),
+                            car->GetTransform().TransformPoint(car->firstPersonOffset), 1e-3f))
         << "first person rides in the cabin";
 
     // Chase view glides after the car instead of jumping.

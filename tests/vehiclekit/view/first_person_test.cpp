@@ -1,0 +1,103 @@
+// The first-person view of every vehicle template: from the driver's eyes the road ahead is in
+// sight, through the windscreen, not the inside of the vehicle's own body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "vehiclekit/control/VehicleController.h"
+
+using namespace engine;
+using namespace vehiclekit;
+
+namespace {
+
+// Half extents of a shape's bounding box in its object's own space, before scale.
+Vec3 HalfSize(PrimitiveShape shape) {
+    switch (shape) {
+        case PrimitiveShape::Cylinder:
+        case PrimitiveShape::Capsule:
+            return {0.5f, 1, 0.5f};
+        case PrimitiveShape::Plane:
+            return {5, 0, 5};
+        case PrimitiveShape::Quad:
+            return {0.5f, 0.5f, 0};
+        default:
+            return {0.5f, 0.5f, 0.5f};
+    }
+}
+
+// Distances along the ray from `from` (unit `dir`) at which it crosses the object's box
+// faces, or nothing when it misses. A ray that starts inside the box crosses only its exit.
+std::optional<std::pair<float, float>> Crossing(const SceneObject& o, PrimitiveShape shape,
+                                                Vec3 from, Vec3 dir, float reach) {
+    const Transform& t = o.transform;
+    const Vec3 a = t.InverseTransformPoint(from), b = t.InverseTransformPoint(from + dir * reach);
+    const Vec3 d = b - a, h = HalfSize(shape);
+    float enter = 0, exit = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (std::abs(a[i]) > h[i]) return std::nullopt;
+            continue;
+        }
+        float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return std::nullopt;
+    }
+    return std::make_pair(enter * reach, exit * reach);
+}
+
+TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
+    World world;
+    SceneLoader& loader = world.Service<SceneManager>().Loader();
+    loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    const std::filesystem::path file = loader.DataFolder() / "scenes/vehicles.json";
+    SceneBuild build = loader.LoadAdditive(file);
+    ASSERT_TRUE(build.Ok()) << build.error;
+    std::ifstream in(file);
+    const Json scene = Json::parse(in);
+    const float nearPlane = Camera{}.nearClipPlane;  // what the renderer clips at
+
+    int vehicles = 0;
+    for (const Json& entry : scene.at("templates")) {
+        SceneObject* root = loader.Template(entry.at("name").get<std::string>());
+        ASSERT_NE(root, nullptr);
+        const VehicleController* car = root->GetComponent<VehicleController>();
+        if (!car) continue;
+        ++vehicles;
+        const Transform& t = root->transform;
+        const Vec3 eye = t.TransformPoint(car->firstPersonOffset);
+        // Straight ahead, and down at the road just past the bonnet.
+        const float pitches[] = {0, 8};
+        for (float pitch : pitches) {
+            const Vec3 dir = glm::normalize(t.TransformDirection(
+                Vec3(0, -std::sin(glm::radians(pitch)), std::cos(glm::radians(pitch)))));
+            for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
+                auto cross = Crossing(r->Object(), r->shape, eye, dir, 30);
+                if (!cross) continue;
+                // Faces nearer than the near plane are clipped away; the renderer draws both
+                // sides of every other face, so any crossing beyond it hides the road.
+                EXPECT_LT(cross->second, nearPlane)
+                    << root->Name() << ": looking " << pitch << " degrees down from " << eye.x
+                    << ", " << eye.y << ", " << eye.z << " the view meets " << r->Object().Name()
+                    << " until " << cross->second << " m";
+            }
+        }
+        // Eyes above the wheels and under a head's height over the floor.
+        EXPECT_GT(car->firstPersonOffset.y, 0.9f) << root->Name();
+        EXPECT_LT(car->firstPersonOffset.y, 1.8f) << root->Name();
+    }
+    EXPECT_GT(vehicles, 0);
+}
+
+}  // namespace
