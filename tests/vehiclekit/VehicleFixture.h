@@ -34,8 +34,10 @@ struct SedanParams {
 inline engine::SceneObject& CatalogueTemplate(engine::World& world, const std::string& name) {
     engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
     if (!loader.Template(name)) {
-        loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
-        engine::SceneBuild b = loader.LoadAdditive(loader.DataFolder() / "scenes/vehicles.json");
+        // The game's own catalogue, whatever data folder the test set for everything else.
+        if (loader.DataFolder().empty()) loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+        engine::SceneBuild b =
+            loader.LoadAdditive(std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/vehicles.json");
         if (!b.Ok()) throw std::runtime_error(b.error);
     }
     engine::SceneObject* t = loader.Template(name);

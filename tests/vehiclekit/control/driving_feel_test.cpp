@@ -91,8 +91,8 @@ TEST_F(DrivingFeelTest, AVehicleThatLeavesTheRoadIsPutBackWhereItLastStood) {
         VehicleRig f;
         // A road 100 m long, ending in a drop, instead of the fixture's endless ground.
         f.world.Destroy(*f.world.Find("Ground"));
-        BuildGround(f.world, {40, 1, 100});
-        BuildGround(f.world, {40, 1, 40}, -30).transform.localPosition = {200, -30.5f, 0};
+        PlaceGround(f.world, {40, 1, 100});
+        PlaceGround(f.world, {40, 1, 40}, -30).transform.localPosition = {200, -30.5f, 0};
         f.Sedan();
         f.Drive(Throttle(0.5f), 3);
         f.Drive(Brake(), 3);
