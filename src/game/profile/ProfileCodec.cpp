@@ -1046,10 +1046,19 @@ bool ParseListType(std::string_view name, std::string_view& element, std::string
     return !element.empty() && element.find_first_of("[]") == std::string_view::npos;
 }
 
+// What the resolver may build, in bytes of its encoding: every profile it accepts can be saved
+// and read back under the file size cap, and shared records cannot make it large in memory.
+// Each element is charged at most what the encoder writes for it (a list's capacity may be
+// twice its size).
+constexpr size_t kMaxDecodedBytes = 960u << 10;
+constexpr size_t kIntCost = 8;      // a number and a spare slot
+constexpr size_t kListCost = 64;    // the list record, its array record and the reference
+constexpr size_t kRecordCost = 96;  // a record with its members and two array slots
+
 class Resolver {
 public:
-    Resolver(StreamReader& stream, size_t inputSize)
-        : stream_(stream), budget_(inputSize * 4 + 1024) {
+    Resolver(StreamReader& stream, size_t /*inputSize*/)
+        : stream_(stream), budget_(kMaxDecodedBytes) {
         listTypes_.reserve(8);
     }
 
@@ -1240,7 +1249,7 @@ private:
         Object& o = Get(v.ref);
         if (o.kind != Object::kStringObject) Fail("expected text");
         if (!ValidUtf8(o.text)) Fail("text is not valid UTF-8");
-        Spend(o.text.size() / 4 + 1);
+        Spend(o.text.size() + 8);
         return std::string(o.text);
     }
 
@@ -1290,7 +1299,7 @@ private:
         if (array.kind != Object::kIntArrayObject) Fail("expected an array of Int32 items");
         if (size < 0 || size > array.length)
             Fail("list size " + std::to_string(size) + " does not fit its array");
-        Spend(static_cast<size_t>(size));
+        Spend(kListCost + kIntCost * static_cast<size_t>(size));
         Leave(list);
         auto ints = stream_.Ints(array);
         return std::vector<int32_t>(ints.begin(), ints.begin() + size);
@@ -1311,7 +1320,7 @@ private:
         if (size < 0 || size > array.length)
             Fail("list size " + std::to_string(size) + " does not fit its array");
         Enter(array);
-        Spend(static_cast<size_t>(size));
+        Spend(kListCost + kRecordCost * static_cast<size_t>(size));
         std::vector<T> out;
         out.reserve(static_cast<size_t>(size));
         for (int32_t i = 0; i < size; ++i) {
