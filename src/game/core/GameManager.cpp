@@ -158,10 +158,13 @@ void GameManager::Save() {
         if (playerData) *playerData = stepStart_ ? *stepStart_ : beforeChange_;
         // An earlier save of the step reached the file: put the file back as well, so that a
         // half-done step is not what the next start finds.
-        if (stepStart_ && stepSaved_) try {
+        if (stepStart_ && stepSaved_) {
+            try {
                 GameSaverController::SavePlayer(GetWorld());
             } catch (const ProfileWriteFailed&) {
+                // Logged; the next save that works writes the profile as it went back to.
             }
+        }
         if (playerData) beforeChange_ = *playerData;
         ShowSaveNotice("Progress could not be saved");
         throw;
@@ -196,7 +199,7 @@ void GameManager::ShowSaveNotice(const std::string& text) {
     auto& rect = panel.AddComponent<engine::UiRect>();
     rect.anchorMin = rect.anchorMax = {0.5f, 1};
     rect.anchoredPosition = {0, -90};
-    rect.sizeDelta = {1000, 90};
+    rect.sizeDelta = {1400, 80};
     auto& image = panel.AddComponent<engine::Image>();
     image.color = {0.1f, 0.02f, 0.02f, 0.85f};
     image.rounded = true;
@@ -204,7 +207,7 @@ void GameManager::ShowSaveNotice(const std::string& text) {
     line.AddComponent<engine::UiRect>().Stretch();
     auto& label = line.AddComponent<engine::TextLabel>();
     label.text = text;
-    label.fontSize = 32;
+    label.fontSize = 30;
     label.bold = true;
     label.color = {1, 0.45f, 0.35f, 1};
 }
