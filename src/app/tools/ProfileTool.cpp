@@ -70,7 +70,8 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
         return 1;
     }
     std::string error;
-    if (!game::WriteFileAtomically(file, game::EncodeProfile(*converted.data), error)) {
+    // Under the game's own lock: a running game owns its profile.
+    if (!game::WriteProfileLocked(*converted.data, file, error)) {
         err << "profile write: " << error << "\n";
         return 1;
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Files.h"
+
 namespace engine {
 
 class Log;
@@ -16,6 +18,8 @@ public:
     void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
     // The folder as text, the way the game joins file names to it.
     std::string DataFolderText() const { return DataFolder().string(); }
+    // Held for the whole run by the one instance that may write the data folder.
+    FileLock& DataFolderLock() { return dataLock_; }
 
     // Opens a web address in the desktop's browser. Only http and https addresses are opened;
     // the opener is started directly with the address as its one argument, never through a
@@ -30,6 +34,7 @@ private:
     mutable std::filesystem::path dataFolder_;
     bool headless_ = true;
     std::vector<std::string> openedUrls_;
+    FileLock dataLock_;
 };
 
 std::filesystem::path DefaultDataFolder();

@@ -4,11 +4,17 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
 #include "game/core/GameSaverController.h"
 #include "game/core/LoadMenuController.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/TrakKontroller.h"
+#include "game/profile/ProfileStore.h"
+#include "game/services/SelfDestroyController.h"
 
 namespace game {
 
@@ -153,13 +159,77 @@ void GameManager::LoadSavedGame() {
     playerData = GameSaverController::LoadPlayer(GetWorld());
     if (!playerData) playerData = std::make_shared<PlayerData>(FirstTimeProfile());
     FillMissingLists(*playerData);
+    beforeChange_ = *playerData;
+    if (std::string notice = SavingRefusedNotice(GetWorld().GetPlatform()); !notice.empty())
+        ShowSaveNotice(notice);
 }
 
 void GameManager::SetPlayerData(const std::shared_ptr<PlayerData>& data) {
     if (data && data != playerData && playerData) {
         TakeOverMembers(*playerData, *data);
     }
-    GameSaverController::SavePlayer(GetWorld());
+    Save();
+}
+
+void GameManager::Save() {
+    try {
+        GameSaverController::SavePlayer(GetWorld());
+    } catch (const ProfileWriteFailed&) {
+        if (playerData) *playerData = stepStart_ ? *stepStart_ : beforeChange_;
+        // An earlier save of the step reached the file: put the file back as well, so that a
+        // half-done step is not what the next start finds.
+        if (stepStart_ && stepSaved_) {
+            try {
+                GameSaverController::SavePlayer(GetWorld());
+            } catch (const ProfileWriteFailed&) {
+                // Logged; the next save that works writes the profile as it went back to.
+            }
+        }
+        if (playerData) beforeChange_ = *playerData;
+        ShowSaveNotice("Progress could not be saved");
+        throw;
+    }
+    if (playerData) beforeChange_ = *playerData;
+    if (stepStart_) stepSaved_ = true;
+}
+
+void GameManager::SavingStep(const std::function<void()>& step) {
+    if (stepStart_ || !playerData) return step();  // already inside one
+    stepStart_ = *playerData;
+    stepSaved_ = false;
+    try {
+        step();
+    } catch (...) {
+        stepStart_.reset();
+        throw;
+    }
+    stepStart_.reset();
+}
+
+void GameManager::ShowSaveNotice(const std::string& text) {
+    engine::World& world = GetWorld();
+    if (saveNotice_) world.Destroy(*saveNotice_);
+    engine::SceneObject& notice = world.CreateObject("SaveNotice");
+    saveNotice_ = &notice;
+    notice.AddComponent<engine::Canvas>().sortOrder = 30;
+    auto& close = notice.AddComponent<SelfDestroyController>();
+    close.AutoDestory = true;
+    close.waitTiming = 4;
+    engine::SceneObject& panel = world.CreateObject("Panel", &notice);
+    auto& rect = panel.AddComponent<engine::UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 1};
+    rect.anchoredPosition = {0, -90};
+    rect.sizeDelta = {1400, 80};
+    auto& image = panel.AddComponent<engine::Image>();
+    image.color = {0.1f, 0.02f, 0.02f, 0.85f};
+    image.rounded = true;
+    engine::SceneObject& line = world.CreateObject("Text", &panel);
+    line.AddComponent<engine::UiRect>().Stretch();
+    auto& label = line.AddComponent<engine::TextLabel>();
+    label.text = text;
+    label.fontSize = 30;
+    label.bold = true;
+    label.color = {1, 0.45f, 0.35f, 1};
 }
 
 void GameManager::IncrementOwnedCars(OwnedCar car) {

@@ -3,6 +3,8 @@
 // choices, the speed-limit settings, and every scene change.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -68,6 +70,10 @@ public:
     void LoadSavedGame();
     void SetPlayerData(const std::shared_ptr<PlayerData>& data);
     void IncrementOwnedCars(OwnedCar car);
+    // Runs `step`, a change of progress that saves more than once, as one: when one of its
+    // saves fails, the profile goes back to what it was before the step and the failure ends
+    // the step.
+    void SavingStep(const std::function<void()>& step);
 
     static void Describe(engine::Description<GameManager>& d);
 
@@ -84,10 +90,19 @@ private:
     // Ends a change, loaded or not: every bar it showed goes and new requests are heard again.
     void EndSceneChange();
 
+    // Saves; when the write fails, puts the profile back as it was before the change, tells
+    // the player and rethrows, so the step that asked stops with nothing half done.
+    void Save();
+    void ShowSaveNotice(const std::string& text);
+
     engine::Ref<engine::SceneObject> keptTrack_;
     std::vector<engine::Ref<engine::SceneObject>> handedVehicles_;
     bool changePending_ = false;
     bool loading_ = false;
+    PlayerData beforeChange_;              // the profile before the change now being saved
+    std::optional<PlayerData> stepStart_;  // inside a SavingStep: the profile before it
+    bool stepSaved_ = false;               // a save inside that step reached the file
+    engine::Ref<engine::SceneObject> saveNotice_;
 };
 
 }  // namespace game

@@ -9,7 +9,9 @@ namespace game {
 void GameSaverController::SavePlayer(engine::World& world) {
     GameManager* gm = GameManager::instance.Get();
     if (!gm || !gm->playerData) throw ProfileWriteFailed("there is no profile to save");
-    if (!game::SavePlayer(*gm->playerData, world.GetPlatform(), world.GetLog()))
+    // A run that does not save (another copy owns the folder) goes on; a failed write stops.
+    if (game::SaveToDataFolder(*gm->playerData, world.GetPlatform(), world.GetLog()) ==
+        SaveOutcome::Failed)
         throw ProfileWriteFailed("the profile could not be written");
 }
 

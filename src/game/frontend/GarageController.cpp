@@ -240,10 +240,20 @@ void GarageController::BuyVehicle(int currencyIndex) {
         if (NotEnoughMoneyModal) GetWorld().Copy(*NotEnoughMoneyModal);
         return;
     }
-    gm.IncrementOwnedCars(OwnedCar{d->Id, std::vector<int32_t>{}, 0, fuel});
-    PointsManager::instance->DecrementCredits(price, currency);
-    GetPlayerData();
-    SetCoolDownOnVeh();
+    // The vehicle, the price and the cooldown stand or fall together.
+    try {
+        gm.SavingStep([&] {
+            gm.IncrementOwnedCars(OwnedCar{d->Id, std::vector<int32_t>{}, 0, fuel});
+            PointsManager::instance->DecrementCredits(price, currency);
+            GetPlayerData();
+            SetCoolDownOnVeh();
+        });
+    } catch (...) {
+        GetPlayerData();  // show the profile as it went back to
+        SeteazaOptiunilePeMasinaSelectata(selectedVehicle.Get());
+        SetUiDetails(d);
+        throw;
+    }
 }
 
 void GarageController::SetCoolDownOnVeh() {

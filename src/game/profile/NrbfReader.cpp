@@ -108,7 +108,16 @@ bool ParseListType(std::string_view name, std::string_view& element, std::string
 // ---------------------------------------------------------------------------------------------
 // First pass: the record stream into a table of objects by id.
 
-Reader::Reader(std::span<const uint8_t> bytes) : b_(bytes), budget_(bytes.size() * 4 + 1024) {
+// What each built element is charged against the expansion limit: at most what a writer spends
+// on it (a list's capacity may be twice its size), so whatever is accepted can be written back
+// within the same limit.
+constexpr size_t kTextCost = 8;     // a text's record around its bytes
+constexpr size_t kIntCost = 8;      // a number and a spare slot
+constexpr size_t kListCost = 64;    // the list record, its array record and the reference
+constexpr size_t kRecordCost = 96;  // a record with its members and two array slots
+
+Reader::Reader(std::span<const uint8_t> bytes, size_t expansionLimit)
+    : b_(bytes), budget_(expansionLimit ? expansionLimit : bytes.size() * 4 + 1024) {
     objects_.reserve(32);
     byId_.reserve(32);
     metas_.reserve(8);
@@ -652,7 +661,7 @@ std::optional<std::string_view> Reader::String(const Value& v) {
     Object& o = Get(v.ref);
     if (o.kind != Object::kString) Fail("expected text");
     if (!ValidUtf8(o.text)) Fail("text is not valid UTF-8");
-    Spend(o.text.size() / 4 + 1);
+    Spend(o.text.size() + kTextCost);
     return o.text;
 }
 
@@ -717,7 +726,7 @@ std::optional<std::span<const int32_t>> Reader::Int32List(const Value& v) {
     if (array.kind != Object::kIntArray) Fail("expected an array of Int32 items");
     if (size < 0 || size > array.length)
         Fail("list size " + std::to_string(size) + " does not fit its array");
-    Spend(static_cast<size_t>(size));
+    Spend(kListCost + kIntCost * static_cast<size_t>(size));
     list.state = 2;
     return std::span<const int32_t>(ints_.data() + array.start, static_cast<size_t>(size));
 }
@@ -735,7 +744,7 @@ std::optional<Reader::ObjectList> Reader::OpenObjectList(const Value& v, std::st
     if (size < 0 || size > array.length)
         Fail("list size " + std::to_string(size) + " does not fit its array");
     array.state = 1;
-    Spend(static_cast<size_t>(size));
+    Spend(kListCost + kRecordCost * static_cast<size_t>(size));
     return ObjectList{static_cast<uint32_t>(&list - objects_.data()),
                       static_cast<uint32_t>(&array - objects_.data()), size, array.firstSlot};
 }

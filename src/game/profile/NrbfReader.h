@@ -45,7 +45,9 @@ struct Value {
 class Reader {
 public:
     // The first pass over the whole stream.
-    explicit Reader(std::span<const uint8_t> bytes);
+    // `expansionLimit` caps what the stream may build, in bytes of its own encoding (text, and
+    // each list element at what a writer spends on it); 0 ties it to four times the input.
+    explicit Reader(std::span<const uint8_t> bytes, size_t expansionLimit = 0);
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 

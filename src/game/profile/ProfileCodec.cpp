@@ -256,9 +256,14 @@ std::vector<uint8_t> EncodeProfile(const PlayerData& data) {
     return out;
 }
 
+// What a decoded profile may build, in bytes of its encoding: every profile the decoder accepts
+// can be saved and read back under the file size cap, and shared records cannot make it large in
+// memory.
+constexpr size_t kMaxDecodedBytes = 960u << 10;
+
 ProfileDecodeResult DecodeProfile(std::span<const uint8_t> bytes) {
     try {
-        nrbf::Reader reader(bytes);
+        nrbf::Reader reader(bytes, kMaxDecodedBytes);
         reader.PushMember(schema::Record<PlayerData>::kClassName);
         return {ReadRecord<PlayerData>(reader, reader.RootId()), {}};
     } catch (const nrbf::Error& e) {

@@ -1,13 +1,5 @@
 #include "game/profile/ProfileStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/profile/ProfileCodec.h"
@@ -16,48 +8,18 @@ namespace game {
 
 namespace {
 
-std::string Errno(const std::string& what, int err) {
-    return what + ": " + std::strerror(err);
-}
-
-std::string ParentFolder(const std::string& path) {
-    auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
+// A file the next start would refuse is never written: it would cost the player the profile.
+bool ReadableBack(std::span<const uint8_t> bytes, std::string& error) {
+    if (bytes.size() > kMaxProfileBytes) {
+        error =
+            "the profile (" + std::to_string(bytes.size()) + " bytes) is too large to read back";
+        return false;
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int Close() {
-        int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
+    if (auto back = DecodeProfile(bytes); !back.ok()) {
+        error = "the profile would not read back: " + back.error;
+        return false;
     }
-
-private:
-    int fd_;
-};
-
-// Renames a damaged profile out of the way so the next save cannot destroy what is in it.
-std::string MoveAside(const std::string& path, engine::Log& log) {
-    std::string target = path + kDamagedSuffix;
-    for (int n = 1; n < 100; ++n) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) break;
-        target = path + kDamagedSuffix + "." + std::to_string(n);
-    }
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-        log.Write(Errno("Could not move the unreadable profile " + path + " aside", errno));
-        return {};
-    }
-    log.Write("Moved the unreadable profile to " + target);
-    return target;
+    return true;
 }
 
 }  // namespace
@@ -66,51 +28,25 @@ std::string ProfilePath(const std::string& dataFolder) {
     return dataFolder + kProfileFileName;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t maxBytes,
-                                                  std::string& error, bool* missing) {
-    if (missing) *missing = false;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (missing) *missing = errno == ENOENT;
-        error = Errno("cannot open " + path, errno);
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        error = Errno("cannot read " + path, errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        error = path + " is too large to be a profile (" + std::to_string(st.st_size) + " bytes)";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = Errno("cannot read " + path, errno);
-            return std::nullopt;
-        }
-        if (n == 0) break;  // the file shrank while we read it
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+std::string LockPath(const std::string& profilePath) {
+    return profilePath + kLockSuffix;
 }
 
-ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log) {
+ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log, bool moveDamagedAside) {
     ProfileLoad result;
-    bool missing = false;
+    engine::ReadProblem problem = engine::ReadProblem::None;
     std::string error;
-    auto bytes = ReadWholeFile(path, kMaxProfileBytes, error, &missing);
-    if (!bytes && missing) {
+    auto bytes = engine::ReadWholeFile(path, kMaxProfileBytes, error, &problem);
+    if (problem == engine::ReadProblem::Missing) {
         result.status = ProfileLoadStatus::Missing;
+        return result;
+    }
+    if (problem == engine::ReadProblem::Unusable) {
+        // Not a damaged profile: whatever the file holds stays as it is.
+        result.status = ProfileLoadStatus::Unusable;
+        result.error = error;
+        log.Write("The profile cannot be read, so this run starts a new one and saves nothing: " +
+                  error);
         return result;
     }
     if (bytes) {
@@ -125,65 +61,104 @@ ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log) {
     result.status = ProfileLoadStatus::Damaged;
     result.error = error;
     log.Write("Has error maybe no file " + error);
-    result.movedTo = MoveAside(path, log);
+    if (!moveDamagedAside) return result;
+    // Moved out of the way so the next save cannot destroy what is in it.
+    std::string moveError;
+    result.movedTo = engine::MoveAside(path, kDamagedSuffix, moveError);
+    if (result.movedTo.empty())
+        log.Write("Could not move the unreadable profile " + path + " aside: " + moveError);
+    else
+        log.Write("Moved the unreadable profile to " + result.movedTo);
     return result;
 }
 
-std::optional<PlayerData> LoadPlayer(const engine::Platform& platform, engine::Log& log) {
-    ProfileLoad load = LoadProfileFile(ProfilePath(platform.DataFolderText()), log);
+std::optional<PlayerData> LoadPlayer(engine::Platform& platform, engine::Log& log) {
+    std::string path = ProfilePath(platform.DataFolderText());
+    engine::FileLock& lock = platform.DataFolderLock();
+    if (lock.Path() != LockPath(path)) {
+        // On a first start the folder does not exist yet; making it fails only for a folder
+        // that cannot be, and then the lock says why.
+        std::string ignored;
+        engine::MakeFolders(platform.DataFolder(), ignored);
+        if (lock.Acquire(LockPath(path), kLockWaitSeconds) == engine::FileLock::State::Busy)
+            lock.Refuse(LockPath(path),
+                        "another copy of the game is using " + platform.DataFolderText(),
+                        engine::FileLock::State::Busy);
+        if (!lock.Held()) log.Write("Progress will not be saved in this run: " + lock.Error());
+    }
+    // What saves cut short by a crash left behind; no one else writes here now.
+    if (lock.Held()) engine::RemoveTemporaryFiles(path);
+    ProfileLoad load = LoadProfileFile(path, log, lock.Held());
+    if (load.status == ProfileLoadStatus::Unusable) {
+        // Saving a new profile would replace the one that could not be read.
+        if (lock.Held()) lock.Refuse(LockPath(path), load.error);
+        return std::nullopt;
+    }
     if (load.status == ProfileLoadStatus::Missing) return std::nullopt;
     return std::move(load.profile);
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                         std::string& error) {
-    std::string temp = path + kTempSuffix;
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) {
-        error = Errno("cannot create " + temp, errno);
-        return false;
+std::string SavingRefused(engine::Platform& platform) {
+    engine::FileLock& lock = platform.DataFolderLock();
+    bool decided = lock.Path() == LockPath(ProfilePath(platform.DataFolderText()));
+    return decided && !lock.Held() ? lock.Error() : std::string();
+}
+
+std::string SavingRefusedNotice(engine::Platform& platform) {
+    if (SavingRefused(platform).empty()) return {};
+    return platform.DataFolderLock().GetState() == engine::FileLock::State::Busy
+               ? "Another copy of the game is running: progress will not be saved"
+               : "The save folder cannot be used: progress will not be saved";
+}
+
+SaveOutcome SaveToDataFolder(const PlayerData& data, engine::Platform& platform, engine::Log& log) {
+    std::string path = ProfilePath(platform.DataFolderText());
+    engine::FileLock& lock = platform.DataFolderLock();
+    if (lock.Path() == LockPath(path) && !lock.Held()) {
+        log.Write("Could not save the profile: " + lock.Error());
+        return SaveOutcome::NotSaving;
     }
-    auto fail = [&](const std::string& what, int err) {
-        error = Errno(what, err);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail("cannot write " + temp, errno);
-        done += static_cast<size_t>(n);
+    if (lock.Path() != LockPath(path)) {
+        // Saved before anything was loaded: take the folder now, or fail this one save.
+        std::string error;
+        if (!engine::MakeFolders(platform.DataFolder(), error)) {
+            log.Write("Could not save the profile: " + error);
+            return SaveOutcome::Failed;
+        }
+        if (lock.Acquire(LockPath(path), kLockWaitSeconds) != engine::FileLock::State::Held) {
+            log.Write("Could not save the profile: " + lock.Error());
+            lock.Release();
+            return SaveOutcome::Failed;
+        }
     }
-    if (::fsync(fd.get()) != 0) return fail("cannot flush " + temp, errno);
-    if (fd.Close() != 0) return fail("cannot close " + temp, errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno);
-    // The rename itself must reach the disk too, or a crash could bring back the old name.
-    Fd dir(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return true;
+    return SaveProfileFile(data, path, log) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+bool SavePlayer(const PlayerData& data, engine::Platform& platform, engine::Log& log) {
+    return SaveToDataFolder(data, platform, log) == SaveOutcome::Saved;
 }
 
 bool SaveProfileFile(const PlayerData& data, const std::string& path, engine::Log& log) {
     std::vector<uint8_t> bytes = EncodeProfile(data);
     std::string error;
-    if (!WriteFileAtomically(path, bytes, error)) {
+    if (ReadableBack(bytes, error)) WriteFileAtomically(path, bytes, error);
+    if (!error.empty()) {
         log.Write("Could not save the profile: " + error);
         return false;
     }
     return true;
 }
 
-bool SavePlayer(const PlayerData& data, const engine::Platform& platform, engine::Log& log) {
-    // On a first start the data folder does not exist yet.
-    std::error_code ec;
-    std::filesystem::create_directories(platform.DataFolder(), ec);
-    if (ec) {
-        log.Write("Could not save the profile: cannot create " + platform.DataFolderText() + ": " +
-                  ec.message());
+bool WriteProfileLocked(const PlayerData& data, const std::string& path, std::string& error) {
+    engine::FileLock lock;
+    if (lock.Acquire(LockPath(path), kLockWaitSeconds) != engine::FileLock::State::Held) {
+        error = lock.GetState() == engine::FileLock::State::Busy
+                    ? path + " is in use by a running game; close the game first"
+                    : lock.Error();
         return false;
     }
-    return SaveProfileFile(data, ProfilePath(platform.DataFolderText()), log);
+    std::vector<uint8_t> bytes = EncodeProfile(data);
+    return ReadableBack(bytes, error) && WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace game

@@ -125,7 +125,7 @@ TEST_F(CreditsTest, AFailingSaveStopsTheStepAndReachesTheLog) {
     auto& r = g.world.CreateObject("Rewarder").AddComponent<Rewarder>();
     g.Frames(2);
     EXPECT_FALSE(r.after);
-    EXPECT_EQ(Profile().cash, 40);  // changed in memory before the save failed, twice
+    EXPECT_EQ(Profile().cash, 0);  // each failed step went back to the profile before it
     EXPECT_TRUE(g.world.GetLog().Contains("Rewarder"));
     EXPECT_TRUE(g.world.GetLog().Contains("the profile could not be written"));
     std::filesystem::permissions(g.profileDir, std::filesystem::perms::owner_all);

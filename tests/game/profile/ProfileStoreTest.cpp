@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
@@ -31,7 +32,10 @@ TEST_F(ProfileStoreTest, JoinsTheFileNameToTheFolderAsText) {
 
 TEST_F(ProfileStoreTest, NoFileMeansNoProfileAndWritesNothing) {
     EXPECT_FALSE(game::LoadPlayer(platform, log).has_value());
-    EXPECT_TRUE(fs::is_empty(folder.path()));
+    // Only the lock that makes this run the folder's writer.
+    std::vector<fs::path> files(fs::directory_iterator(folder.path()), {});
+    EXPECT_EQ(files, std::vector<fs::path>{game::LockPath(ProfileFile())});
+    EXPECT_TRUE(fs::is_empty(files[0]));
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -150,11 +154,112 @@ TEST_F(ProfileStoreTest, LeftoverTemporaryFileDoesNotBreakLoadingOrSaving) {
 TEST_F(ProfileStoreTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     ASSERT_TRUE(game::SavePlayer(TypicalProfile(), platform, log));
     auto before = ReadBytes(ProfileFile());
-    // A folder where the temporary file has to go: no write can succeed, even for root.
-    fs::create_directory(ProfileFile().string() + game::kTempSuffix);
-    EXPECT_FALSE(game::SavePlayer(MonoSample(), platform, log));
+    // A file size limit below the profile's size: no write can succeed, even for root.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = before.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = game::SavePlayer(MonoSample(), platform, log);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(log.Contains("Could not save the profile"));
     EXPECT_EQ(ReadBytes(ProfileFile()), before);
+    std::vector<fs::path> files(fs::directory_iterator(folder.path()), {});
+    EXPECT_EQ(files.size(), 2u) << "the profile and its lock, no temporary file";
+}
+
+TEST_F(ProfileStoreTest, ASecondRunReadsTheProfileButNeverWritesIt) {
+    ASSERT_TRUE(game::LoadPlayer(platform, log) == std::nullopt);
+    ASSERT_TRUE(game::SavePlayer(TypicalProfile(), platform, log));
+    EXPECT_EQ(game::SavingRefused(platform), "");
+    {
+        engine::Platform second;
+        second.SetDataFolder(folder.path());
+        engine::Log secondLog;
+        auto loaded = game::LoadPlayer(second, secondLog);
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(*loaded, TypicalProfile());
+        EXPECT_NE(game::SavingRefused(second).find("another copy of the game"), std::string::npos);
+        EXPECT_EQ(game::SaveToDataFolder(MonoSample(), second, secondLog),
+                  game::SaveOutcome::NotSaving);
+        EXPECT_TRUE(secondLog.Contains("Could not save the profile: another copy of the game"));
+        EXPECT_EQ(*game::LoadPlayer(second, secondLog), TypicalProfile());
+
+        // The profile tool waits its turn as well.
+        std::string error;
+        EXPECT_FALSE(game::WriteProfileLocked(MonoSample(), ProfileFile(), error));
+        EXPECT_NE(error.find("in use by a running game"), std::string::npos) << error;
+    }
+    EXPECT_EQ(*game::LoadPlayer(platform, log), TypicalProfile());
+    platform.DataFolderLock().Release();  // the first run ends
+    std::string error;
+    EXPECT_TRUE(game::WriteProfileLocked(MonoSample(), ProfileFile(), error)) << error;
+    EXPECT_EQ(ReadBytes(ProfileFile()), game::EncodeProfile(MonoSample()));
+}
+
+TEST_F(ProfileStoreTest, AnUnusableFolderIsNotADamagedProfile) {
+    std::ofstream(folder.path() / "file") << "not a folder";
+    struct Case {
+        const char* name;
+        fs::path dataFolder;
+    };
+    for (const Case& c : {Case{"a file where the folder should be", folder.path() / "file"},
+                          Case{"a folder inside a file", folder.path() / "file" / "sub"}}) {
+        SCOPED_TRACE(c.name);
+        engine::Platform p;
+        p.SetDataFolder(c.dataFolder);
+        log.Clear();
+        EXPECT_FALSE(game::LoadPlayer(p, log).has_value()) << "a first-time profile";
+        EXPECT_FALSE(log.Contains("Has error maybe no file"));
+        EXPECT_TRUE(log.Contains("Not a directory"));
+        EXPECT_NE(game::SavingRefusedNotice(p), "");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(game::SaveToDataFolder(TypicalProfile(), p, log),
+                      game::SaveOutcome::NotSaving);
+        int refused = 0;
+        for (const auto& line : log.Lines()) refused += line.rfind("Could not save", 0) == 0;
+        EXPECT_EQ(refused, 2) << "each refused save is logged";
+        std::vector<fs::path> files(fs::directory_iterator(folder.path()), {});
+        EXPECT_EQ(files, std::vector<fs::path>{folder.path() / "file"}) << "nothing moved";
+    }
+}
+
+TEST_F(ProfileStoreTest, WhatTheDecoderAcceptsCanBeSavedAndReadBack) {
+    // One car, with a few tuning options, referenced from every slot of the list.
+    for (int refs : {1000, 60'000, 190'000}) {
+        SCOPED_TRACE(refs);
+        using N = Nrbf;
+        N n;
+        n.Header().Library();
+        n.Class(1, "PlayerData", {N::Sys("OwnedCars", N::RecordList("OwnedCar"))})
+            .Ref(3)
+            .ListClass(3, N::RecordList("OwnedCar"))
+            .Ref(4)
+            .I32(refs)
+            .I32(0)
+            .ObjectArray(4, refs);
+        for (int i = 0; i < refs; ++i) n.Ref(5);
+        n.Class(5, "OwnedCar", {N::Sys("IdOptiuniDeTuning", N::kIntList)})
+            .Ref(6)
+            .ListClass(6, N::kIntList)
+            .Ref(7)
+            .I32(10)
+            .I32(0)
+            .IntArray(7, std::vector<int32_t>(10, 3))
+            .End();
+        ASSERT_LE(n.b.size(), game::kMaxProfileBytes);
+        auto decoded = game::DecodeProfile(n.b);
+        if (refs == 1000) {
+            ASSERT_TRUE(decoded.ok()) << decoded.error;
+        }
+        if (!decoded.ok()) continue;  // refused: nothing to save
+        auto bytes = game::EncodeProfile(*decoded.profile);
+        EXPECT_LE(bytes.size(), game::kMaxProfileBytes);
+        EXPECT_TRUE(game::DecodeProfile(bytes).ok());
+        EXPECT_TRUE(game::SaveProfileFile(*decoded.profile, ProfileFile(), log));
+    }
+    EXPECT_FALSE(log.Contains("Could not save"));
 }
 
 TEST_F(ProfileStoreTest, SaveIntoReadOnlyFolderFails) {
