@@ -276,7 +276,9 @@ def waypoint_cars(lanes, per_lane=1, extra_lanes=0, first=0):
 
 
 def junction_timer():
-    return {"name": "JunctionTimer", "components": [{"type": "IntersektieSemafoareKontroller"}]}
+    # The first change comes after 200 frames, so a short visit sees the lights turn; then every
+    # 2500 frames as the defaults give.
+    return {"name": "JunctionTimer", "components": [{"type": "IntersektieSemafoareKontroller", "timeLeft": 0.4}]}
 
 
 # ---- Slot traffic --------------------------------------------------------------------------
@@ -433,8 +435,8 @@ def document():
             town(),
             # The player's saloon waits on the verge by the middle junction. Its hull is on the traffic
             # layer, so traffic brakes for it once it drives onto a lane.
-            {"name": "Sedan", "template": "Sedan", "position": [86.5, 0, 50], "set": {"#layer": TRAFFIC_LAYER}},
-            {"name": "DrivingCamera", "position": [86.5, 2, 44], "tag": "MainCamera",
+            {"name": "Sedan", "template": "Sedan", "position": [86.5, 0, 58], "set": {"#layer": TRAFFIC_LAYER}},
+            {"name": "DrivingCamera", "position": [86.5, 2, 52], "tag": "MainCamera",
              "components": [{"type": "DrivingCamera", "changeOnKey": True},
                             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1000}]},
             {"name": "Sun", "rotation": [50, -30, 0], "components": [

@@ -75,6 +75,8 @@ inline void RunAndWatch(DemoWorld& d, double seconds, double maxStall) {
     const int frames = int(seconds / dt);
     float worstOffRoad = 0;
     std::string worstCar;
+    engine::Vec3 worstAt{0, 0, 0};
+    double worstTime = 0;
     for (int f = 1; f <= frames; ++f) {
         d.world.Frame(dt);
         if (f % 6) continue;  // ten checks a second are plenty
@@ -98,7 +100,8 @@ inline void RunAndWatch(DemoWorld& d, double seconds, double maxStall) {
             ASSERT_GT(p.y, -0.5f) << c->Object().Name() << " fell through at " << now;
             ASSERT_LT(p.y, 2.0f) << c->Object().Name() << " flew at " << now;
             float off = d.OffRoad(p);
-            if (off > worstOffRoad) worstOffRoad = off, worstCar = c->Object().Name();
+            if (off > worstOffRoad)
+                worstOffRoad = off, worstCar = c->Object().Name(), worstAt = p, worstTime = now;
         }
         for (size_t i = 0; i < d.slotCars.size(); ++i) {
             auto* c = d.slotCars[i];
@@ -106,10 +109,12 @@ inline void RunAndWatch(DemoWorld& d, double seconds, double maxStall) {
             engine::Vec3 p = c->GetTransform().Position();
             ASSERT_TRUE(std::isfinite(p.x + p.y + p.z + c->movementSpeed)) << c->Object().Name();
             float off = d.OffRoad(p);
-            if (off > worstOffRoad) worstOffRoad = off, worstCar = c->Object().Name();
+            if (off > worstOffRoad)
+                worstOffRoad = off, worstCar = c->Object().Name(), worstAt = p, worstTime = now;
         }
     }
-    EXPECT_LT(worstOffRoad, 1.0f) << worstCar << " left the roads";
+    EXPECT_LT(worstOffRoad, 1.0f) << worstCar << " left the roads at (" << worstAt.x << ", "
+                                  << worstAt.z << ") after " << worstTime << " s";
     for (size_t i = 0; i < wp.size(); ++i) {
         EXPECT_LE(wp[i].longest, maxStall) << d.waypointCars[i]->Object().Name() << " stalled";
         EXPECT_GT(wp[i].moves, 2) << d.waypointCars[i]->Object().Name();

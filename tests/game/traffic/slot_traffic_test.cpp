@@ -211,5 +211,30 @@ TEST(TrafficController, FlipsEveryLightTogetherOnGameTime) {
     EXPECT_NEAR(flips[2] - flips[1], 10 / 1.5, 0.05);
 }
 
+TEST(TrafficPositionController, ACarLeavingDoesNotFreeThePositionOfAnother) {
+    TrafficWorld t;
+    auto& p = t.Position(1, {0, 0, 0}, nullptr);
+    auto& a = t.SlotCar({30, 0, 0}, nullptr);
+    auto& b = t.SlotCar({-30, 0, 0}, nullptr);
+    a.destination = &a.Object();  // standing still: the test moves them
+    b.destination = &b.Object();
+    t.Steps(1);
+    auto place = [&](game::TrafficCarController& car, Vec3 at) {
+        car.Object().transform.localPosition = at;
+        t.Steps(1);
+    };
+    place(a, {0, 0, 0.5f});
+    EXPECT_EQ(p.currentCar.Get(), &a);
+    place(b, {0, 0, -0.5f});
+    EXPECT_EQ(p.currentCar.Get(), &b);
+    place(a, {30, 0, 0});
+    EXPECT_EQ(p.currentCar.Get(), &b) << "the car still inside is the position's car";
+    p.DecelerateCar(true, false);  // what a light turning red does
+    EXPECT_FALSE(b.canMove);
+    EXPECT_TRUE(b.decelerate);
+    place(b, {-30, 0, 0});
+    EXPECT_EQ(p.currentCar.Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace traffictest
