@@ -1,0 +1,128 @@
+#pragma once
+// The traffic demo scene loaded into a world, with a watch on every traffic car: when it last
+// reached a new waypoint or position, and whether it stays on the roads, above ground and finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/traffic/PathKarKontroller.h"
+#include "game/traffic/TrafficCarController.h"
+#include "game/traffic/TraffikKarKontroller.h"
+
+namespace traffictest {
+
+struct Road {
+    engine::Vec3 centre;
+    engine::Quat rotation;
+    float halfWidth, halfLength;
+};
+
+struct DemoWorld {
+    engine::World world;
+    std::vector<game::TraffikKarKontroller*> waypointCars;
+    std::vector<game::TrafficCarController*> slotCars;
+    std::vector<Road> roads;
+
+    // Loads the scene; an empty result means it stands.
+    std::string Load() {
+        engine::PhysicsWorld::Of(world);
+        engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+        loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+        auto build = loader.LoadAdditive(loader.DataFolder() / "scenes/traffic_demo.json");
+        if (!build.Ok()) return build.error;
+        waypointCars = world.FindComponents<game::TraffikKarKontroller>();
+        slotCars = world.FindComponents<game::TrafficCarController>();
+        for (engine::SceneObject* r : world.Find("Town/Roads")->Children()) {
+            engine::SceneObject* asphalt = r->FindChild("Asphalt");
+            engine::Vec3 size = asphalt->transform.LossyScale();
+            roads.push_back(
+                {r->transform.Position(), r->transform.Rotation(), size.x / 2, size.z / 2});
+        }
+        return "";
+    }
+
+    // How far outside the nearest road's asphalt a point lies (0 on a road).
+    float OffRoad(engine::Vec3 p) const {
+        float best = 1e9f;
+        for (const Road& r : roads) {
+            engine::Vec3 local = glm::inverse(r.rotation) * (p - r.centre);
+            float dx = std::max(0.0f, std::abs(local.x) - r.halfWidth);
+            float dz = std::max(0.0f, std::abs(local.z) - r.halfLength);
+            best = std::min(best, std::hypot(dx, dz));
+        }
+        return best;
+    }
+};
+
+// Steps the demo for `seconds` of game time and checks every car on the way.
+inline void RunAndWatch(DemoWorld& d, double seconds, double maxStall) {
+    struct Watch {
+        const void* target = nullptr;
+        double since = 0;
+        double longest = 0;
+        int moves = 0;
+    };
+    std::vector<Watch> wp(d.waypointCars.size()), slot(d.slotCars.size());
+    const double dt = engine::Time::kHeadlessFrameTime;
+    const int frames = int(seconds / dt);
+    float worstOffRoad = 0;
+    std::string worstCar;
+    engine::Vec3 worstAt{0, 0, 0};
+    double worstTime = 0;
+    for (int f = 1; f <= frames; ++f) {
+        d.world.Frame(dt);
+        if (f % 6) continue;  // ten checks a second are plenty
+        const double now = d.world.GetTime().time;
+        auto track = [&](Watch& w, const void* target, bool held) {
+            if (target != w.target) {
+                w.target = target;
+                w.since = now;
+                ++w.moves;
+            } else if (held) {
+                w.since += 0.1;  // a red light's wait does not count
+            }
+            w.longest = std::max(w.longest, now - w.since);
+        };
+        for (size_t i = 0; i < d.waypointCars.size(); ++i) {
+            auto* c = d.waypointCars[i];
+            track(wp[i], c->pathToGo.Get(), c->isSemaforInput);
+            engine::Vec3 p = c->GetTransform().Position();
+            engine::Vec3 v = c->GetComponent<engine::RigidBody>()->Velocity();
+            ASSERT_TRUE(std::isfinite(p.x + p.y + p.z + v.x + v.y + v.z)) << c->Object().Name();
+            ASSERT_GT(p.y, -0.5f) << c->Object().Name() << " fell through at " << now;
+            ASSERT_LT(p.y, 2.0f) << c->Object().Name() << " flew at " << now;
+            float off = d.OffRoad(p);
+            if (off > worstOffRoad)
+                worstOffRoad = off, worstCar = c->Object().Name(), worstAt = p, worstTime = now;
+        }
+        for (size_t i = 0; i < d.slotCars.size(); ++i) {
+            auto* c = d.slotCars[i];
+            track(slot[i], c->destination.Get(), c->decelerate && c->movementSpeed == 0);
+            engine::Vec3 p = c->GetTransform().Position();
+            ASSERT_TRUE(std::isfinite(p.x + p.y + p.z + c->movementSpeed)) << c->Object().Name();
+            float off = d.OffRoad(p);
+            if (off > worstOffRoad)
+                worstOffRoad = off, worstCar = c->Object().Name(), worstAt = p, worstTime = now;
+        }
+    }
+    EXPECT_LT(worstOffRoad, 1.0f) << worstCar << " left the roads at (" << worstAt.x << ", "
+                                  << worstAt.z << ") after " << worstTime << " s";
+    for (size_t i = 0; i < wp.size(); ++i) {
+        EXPECT_LE(wp[i].longest, maxStall) << d.waypointCars[i]->Object().Name() << " stalled";
+        EXPECT_GT(wp[i].moves, 2) << d.waypointCars[i]->Object().Name();
+    }
+    for (size_t i = 0; i < slot.size(); ++i) {
+        EXPECT_LE(slot[i].longest, maxStall) << d.slotCars[i]->Object().Name() << " stalled";
+        EXPECT_GT(slot[i].moves, 2) << d.slotCars[i]->Object().Name();
+    }
+}
+
+}  // namespace traffictest
