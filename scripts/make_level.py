@@ -10,7 +10,12 @@
 # x + 2; on a street along x the eastbound lane is at z - 2. Junction centres are the crossings.
 import json
 import math
+import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_traffic as mt  # noqa: E402
 
 rnd = random.Random(7)
 ROADS = [-100, 0, 100]
@@ -658,7 +663,7 @@ objects.append(canvas)
 objects.append({"name": "FreeCityStart", "position": [L, 0.05, -60], "rotation": [0, 0, 0]})
 objects.append({"name": "LevelController", "tag": "LevelController", "components": [
     {"type": "LevelController", "standardSpanPos": "FreeCityStart", "listOfTraks": track_paths,
-     "standInCar": "@LevelSedan"}]})
+     "standInCar": "@LevelSedan", "freeCityObjects": ["Town/Traffic", "Town/Slots"]}]})
 objects.append({"name": "VehicleSceneManager", "components": [
     {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
 objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
@@ -674,6 +679,44 @@ objects.append({"name": "Weather",
                                 "Night": {"name": "SkyNight", "colors": {"_SkyTint": [0.02, 0.03, 0.09, 1], "_GroundColor": [0.08, 0.09, 0.15, 1]}, "floats": {"_Exposure": 0.6}}}],
                 "children": [{"name": "DaySun", "active": False, "position": [0, 400, -200], "rotation": [50, -30, 0],
                               "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]}]})
+
+# ---------------------------------------------------------------- traffic of the free city
+# Waypoint cars on the 3 x 3 grid between the outer streets, with lights at every junction of
+# three or four roads; slot cars on the street ends that run from the grid out to the walls,
+# one chain a lane, respawning at the far end. Both wait inactive until a free-city drive: the
+# mission tracks are driven on empty roads.
+segments = mt.grid_segments(ROADS, ROADS)
+waypoints, lanes, nodes = mt.waypoint_graph(segments)
+traffic = {"name": "Traffic", "active": False, "children": [
+    {"name": "Waypoints", "children": waypoints},
+    {"name": "Lights", "children": mt.junction_lights(lanes, nodes)},
+    {"name": "Cars", "children": mt.waypoint_cars(lanes, per_lane=1, extra_lanes=6)},
+    mt.junction_timer()]}
+positions, slot_lights, slot_cars = [], [], []
+first_id = 1
+for c in ROADS:
+    for end in (1, -1):
+        near, far = end * (ROADS[-1] + ROAD_W / 2 + 4), end * (HALF - 4)
+        for along_x in (True, False):
+            # Out along the lane on the right, then back along the other one.
+            for a, b, side in ((near, far, -end), (far, near, end)):
+                off = c + side * mt.LANE_OFFSET if along_x else c - side * mt.LANE_OFFSET
+                pts = [(a, off), (b, off)] if along_x else [(off, a), (off, b)]
+                chain = mt.slot_chain(pts, first_id, 8, respawn=True)
+                positions += chain
+                if a == far:
+                    slot_lights += mt.slot_lights(chain, [first_id + len(chain) - 2],
+                                                  first_pass=(first_id // 100) % 2 == 0)
+                slot_cars += mt.slot_cars(chain, 3, first=len(slot_cars), count=2 if a == near else 1)
+                first_id += 100
+slots = {"name": "Slots", "active": False,
+         "components": [{"type": "TrafficController", "cars": "Town/Slots/Cars",
+                         "positions": "Town/Slots/Positions", "traficLights": "Town/Slots/Lights"}],
+         "children": [{"name": "Positions", "children": positions},
+                      {"name": "Lights", "children": slot_lights},
+                      {"name": "Cars", "children": slot_cars}]}
+world["children"] += [traffic, slots]
+templates += mt.traffic_templates()
 
 print(json.dumps({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects},
                  separators=(",", ":")))

@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_vehicles  # noqa: E402
 
-TRAFFIC_LAYER = 10       # "TrafficCollider": what traffic brakes for
+TRAFFIC_LAYER = make_vehicles.TRAFFIC_LAYER  # "TrafficCollider": what traffic brakes for
 IGNORE_RAYCAST = 2       # waypoints and positions: the cars' rays look through them
 LANE_OFFSET = 2.0        # lane centre from the road's centre line (right-hand traffic)
 ROAD_WIDTH = 8.0

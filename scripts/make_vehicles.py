@@ -7,6 +7,8 @@
 import json
 import math
 
+TRAFFIC_LAYER = 10  # "TrafficCollider": what the traffic cars' rays brake for
+
 G = 9.81
 
 # Colours
@@ -466,7 +468,8 @@ def vehicle(c):
         record["taxiFree"] = ["./TaxiSign/Free"]
         record["taxiTaken"] = ["./TaxiSign/Taken"]
     return {
-        "name": c["name"], "tag": "Player",
+        # The hull is on the traffic layer, so traffic brakes for the player's vehicle.
+        "name": c["name"], "tag": "Player", "layer": TRAFFIC_LAYER,
         "components": [
             {"type": "RigidBody", "mass": c["mass"], "angularDrag": 0.1,
              "centerOfMass": r3(centre_of_mass(c))},

@@ -48,6 +48,9 @@ void LevelController::StartGame(bool isRespawn) {
     v->Object().SetActive(false);
 
     GameManager& gm = *GameManager::instance;
+    if (gm.raceType == RaceType::FreeRide)
+        for (auto& o : freeCityObjects)
+            if (o) o->SetActive(true);
     if (gm.raceType != RaceType::FreeRide) {
         TrakKontroller& card = *gm.selectedTrack;
         for (auto& track : listOfTraks) {
@@ -97,6 +100,7 @@ void LevelController::Describe(engine::Description<LevelController>& d) {
         .Field("activeTrak", &T::activeTrak)
         .Field("casyCanvas", &T::casyCanvas)
         .Field("standInCar", &T::standInCar)
+        .Field("freeCityObjects", &T::freeCityObjects)
         .Operation("FinishTask", &T::FinishTask)
         .Operation("StartTaxiMission", &T::StartTaxiMission)
         .Operation("FinishTaxiMission", &T::FinishTaxiMission)

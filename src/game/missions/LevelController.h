@@ -22,6 +22,8 @@ public:
     // Driven when the game manager holds no vehicle that can drive (the level run on its own,
     // or a garage display car without wheels).
     engine::Ref<vehiclekit::VehicleController> standInCar;
+    // What only a free-city drive switches on (the town's traffic): missions run on empty roads.
+    std::vector<engine::Ref<engine::SceneObject>> freeCityObjects;
 
     void StartGame(bool isRespawn);
     void FinishTask();

@@ -49,6 +49,32 @@ struct DemoWorld {
         return "";
     }
 
+    // The level's free city: its town with the traffic switched on, as a free-city drive does,
+    // and without the missions, which need the menu's game manager. Its streets run from wall
+    // to wall along x and z = -100, 0 and 100, 8 m wide.
+    std::string LoadFreeCity() {
+        engine::PhysicsWorld::Of(world);
+        engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+        loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+        auto build = loader.LoadAdditive(loader.DataFolder() / "scenes/level.json");
+        if (!build.Ok()) return build.error;
+        for (const char* path : {"LevelController", "CasyCanvas", "Tracks"})
+            if (engine::SceneObject* o = world.Find(path)) world.Destroy(*o);
+        for (const char* path : {"Town/Traffic", "Town/Slots"}) {
+            engine::SceneObject* o = world.Find(path);
+            if (!o) return std::string("the level has no ") + path;
+            o->SetActive(true);
+        }
+        waypointCars = world.FindComponents<game::TraffikKarKontroller>();
+        slotCars = world.FindComponents<game::TrafficCarController>();
+        const engine::Quat straight{1, 0, 0, 0};
+        for (float c : {-100.0f, 0.0f, 100.0f}) {
+            roads.push_back({{c, 0, 0}, straight, 4, 150});
+            roads.push_back({{0, 0, c}, straight, 150, 4});
+        }
+        return "";
+    }
+
     // How far outside the nearest road's asphalt a point lies (0 on a road).
     float OffRoad(engine::Vec3 p) const {
         float best = 1e9f;

@@ -63,5 +63,20 @@ TEST(TrafficDemo, DISABLED_TrafficKeepsMovingForTwentyMinutes) {
     for (const std::string& line : d.world.GetLog().Lines()) ADD_FAILURE() << line;
 }
 
+TEST(FreeCityTraffic, TheTownsTrafficKeepsMovingForTwoMinutes) {
+    DemoWorld d;
+    ASSERT_EQ(d.LoadFreeCity(), "");
+    EXPECT_GE(d.waypointCars.size(), 30u);
+    EXPECT_GE(d.slotCars.size(), 30u);
+    RunAndWatch(d, 120, 60);
+}
+
+// Twenty minutes of the free city's traffic; scripts/soak-traffic runs it.
+TEST(FreeCityTraffic, DISABLED_TheTownsTrafficKeepsMovingForTwentyMinutes) {
+    DemoWorld d;
+    ASSERT_EQ(d.LoadFreeCity(), "");
+    RunAndWatch(d, 1200, 120);
+}
+
 }  // namespace
 }  // namespace traffictest
