@@ -473,7 +473,9 @@ def vehicle(c):
             # One hull from the sills to the roof: each trigger hears a vehicle once.
             {"type": "BoxCollider", "size": r3([W, c["roof"] - cl, L]),
              "center": r3([0, (c["roof"] + cl) / 2, 0])},
-            controller, record],
+            controller, record,
+            # The fitted tuning parts; the garage fills the list.
+            {"type": "TuningOptionCarManagerController"}],
         "children": children,
     }
 

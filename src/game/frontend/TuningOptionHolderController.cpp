@@ -80,6 +80,13 @@ void TuningOptionHolderController::InstallOption(bool isCash) {
     if (!d || !gm || !gm->playerData || !car || !garage || !PointsManager::instance) return;
 
     PlayerData& p = *gm->playerData;
+    // Parts are saved with the owned car: selling them for a car the player does not own would
+    // take the money and keep nothing.
+    const auto* owner = car->Object().GetComponent<CarDetailController>();
+    bool isOwned = false;
+    if (owner && p.OwnedCars)
+        for (const OwnedCar& c : *p.OwnedCars) isOwned = isOwned || c.Id == owner->Id;
+    if (!isOwned) return;
     // Whole units only: 99.9 costs 99. A balance equal to the price is not enough.
     const float listed = isCash ? d->priceCash : d->priceDragPoints;
     const int cost = static_cast<int>(std::trunc(listed));
