@@ -10,10 +10,12 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
+#include "game/vehicle/TailpipeSmokeController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleWheel.h"
@@ -137,6 +139,38 @@ TEST(TuningCar, ACopyMadeAfterThePartsAreGoneDrivesTuned) {
     // Applying again on the copy still starts from the untuned car.
     m.SetOptionsOnCar();
     EXPECT_FLOAT_EQ(t.Controller(&copy).engineTorque, 420);
+}
+
+TEST(TuningCar, SmokeFollowsTheEngineAndAnAggressiveRemap) {
+    struct Case {
+        const char* what;
+        bool remap, running;
+        float throttle;
+        float rate, size;  // the emitter's, in particles per second and metres
+    };
+    const Case cases[] = {
+        {"engine off", false, false, 1, 0, 0.25f},
+        {"idle", false, true, 0, 2, 0.05f},
+        {"full load", false, true, 1, 25, 0.25f},
+        {"full load after a remap on light smoke", true, true, 1, 12, 0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TunedCar t;
+        t.Fit(c.remap ? std::vector<const char*>{"Remap"} : std::vector<const char*>{});
+        t.Manager().exhaustInstances.clear();
+        if (c.remap) {
+            t.Detail().debitStartSize = 10;
+            t.Detail().debitEmissionRate = 2;
+        }
+        t.root->AddComponent<TailpipeSmokeController>();
+        t.Controller().engineRunning = c.running;
+        t.Controller().SetInput({c.throttle, 0, 0, 0, 0});
+        t.world.RunFrames(3);
+        auto* smoke = t.world.Find("Car/Exhaust1")->GetComponent<engine::ParticleEmitter>();
+        EXPECT_FLOAT_EQ(smoke->emissionRate, c.rate);
+        EXPECT_FLOAT_EQ(smoke->startSize, c.size);
+    }
 }
 
 }  // namespace
