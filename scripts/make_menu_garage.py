@@ -94,8 +94,9 @@ garage = {
          "set": {"Light.lightType": "Directional"}},
         {"name": "Viewpoints", "children": [
             {"name": "VehicleView", "position": [0, 1.7, -7.5]},
-            {"name": "TuningView", "position": [0, 1.4, -5.5]},
-            {"name": "WheelView", "position": [1.3, 0.7, -3.8]}]},
+            # Both tuning views keep the whole car in the left half, clear of the parts cards.
+            {"name": "TuningView", "position": [3.3, 1.6, -7.8]},
+            {"name": "WheelView", "position": [3.4, 0.85, -7.8]}]},
         {"name": "CameraRig", "position": [0, 1.7, -7.5], "children": [
             {"name": "Camera", "tag": "MainCamera", "rotation": [8, 0, 0],
              "components": [{"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor",
@@ -170,10 +171,55 @@ views = panel("Views", (0.5, 0), (0, 70), (620, 100), [
 ])
 free = button("FreeCity", (0, 0), (200, 70), (320, 90), "Free city", [call("SetFreeCityType")],
               color=(1, 1, 1, 1), font=32)
-reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (900, 520), [
+# The daily boxes: one a day for a week, collectable once the day has come. The amounts grow with
+# the day from the base amounts.
+R = "GarageCanvas/RewardPanel"
+BOX_W = 180
+boxes = []
+for day in range(1, 8):
+    b = R + "/Day%d" % day
+    x = (day - 4) * (BOX_W + 12)
+    box_ = {"name": "Day%d" % day, "components": [at((0.5, 1), (x, -230), (BOX_W, 210)),
+        {"type": "Image", "color": [1, 1, 1, 1], "rounded": True, "cornerRadius": 14},
+        {"type": "Button", "onClick": [call("GetReward", target=b, comp="RewardBoxController")]},
+        {"type": "RewardBoxController", "dayNumber": day, "cashReward": 300, "dragPointsReward": 15,
+         "dayNumberGUI": b + "/Day", "cashGUI": b + "/Cash", "dragPointsGUI": b + "/Dp"}],
+        "children": [
+            {"name": "Inner", "components": [rect((0, 0), (1, 1), size=(-12, -12)),
+                {"type": "Image", "color": [0.1, 0.12, 0.16, 1], "rounded": True, "cornerRadius": 10}]},
+            label("Day", (0.5, 1), (0, -35), (BOX_W - 20, 40), "", 28, bold=True),
+            label("Cash", (0.5, 0.5), (0, 5), (BOX_W - 20, 40), "", 30, bold=True, color=[0.5, 1, 0.5, 1]),
+            label("Dp", (0.5, 0), (0, 40), (BOX_W - 20, 34), "", 24, color=[0.85, 0.7, 1, 1])]}
+    boxes.append(box_)
+# The game's pages on outside services (example addresses until the real pages exist); each pays
+# once, the first time it is opened.
+LINKS = [("Instagram", "https://example.com/drivingschool/instagram", (0.75, 0.25, 0.55, 1)),
+         ("Facebook", "https://example.com/drivingschool/facebook", (0.23, 0.35, 0.6, 1)),
+         ("Youtube", "https://example.com/drivingschool/youtube", (0.75, 0.15, 0.15, 1)),
+         ("Harrowfen", "https://example.com/drivingschool", (0.2, 0.5, 0.45, 1))]
+links = []
+for i, (kind, url, colour) in enumerate(LINKS):
+    b = R + "/Links/" + kind
+    x = (i - 1.5) * 330
+    link = button(kind, (0.5, 0.5), (x, 0), (300, 80), kind,
+                  [call("OpenLink", target=b, comp="SendToLinkController")], color=colour, font=30)
+    link["components"].append({"type": "SendToLinkController", "url": url, "isReward": True,
+        "cashValue": 250, "dragPointsValue": 10, "linkType": kind,
+        "hideForRewarded": [b + "/Badge"], "showIfRewarded": [b + "/Done"]})
+    link["children"] += [
+        label("Badge", (0.5, 0), (0, -22), (300, 32), "+500$ +20Dp once", 20, color=[1.0, 0.76, 0.15, 1]),
+        dict(label("Done", (0.5, 0), (0, -22), (300, 32), "Thanks for following", 20,
+                   color=[0.6, 0.9, 0.6, 1]), active=False)]
+    links.append(link)
+reward = panel("RewardPanel", (0.5, 0.5), (0, 0), (1420, 620), [
     label("Heading", (0.5, 1), (0, -60), (560, 60), "Daily reward", 44, bold=True),
+    label("Hint", (0.5, 1), (0, -105), (900, 36), "Come back every day: a new box opens each day", 24),
     button("Close", (1, 1), (-90, -55), (140, 70), "Close", [call("CloseRewardPanel")],
-           color=(0.35, 0.38, 0.45, 1), font=30)], color=(0.05, 0.07, 0.1, 0.97), active=False)
+           color=(0.35, 0.38, 0.45, 1), font=30)] + boxes + [
+    label("LinksHeading", (0.5, 0), (0, 215), (900, 40), "Follow us for a one-off bonus", 26, bold=True),
+    {"name": "Links", "components": [at((0.5, 0), (0, 135), (1340, 90))], "children": links},
+], color=(0.05, 0.07, 0.1, 0.97), active=False)
+garage["components"][0]["rewardBoxes"] = [R + "/Day%d" % d for d in range(1, 8)]
 # It opens over the car screen: nothing below may show through or take a click.
 reward["components"][1]["blocksClicks"] = True
 
@@ -192,5 +238,121 @@ notice = {"name": "NotEnoughMoney", "components": [
         label("Hint", (0.5, 0.5), (0, -34), (660, 40), "Finish missions to earn cash and drag points", 24)],
         color=(0.1, 0.02, 0.02, 0.85))]}
 
-doc = {"include": ["scenes/vehicles.json"], "templates": [notice], "objects": [garage, canvas]}
+# ---- Tuning: the parts on sale, their cards, the wheel designs and the tuning screen.
+# Chip-tuning gains are shown a tenth as "hp" on the card, so they are given in tens.
+PARTS = [  # id, name, category, subcategory, effects, cash, drag points, spec (if not generated)
+    (1, "Stage 1 Remap", "ChipTuning", "AirFilter", {"powerGain": 100, "engineHeatRate": 1.05}, 400, 40, None),
+    (2, "Stage 2 Remap", "ChipTuning", "AirFilter", {"powerGain": 200, "engineHeatRate": 1.12}, 900, 90, None),
+    (3, "Aggressive Remap", "ChipTuning", "AirFilter",
+     {"powerGain": 250, "powerMultiplication": 1.4, "isAgressivRemap": True, "engineHeatRate": 1.3}, 1600, 160, None),
+    (4, "Cold Air Intake", "Engine", "AirFilter", {"powerGain": 15}, 250, 25, "+15 Nm torque"),
+    (5, "High-Flow Injectors", "Engine", "Injectors", {"powerGain": 25, "engineHeatRate": 1.05}, 450, 45,
+     "+25 Nm, runs warmer"),
+    (6, "Turbo Kit", "Engine", "Turbo", {"powerGain": 80, "weightGain": 25, "engineHeatRate": 1.15}, 2200, 220,
+     "Turbo, +80 Nm, +25 kg"),
+    (7, "Intercooler", "Engine", "Intercooler", {"powerGain": 20, "engineHeatRate": 0.9}, 600, 60,
+     "+20 Nm, runs cooler"),
+    (8, "Alloy Radiator", "Engine", "Radiator", {"engineHeatRate": 0.8}, 350, 35, "Heats 20% slower"),
+    (9, "Forged Internals", "Engine", "ForgedInternals", {"powerGain": 30, "weightGain": 5}, 1800, 180,
+     "+30 Nm, +5 kg"),
+    (10, "Sport Exhaust", "Engine", "Exhaust", {"powerGain": 20, "weightReduction": 6}, 700, 70, "+20 Nm, -6 kg"),
+    (11, "Light Flywheel", "Transmission", "ForgedInternals", {"powerGain": 10, "weightReduction": 6}, 500, 50,
+     "Quicker revs, -6 kg"),
+    (12, "Race Clutch", "Transmission", "ForgedInternals", {"powerGain": 10}, 650, 65, "Holds +10 Nm"),
+    (13, "Carbon Driveshaft", "Drivetrain", "ForgedInternals", {"weightReduction": 12}, 800, 80, None),
+    (14, "Lowered Suspension", "Drivetrain", "Suspension", {"weightReduction": 5, "rideHight": 0.14}, 1100, 110, None),
+    (15, "Comfort Suspension", "Drivetrain", "Suspension", {"weightReduction": 2, "rideHight": 0.22}, 700, 70, None),
+    (16, "Off-Road Lift Kit", "Drivetrain", "Suspension", {"rideHight": 0.3}, 900, 90, None),
+]
+part_objs = []
+for pid, name, cat, sub, fx, cash, dp, _ in PARTS:
+    c = {"type": "TuningOptionController", "id": pid, "denumire": name, "catTuningOption": cat,
+         "subcatTuningOption": sub, "priceCash": cash, "priceDragPoints": dp}
+    c.update(fx)
+    part_objs.append({"name": "Part%d" % pid, "components": [c]})
+tuning_parts = {"name": "TuningParts", "children": part_objs}
+garage["components"][0]["TuningOptions"] = ["TuningParts/Part%d" % p[0] for p in PARTS]
+garage["components"][0]["clickSound"] = "click"
+garage["components"][0]["clickSoundPlayer"] = "Garage/ClickSound"
+garage["children"].append({"name": "ClickSound", "components": [
+    {"type": "AudioSource", "clip": "click", "playOnAwake": False, "loop": False}]})
+
+CATEGORY_COLOURS = {"ChipTuning": (0.45, 0.2, 0.55, 0.92), "Engine": (0.55, 0.22, 0.18, 0.92),
+                    "Transmission": (0.18, 0.4, 0.55, 0.92), "Drivetrain": (0.2, 0.45, 0.25, 0.92)}
+CARD_W, CARD_H, COLS = 250, 150, 4
+cards = []
+for i, (pid, name, cat, sub, fx, cash, dp, spec) in enumerate(PARTS):
+    col, rowi = i % COLS, i // COLS
+    path = "TuningCanvas/Parts/Card%d" % pid
+    x = -((COLS - 1) / 2) * (CARD_W + 10) + col * (CARD_W + 10)
+    y = 250 - rowi * (CARD_H + 10)
+    card = panel("Card%d" % pid, (0.5, 0.5), (x, y - 30), (CARD_W, CARD_H), [
+        label("Title", (0.5, 1), (0, -22), (CARD_W - 12, 30), "", 19, bold=True),
+        label("Specs", (0.5, 1), (0, -54), (CARD_W - 16, 28), spec or "", 17, color=[0.85, 0.88, 0.95, 1]),
+        button("BuyCash", (0, 0), (57, 32), (100, 46), "",
+               [call("InstallOption", True, target=path, comp="TuningOptionHolderController")],
+               color=(0.13, 0.6, 0.3, 1), font=20),
+        button("BuyDp", (1, 0), (-57, 32), (100, 46), "",
+               [call("InstallOption", False, target=path, comp="TuningOptionHolderController")],
+               color=(0.55, 0.25, 0.75, 1), font=20),
+        label("Installed", (0.5, 0), (0, 32), (CARD_W - 16, 46), "INSTALLED", 22, bold=True,
+              color=[1.0, 0.76, 0.15, 1]),
+    ], color=CATEGORY_COLOURS[cat])
+    card["tag"] = "TuningOptionHolder"
+    card["components"].append({"type": "TuningOptionHolderController", "tuningOption": "TuningParts/Part%d" % pid,
+        "garageController": "Garage", "titluOptiune": path + "/Title", "specs": path + "/Specs",
+        "price": path + "/BuyCash/Label", "priceDp": path + "/BuyDp/Label", "installed": path + "/Installed",
+        "buttonBunCash": path + "/BuyCash", "buttonBuyDp": path + "/BuyDp"})
+    cards.append(card)
+parts_w = COLS * (CARD_W + 10) + 30
+parts_panel = panel("Parts", (1, 0.5), (-parts_w / 2 - 40, -10), (parts_w, 4 * (CARD_H + 10) + 90),
+    [label("Heading", (0.5, 1), (0, -30), (parts_w - 40, 40), "Parts for your car", 28, bold=True)] + cards)
+
+# Five wheel designs for the preview: a tyre and a rim that differ in colour, size and spokes.
+# Each stands for a left-hand wheel (rim face toward -x); the garage mirrors it on the right.
+def wheel_design(name, rim_colour, spokes, spoke_colour, rim_scale=0.64, lip=None):
+    d, w = 0.64, 0.24
+    face = -(w / 2 + 0.004)
+    parts = [make_vehicles.shape("Tyre", "Cylinder", [0, 0, 0], [d, w, d], make_vehicles.TYRE, rot=[0, 0, 90]),
+             make_vehicles.shape("Rim", "Cylinder", [face, 0, 0], [d * rim_scale, 0.012, d * rim_scale],
+                                 rim_colour, rot=[0, 0, 90])]
+    if lip:
+        parts.append(make_vehicles.shape("Lip", "Cylinder", [face - 0.003, 0, 0], [d * (rim_scale + 0.06), 0.006,
+                                         d * (rim_scale + 0.06)], lip, rot=[0, 0, 90]))
+    for k in range(spokes):
+        parts.append(make_vehicles.shape("Spoke%d" % k, "Cube", [face - 0.008, 0, 0],
+                                         [0.01, d * rim_scale * 0.92, 0.035], spoke_colour,
+                                         rot=[round(k * 180.0 / spokes, 2), 0, 0]))
+    parts.append(make_vehicles.shape("Hub", "Cylinder", [face - 0.012, 0, 0], [0.09, 0.01, 0.09],
+                                     [0.2, 0.2, 0.22, 1], rot=[0, 0, 90]))
+    return {"name": name, "children": parts}
+
+WHEELS = [
+    wheel_design("WheelClassic", [0.7, 0.72, 0.75, 1], 2, [0.12, 0.12, 0.13, 1]),
+    wheel_design("WheelFiveSpoke", [0.85, 0.85, 0.88, 1], 5, [0.9, 0.9, 0.92, 1], 0.7),
+    wheel_design("WheelBlackMesh", [0.08, 0.08, 0.09, 1], 8, [0.35, 0.35, 0.38, 1], 0.72, lip=[0.8, 0.8, 0.82, 1]),
+    wheel_design("WheelGoldRally", [0.85, 0.65, 0.15, 1], 6, [0.75, 0.55, 0.1, 1], 0.6),
+    wheel_design("WheelRedDeepDish", [0.75, 0.1, 0.1, 1], 3, [0.95, 0.95, 0.95, 1], 0.66, lip=[0.92, 0.92, 0.95, 1]),
+]
+registry = {"name": "WheelRegistry", "components": [
+    {"type": "ChangeableWheels", "wheels": ["@" + w["name"] for w in WHEELS]}]}
+
+# Right of the Back button and left of the parts cards.
+wheels_panel = panel("WheelPicker", (0, 0), (530, 80), (480, 110), [
+    label("Caption", (0, 0.5), (80, 0), (130, 40), "Wheels", 26, bold=True),
+    {"name": "Slider", "components": [at((0, 0.5), (310, 0), (300, 24)),
+        {"type": "Slider", "minValue": 0, "maxValue": len(WHEELS) - 1, "wholeNumbers": True,
+         "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [1.0, 0.76, 0.15, 1], "handleColor": [1, 1, 1, 1],
+         "onValueChanged": [dict(call("ChangeWheelsBySlider"), passValue=True)]}]},
+])
+tuning_views = panel("TuningViews", (0, 0), (530, 210), (480, 90), [
+    button("PartsView", (0, 0.5), (125, 0), (220, 64), "Parts view", [call("SetTuningOption", 0)], font=26),
+    button("WheelsView", (1, 0.5), (-125, 0), (220, 64), "Wheels view", [call("SetTuningOption", 1)], font=26),
+])
+tuning_canvas = {"name": "TuningCanvas", "active": False, "components": [
+    {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 1}],
+    "children": [parts_panel, tuning_views, wheels_panel]}
+
+doc = {"include": ["scenes/vehicles.json"], "templates": [notice] + WHEELS,
+       "objects": [garage, canvas, tuning_canvas, tuning_parts, registry]}
 print(json.dumps(doc, indent=1))

@@ -431,6 +431,12 @@ def vehicle(c):
     ] + lamps(c) + plates(c) + [driver(c), interior(c)] + show_objects(c)
     if c.get("taxi"):
         children.append(taxi_sign(c))
+    # The tailpipe, left of centre under the rear bumper, blowing backwards and a little up.
+    children.append({"name": "ExhaustSmoke", "position": r3([-W * 0.28, cl + 0.12, -L / 2 - 0.06]),
+                     "rotation": [-10, 180, 0], "components": [
+        {"type": "ParticleEmitter", "emissionRate": 0, "startSize": 0.05, "startLifetime": 2,
+         "startSpeed": 0.2, "startColor": [0.75, 0.75, 0.78, 0.35], "coneAngle": 12, "gravity": -0.3,
+         "maxParticles": 200}]})
 
     low, high = ["./LowBeamL", "./LowBeamR"], ["./HighBeamL", "./HighBeamR"]
     turbo = c["turbo"]
@@ -462,7 +468,7 @@ def vehicle(c):
         "isTaxiCar": bool(c.get("taxi")), "isLocked": c["id"] != 1,
         "isDiesel": bool(c.get("diesel")), "withoutTurboBov": turbo is None,
         "ObiecteDeShow": ["./Podium", "./ShowLight"], "breakingElements": ["./BrakeL", "./BrakeR"],
-        "hasInterior": True,
+        "hasInterior": True, "evacuari": ["./ExhaustSmoke"],
     }
     if c.get("taxi"):
         record["taxiFree"] = ["./TaxiSign/Free"]
@@ -476,7 +482,11 @@ def vehicle(c):
             # One hull from the sills to the roof: each trigger hears a vehicle once.
             {"type": "BoxCollider", "size": r3([W, c["roof"] - cl, L]),
              "center": r3([0, (c["roof"] + cl) / 2, 0])},
-            controller, record],
+            controller, record,
+            # The fitted tuning parts; the garage fills the list.
+            {"type": "TuningOptionCarManagerController"},
+            # The exhaust smoke follows the engine and the record's (tunable) smoke settings.
+            {"type": "TailpipeSmokeController"}],
         "children": children,
     }
 

@@ -2,9 +2,11 @@
 
 #include "game/services/MusicManagerController.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Text.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -14,7 +16,14 @@
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
 #include "game/frontend/GarageCarDetailController.h"
+#include "game/frontend/RewardBoxController.h"
+#include "game/frontend/TuningOptionController.h"
+#include "game/frontend/TuningOptionHolderController.h"
 #include "game/vehicle/CarDetailController.h"
+#include "game/vehicle/TuningOptionCarManagerController.h"
+#include "vehiclekit/control/VehicleWheel.h"
+#include "vehiclekit/setup/ChangeableWheels.h"
+#include "vehiclekit/setup/Customization.h"
 
 namespace game {
 
@@ -37,6 +46,15 @@ void TintButton(const engine::Ref<engine::Button>& button, engine::Color c) {
 constexpr int kFreeCityExperience = 4500;
 constexpr float kCashFuel = 100;
 constexpr float kDragPointsFuel = 15;
+constexpr int kDaysInWeek = 7;
+
+int64_t DayOf(engine::DateTime t) {
+    return t.ticks / engine::DateTime::kTicksPerDay;
+}
+
+TuningOptionCarManagerController* OptionsOf(vehiclekit::VehicleController* v) {
+    return v ? v->Object().GetComponent<TuningOptionCarManagerController>() : nullptr;
+}
 
 }  // namespace
 
@@ -71,7 +89,11 @@ void GarageController::LoadGameData() {
         p.OwnedCars.emplace();
         p.cooldownCars.emplace();
         p.OwnedCars->push_back(OwnedCar{1, std::nullopt, 0, kCashFuel});
+        // Day 1 is today: the daily boxes count on from here.
+        p.gameTime = GetWorld().GetClock().NowLocal();
         gm.SetPlayerData(playerData);
+    } else {
+        AdvanceDay(p);
     }
     if (p.races == 1) {
         engine::Ref<engine::SceneObject> panel = rewardPanel;
@@ -82,7 +104,29 @@ void GarageController::LoadGameData() {
     playerData = gm.playerData;
     playerOwnedCars = &playerData->OwnedCars;
     SeteazaUiCuDetaliileUtilizatorului();
+    for (const auto& box : rewardBoxes)
+        if (box) box->SetActiveState(playerData->daysPlayed, playerData->dayUntilCollected);
     FillGeneralDetails();
+}
+
+void GarageController::AdvanceDay(PlayerData& p) {
+    const engine::DateTime now = GetWorld().GetClock().NowLocal();
+    if (p.gameTime.ticks == 0) {
+        // No day counted yet (a profile from before the boxes moved on): today is its day.
+        p.gameTime = now;
+        GameManager::instance->SetPlayerData(playerData);
+        return;
+    }
+    // A clock set back finds an earlier day and counts nothing; the day last counted stays.
+    if (DayOf(now) <= DayOf(p.gameTime)) return;
+    if (p.daysPlayed >= kDaysInWeek) {
+        p.daysPlayed = 1;  // a new week, with nothing collected yet
+        p.dayUntilCollected = 0;
+    } else {
+        p.daysPlayed += 1;
+    }
+    p.gameTime = now;
+    GameManager::instance->SetPlayerData(playerData);
 }
 
 void GarageController::SeteazaUiCuDetaliileUtilizatorului() {
@@ -169,8 +213,104 @@ void GarageController::SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleCont
         if (car.Id != details->Id) continue;
         currentCarAtIndexIsOwned = true;
         vehicle->fuelTank = car.FuelAmount;
+        if (car.IdOptiuniDeTuning) PutSavedOptionsOn(*vehicle, car);
         return;
     }
+}
+
+TuningOptionController* GarageController::FindOption(int id, engine::SceneObject** object) const {
+    for (const auto& o : TuningOptions) {
+        if (!o) continue;
+        auto* t = o->GetComponent<TuningOptionController>();
+        if (t && t->id == id) {
+            if (object) *object = o.Get();
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void GarageController::PutSavedOptionsOn(vehiclekit::VehicleController& vehicle,
+                                         const OwnedCar& car) {
+    TuningOptionCarManagerController* options = OptionsOf(&vehicle);
+    if (!options) return;
+    GetWorld().GetLog().Write("avem optiuni de tuning");
+    auto& list = options->optiuniDeTuning;
+    for (int32_t id : *car.IdOptiuniDeTuning) {
+        engine::SceneObject* object = nullptr;
+        TuningOptionController* option = FindOption(id, &object);
+        if (!option) continue;  // a saved id the screen no longer offers
+        bool skip = false;
+        for (size_t i = 0; i < list.size() && !skip; ++i) {
+            const TuningOptionController* fitted = options->OptionAt(i);
+            if (!fitted) continue;
+            skip = fitted->id == id || (option->IsSuspension() && fitted->IsSuspension());
+        }
+        if (!skip) list.emplace_back(object);
+    }
+}
+
+void GarageController::InstallTuningOption(int id) {
+    engine::Log& log = GetWorld().GetLog();
+    log.Write("hit");
+    log.Write(engine::text::Int(id));
+    if (clickSoundPlayer) {
+        if (!clickSound.empty()) clickSoundPlayer->clip = clickSound;
+        clickSoundPlayer->Play();
+    }
+    engine::SceneObject* object = nullptr;
+    TuningOptionController* option = FindOption(id, &object);
+    TuningOptionCarManagerController* options =
+        GameManager::instance ? OptionsOf(GameManager::instance->SelectedCar.Get()) : nullptr;
+    if (!option || !options) return;
+
+    using Cat = TuningOptionController::CategorieTuningOption;
+    auto& list = options->optiuniDeTuning;
+    // One remap and one suspension at a time; every other part combines freely. The id names
+    // the part, so a part fitted again moves to the end instead of standing twice.
+    std::erase_if(list, [&](const engine::Ref<engine::SceneObject>& entry) {
+        const auto* fitted = entry ? entry->GetComponent<TuningOptionController>() : nullptr;
+        if (!fitted) return false;
+        if (fitted->id == id) return true;
+        if (option->catTuningOption == Cat::ChipTuning)
+            return fitted->catTuningOption == Cat::ChipTuning;
+        return option->IsSuspension() && fitted->IsSuspension();
+    });
+    list.emplace_back(object);
+
+    for (engine::SceneObject* card : GetWorld().FindAllWithTag("TuningOptionHolder"))
+        if (auto* holder = card->GetComponent<TuningOptionHolderController>()) holder->Check();
+}
+
+void GarageController::ChangeWheelsBySlider(float value) {
+    if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= _spawnedVehicles.size()) return;
+    vehiclekit::VehicleController* vehicle =
+        _spawnedVehicles[static_cast<size_t>(selectedIndex)].Get();
+    vehiclekit::ChangeableWheels* registry = vehiclekit::ChangeableWheels::Find(GetWorld());
+    if (!vehicle || !registry) return;
+    // The slider's range is scene data; a value outside the registry previews nothing.
+    engine::SceneObject* wheel = registry->Wheel(static_cast<int>(std::trunc(value)));
+    if (!wheel) return;
+    ViewWheelsOnChange(vehicle, wheel, false);
+}
+
+void GarageController::ViewWheelsOnChange(vehiclekit::VehicleController* vehicle,
+                                          engine::SceneObject* wheel, bool setActiveStandard) {
+    if (!wheel || !vehiclekit::Customization::CanCustomize(vehicle)) return;
+    engine::World& world = GetWorld();
+    for (const auto& w : vehicle->allWheels) {
+        if (!w || !w->wheelModel) continue;
+        engine::SceneObject& model = *w->wheelModel;
+        const std::vector<engine::SceneObject*> children = model.Children();
+        for (engine::SceneObject* child : children) child->SetActive(false);
+        if (setActiveStandard && !children.empty()) children.front()->SetActive(true);
+        engine::SceneObject& instance =
+            world.Copy(*wheel, model.transform.Position(), model.transform.Rotation(), &model);
+        instance.SetActive(true);
+        // A right-hand wheel faces the other way: mirror the rim across the car.
+        if (model.transform.localPosition.x > 0) instance.transform.localScale.x *= -1;
+    }
+    vehiclekit::Customization::ReapplySettings(*vehicle);
 }
 
 void GarageController::SetUiDetails(CarDetailController*) {
@@ -283,12 +423,15 @@ void GarageController::SetCarNumberplate(CarDetailController* carDetails) {
 }
 
 void GarageController::SetCarOnStartForGameManager() {
+    if (auto* options = OptionsOf(selectedVehicle.Get())) options->SetOptionsOnCar();
     GameManager::instance->SelectedCar = selectedVehicle;
     GameManager::instance->KeepHandedVehicle(selectedVehicle.Get());
 }
 
 void GarageController::StartDriving() {
     GameManager& gm = *GameManager::instance;
+    // The level's copy reads the fitted parts from the vehicle itself.
+    if (auto* options = OptionsOf(selectedVehicle.Get())) options->SetOptionsOnCar();
     gm.KeepHandedVehicle(selectedVehicle.Get());
     gm.SelectedCar = selectedVehicle;
     gm.SetPlayerData(gm.playerData);
@@ -405,6 +548,10 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Field("freeCityLocked", &G::freeCityLocked)
         .Field("carDetailPanels", &G::carDetailPanels)
         .Field("rewardPanel", &G::rewardPanel)
+        .Field("rewardBoxes", &G::rewardBoxes)
+        .Field("TuningOptions", &G::TuningOptions)
+        .Field("clickSound", &G::clickSound)
+        .Field("clickSoundPlayer", &G::clickSoundPlayer)
         .Field("mmc", &G::mmc)
         .Field("cameraPivotPosition", &G::cameraPivotPosition)
         .Field("cameraPositionsInGarage", &G::cameraPositionsInGarage)
@@ -425,7 +572,9 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Operation("SetFreeCityType", &G::SetFreeCityType)
         .Operation("SetFreeCityBtn", &G::SetFreeCityBtn)
         .Operation("SetTuningOption", &G::SetTuningOption)
-        .Operation("CloseRewardPanel", &G::CloseRewardPanel);
+        .Operation("CloseRewardPanel", &G::CloseRewardPanel)
+        .Operation("InstallTuningOption", &G::InstallTuningOption)
+        .Operation("ChangeWheelsBySlider", &G::ChangeWheelsBySlider);
 }
 
 DS_REGISTER_COMPONENT(GarageController);

@@ -4,6 +4,7 @@
 // the garage's viewpoints. A new profile gets its starting values and vehicle here.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -13,6 +14,7 @@
 #include "vehiclekit/control/VehicleController.h"
 
 namespace engine {
+class AudioSource;
 class Button;
 class TextLabel;
 }  // namespace engine
@@ -22,6 +24,8 @@ namespace game {
 class CarDetailController;
 class GarageCarDetailController;
 class MusicManagerController;
+class RewardBoxController;
+class TuningOptionController;
 
 class GarageController : public engine::Behaviour {
 public:
@@ -57,13 +61,18 @@ public:
     // The panels that show the shown vehicle's name, rank, gearbox and ratings.
     std::vector<engine::Ref<GarageCarDetailController>> carDetailPanels;
     engine::Ref<engine::SceneObject> rewardPanel;
-    engine::Ref<MusicManagerController> mmc;  // the menu music
+    std::vector<engine::Ref<RewardBoxController>> rewardBoxes;  // the daily boxes
+    engine::Ref<MusicManagerController> mmc;                    // the menu music
 
     engine::Ref<engine::SceneObject> cameraPivotPosition;  // the rig that glides
     ObjectList cameraPositionsInGarage;  // 0 vehicle view, 1 general tuning view, 2 wheel view
     engine::Ref<engine::SceneObject> positionToMoveAt;  // the viewpoint being approached
     bool cameraMoveToward = false;
     float cameraMovementSpeed = 2;  // world units per second
+
+    ObjectList TuningOptions;  // every part object of the tuning screen
+    std::string clickSound;    // played on each installation
+    engine::Ref<engine::AudioSource> clickSoundPlayer;
 
     int startedCount = 0;  // how often the garage was started in this scene
 
@@ -88,6 +97,10 @@ public:
     void SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleController* vehicle);
     void SetTuningOption(int option);
     void CloseRewardPanel();  // the reward panel's close button
+    void InstallTuningOption(int id);
+    void ChangeWheelsBySlider(float value);  // the wheel slider's change
+    void ViewWheelsOnChange(vehiclekit::VehicleController* vehicle, engine::SceneObject* wheel,
+                            bool setActiveStandard);
 
     bool ShowCooldown() const { return showCooldown; }
     engine::DateTime CoolDownUntilDate() const { return coolDownUntilDate; }
@@ -100,6 +113,10 @@ protected:
 
 private:
     void LoadGameData();
+    // A new calendar day since the day last counted moves the daily boxes on by one.
+    void AdvanceDay(PlayerData& p);
+    void PutSavedOptionsOn(vehiclekit::VehicleController& vehicle, const OwnedCar& car);
+    TuningOptionController* FindOption(int id, engine::SceneObject** object) const;
     void ShowCooldownCountdown();
     void GlideCamera();
     CarDetailController* SelectedDetails() const;
