@@ -618,11 +618,19 @@ std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
     if (meta.fieldsFor == names.data())
         return {fields_.data() + meta.fieldsStart, o.members.size()};
     auto start = static_cast<uint32_t>(fields_.size());
+    fields_.resize(fields_.size() + o.members.size());
+    uint8_t* fields = fields_.data() + start;
     uint64_t seen = 0;
     for (size_t i = 0; i < o.members.size(); ++i) {
+        // The usual order needs no search; only a search can fail, and it names the member.
+        if (i < names.size() && !(seen >> i & 1) && names[i] == o.members[i]) {
+            seen |= uint64_t{1} << i;
+            fields[i] = static_cast<uint8_t>(i);
+            continue;
+        }
         PushMember(o.members[i]);
-        fields_.push_back(
-            static_cast<uint8_t>(MatchMember(o.members[i], i, names, otherNames, seen, unknown)));
+        fields[i] = static_cast<uint8_t>(
+            MatchMemberElsewhere(o.members[i], i, names, otherNames, seen, unknown));
         Pop();
     }
     meta.fieldsFor = names.data();

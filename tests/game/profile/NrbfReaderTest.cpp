@@ -141,6 +141,45 @@ TEST(NrbfReader, MatchesMembersByName) {
     }
 }
 
+// The same through a class record, where members in the usual order skip the search: one
+// there must still count as seen when a search has already taken its name.
+TEST(NrbfReader, MapsAClassRecordsMembers) {
+    static constexpr std::string_view kNames[] = {"a", "b", "c"};
+    static constexpr std::string_view kOthers[] = {"", "<b>k__BackingField", ""};
+    struct Case {
+        std::vector<std::string> members;
+        std::vector<uint8_t> fields;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "b", "c"}, {0, 1, 2}, nullptr},
+        {{"c", "a", "b"}, {2, 0, 1}, nullptr},
+        {{"<b>k__BackingField", "a"}, {1, 0}, nullptr},
+        {{"b", "b"}, {}, "X.b: member appears twice"},
+        {{"a", "a"}, {}, "X.a: member appears twice"},
+        {{"a", "d"}, {}, "X.d: unknown member"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Nrbf::Member> members;
+        for (const auto& m : c.members) members.push_back(Nrbf::Prim(m, Nrbf::kInt32));
+        Nrbf n;
+        n.Header().Library().Class(1, "X", members);
+        for (size_t i = 0; i < c.members.size(); ++i) n.I32(static_cast<int32_t>(i));
+        n.End();
+        Reader r(n.b);
+        r.PushMember("X");
+        try {
+            auto o = r.OpenClass(r.RootId(), "X", "an X");
+            auto fields = r.MemberFields(o, kNames, kOthers);
+            EXPECT_FALSE(c.error) << "accepted " << c.members.size() << " members";
+            EXPECT_EQ(std::vector<uint8_t>(fields.begin(), fields.end()), c.fields);
+        } catch (const game::nrbf::Error& e) {
+            ASSERT_TRUE(c.error) << e.message;
+            EXPECT_EQ(e.message, c.error);
+        }
+    }
+}
+
 TEST(NrbfReader, RefusesAWalkThatComesBackToWhereItIs) {
     using N = Nrbf;
     // The only car of the list is the garage itself.
