@@ -482,15 +482,19 @@ void Reader::Step() {
             const ClassMeta& m = metas_[meta];
             const MemberType* types = m.typed ? types_.data() + m.typesStart : nullptr;
             Value* values = values_.data() + objects_[o].start;
-            if (types) {
-                while (slot < count && types[slot].bytes != 0) {
+            while (slot < count) {
+                if (types && types[slot].bytes != 0) {
                     values[slot] = ReadPrimitiveBytes(types[slot].primitive, types[slot].bytes);
                     ++slot;
+                    continue;
                 }
+                if (types && types[slot].binaryType == BinaryType::Primitive) [[unlikely]]
+                    ReadPrimitive(types[slot].primitive);  // a type we do not read: fails
+                // References and nulls open nothing, so they stay in this loop too.
+                if (!ReadLink(values[slot])) break;
+                ++slot;
             }
             if (slot == count) break;
-            if (types && types[slot].binaryType == BinaryType::Primitive) [[unlikely]]
-                ReadPrimitive(types[slot].primitive);  // a type we do not read: fails
             size_t depth = stack_.size();
             Value v = ReadValueRecord(nullptr);
             values_[objects_[o].start + static_cast<uint32_t>(slot)] = v;
@@ -507,7 +511,8 @@ void Reader::Step() {
     while (slot < length) {
         size_t depth = stack_.size();
         int32_t nulls = 0;
-        Value v = ReadValueRecord(&nulls);
+        Value v;
+        if (!ReadLink(v)) v = ReadValueRecord(&nulls);
         if (nulls > 0) {
             if (nulls > length - slot) FailAt(pos_, "run of nulls goes past the end of an array");
             slot += nulls;

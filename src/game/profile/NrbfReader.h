@@ -266,6 +266,25 @@ private:
     void BeginClass(uint32_t o, uint32_t meta);
     void ReadIntArray(int32_t id, int32_t length, PrimitiveType primitive);
     Value ReadValueRecord(int32_t* nulls);
+    // A whole null or reference record into `v`, as ReadValueRecord reads them; false, with
+    // nothing read, for any other record or one the file cuts short.
+    bool ReadLink(Value& v) {
+        if (b_.size() - pos_ < 5) return false;
+        uint8_t t = b_[pos_];
+        if (t == static_cast<uint8_t>(RecordType::ObjectNull)) {
+            v = {};
+            ++pos_;
+            return true;
+        }
+        if (t != static_cast<uint8_t>(RecordType::MemberReference)) return false;
+        v = {};
+        v.kind = Value::kRef;
+        v.ref = static_cast<int32_t>(
+            static_cast<uint32_t>(b_[pos_ + 1]) | static_cast<uint32_t>(b_[pos_ + 2]) << 8 |
+            static_cast<uint32_t>(b_[pos_ + 3]) << 16 | static_cast<uint32_t>(b_[pos_ + 4]) << 24);
+        pos_ += 5;
+        return true;
+    }
     void Step();
 
     // The walk.
