@@ -628,7 +628,7 @@ std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
     uint64_t seen = 0;
     for (size_t i = 0; i < o.members.size(); ++i) {
         // The usual order needs no search; only a search can fail, and it names the member.
-        if (i < names.size() && !(seen >> i & 1) && names[i] == o.members[i]) {
+        if (i < names.size() && !(seen >> i & 1) && SameText(names[i], o.members[i])) {
             seen |= uint64_t{1} << i;
             fields[i] = static_cast<uint8_t>(i);
             continue;

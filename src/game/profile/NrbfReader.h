@@ -83,7 +83,7 @@ public:
                        std::span<const std::string_view> names,
                        std::span<const std::string_view> otherNames, uint64_t& seen,
                        const char* unknown = "unknown member") const {
-        if (position < names.size() && names[position] == name && !(seen >> position & 1)) {
+        if (position < names.size() && SameText(names[position], name) && !(seen >> position & 1)) {
             seen |= uint64_t{1} << position;
             return position;
         }
@@ -126,6 +126,27 @@ public:
     void Close(const ObjectList& list);
 
 private:
+    // Equality of two names, without a library call for the usual lengths: a member name is
+    // compared once per class description, and those of a profile are 4 to 16 bytes long.
+    static bool SameText(std::string_view a, std::string_view b) {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8 && n <= 16) {
+            uint64_t p0, p1, q0, q1;
+            std::memcpy(&p0, p, 8), std::memcpy(&p1, p + n - 8, 8);
+            std::memcpy(&q0, q, 8), std::memcpy(&q1, q + n - 8, 8);
+            return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+        }
+        if (n >= 4 && n < 8) {
+            uint32_t p0, p1, q0, q1;
+            std::memcpy(&p0, p, 4), std::memcpy(&p1, p + n - 4, 4);
+            std::memcpy(&q0, q, 4), std::memcpy(&q1, q + n - 4, 4);
+            return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+        }
+        return a == b;
+    }
     size_t MatchMemberElsewhere(std::string_view name, size_t position,
                                 std::span<const std::string_view> names,
                                 std::span<const std::string_view> otherNames, uint64_t& seen,

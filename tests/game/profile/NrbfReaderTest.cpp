@@ -142,22 +142,27 @@ TEST(NrbfReader, MatchesMembersByName) {
 }
 
 // The same through a class record, where members in the usual order skip the search: one
-// there must still count as seen when a search has already taken its name.
+// there must still count as seen when a search has already taken its name, and a name that
+// differs from the usual one in its first or last byte only is not it.
 TEST(NrbfReader, MapsAClassRecordsMembers) {
-    static constexpr std::string_view kNames[] = {"a", "b", "c"};
-    static constexpr std::string_view kOthers[] = {"", "<b>k__BackingField", ""};
+    static constexpr std::string_view kNames[] = {"a", "wheel", "gearbox_ratio"};
+    static constexpr std::string_view kOthers[] = {"", "<wheel>k__BackingField", ""};
     struct Case {
         std::vector<std::string> members;
         std::vector<uint8_t> fields;
         const char* error;
     };
     const std::vector<Case> cases = {
-        {{"a", "b", "c"}, {0, 1, 2}, nullptr},
-        {{"c", "a", "b"}, {2, 0, 1}, nullptr},
-        {{"<b>k__BackingField", "a"}, {1, 0}, nullptr},
-        {{"b", "b"}, {}, "X.b: member appears twice"},
+        {{"a", "wheel", "gearbox_ratio"}, {0, 1, 2}, nullptr},
+        {{"gearbox_ratio", "a", "wheel"}, {2, 0, 1}, nullptr},
+        {{"<wheel>k__BackingField", "a"}, {1, 0}, nullptr},
+        {{"wheel", "wheel"}, {}, "X.wheel: member appears twice"},
         {{"a", "a"}, {}, "X.a: member appears twice"},
         {{"a", "d"}, {}, "X.d: unknown member"},
+        {{"a", "Wheel"}, {}, "X.Wheel: unknown member"},
+        {{"a", "wheeL"}, {}, "X.wheeL: unknown member"},
+        {{"a", "wheel", "Gearbox_ratio"}, {}, "X.Gearbox_ratio: unknown member"},
+        {{"a", "wheel", "gearbox_ratiO"}, {}, "X.gearbox_ratiO: unknown member"},
     };
     for (const auto& c : cases) {
         std::vector<Nrbf::Member> members;
