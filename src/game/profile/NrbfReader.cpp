@@ -10,7 +10,6 @@ namespace game::nrbf {
 
 namespace {
 
-constexpr size_t kMaxDepth = 32;
 constexpr int32_t kMaxMembers = 64;
 constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 
@@ -184,7 +183,7 @@ int32_t Reader::Count(const char* what) {
     return n;
 }
 
-std::string_view Reader::Str(const char* what) {
+std::string_view Reader::LongStr(const char* what) {
     Need(1, what);
     uint32_t len = b_[pos_];
     if (len < 0x80) {
@@ -242,41 +241,23 @@ uint32_t Reader::Register(int32_t id, Object::Kind kind) {
     return index;
 }
 
-void Reader::PushFrame(uint32_t object) {
-    if (stack_.size() >= kMaxDepth)
-        FailAt(pos_, "records are nested more than " + std::to_string(kMaxDepth) + " levels deep");
-    stack_.push_back({object, 0});
+void Reader::FailDepth() const {
+    FailAt(pos_, "records are nested more than " + std::to_string(kMaxDepth) + " levels deep");
 }
 
 // Bytes of each primitive type's value; 0 for those a profile-like graph never holds.
 constexpr uint8_t kPrimitiveBytes[19] = {0, 1, 1, 0, 0, 0, 8, 2, 4, 8, 1, 4, 8, 8, 2, 4, 8, 0, 0};
 
 Value Reader::ReadPrimitive(PrimitiveType p) {
-    Value v;
-    v.kind = Value::kPrimitive;
-    v.primitive = p;
     auto code = static_cast<uint8_t>(p);
     size_t n = code < std::size(kPrimitiveBytes) ? kPrimitiveBytes[code] : 0;
     if (n == 0) [[unlikely]]
         FailAt(pos_, "unsupported primitive type " + std::to_string(code));
-    Need(n, "a value");
-    // Little-endian, without a branch per type: values come in every size, in no set order.
-    if (std::endian::native == std::endian::little && b_.size() - pos_ >= 8) [[likely]] {
-        uint64_t bits = 0;
-        std::memcpy(&bits, b_.data() + pos_, 8);
-        v.bits = n == 8 ? bits : bits & ((uint64_t{1} << (8 * n)) - 1);
-    } else {
-        for (size_t i = 0; i < n; ++i) v.bits |= static_cast<uint64_t>(b_[pos_ + i]) << (8 * i);
-    }
-    pos_ += n;
-    return v;
+    return ReadPrimitiveBytes(p, n);
 }
 
-PrimitiveType Reader::ReadPrimitiveType(const char* what) {
-    uint8_t p = U8(what);
-    if (p == 0 || p == 4 || p >= static_cast<uint8_t>(PrimitiveType::Null))
-        FailAt(pos_, "bad primitive type " + std::to_string(p) + " in " + what);
-    return static_cast<PrimitiveType>(p);
+void Reader::FailPrimitiveType(uint8_t p, const char* what) const {
+    FailAt(pos_, "bad primitive type " + std::to_string(p) + " in " + what);
 }
 
 int32_t Reader::ReadClassInfo(ClassMeta& meta) {
@@ -289,7 +270,9 @@ int32_t Reader::ReadClassInfo(ClassMeta& meta) {
     Need(static_cast<size_t>(count), "a class record");
     meta.membersStart = static_cast<uint32_t>(names_.size());
     meta.memberCount = static_cast<uint32_t>(count);
-    for (int32_t i = 0; i < count; ++i) names_.push_back(Str("a member name"));
+    names_.resize(names_.size() + static_cast<size_t>(count));
+    std::string_view* names = names_.data() + meta.membersStart;
+    for (int32_t i = 0; i < count; ++i) names[i] = Str("a member name");
     return id;
 }
 
@@ -298,15 +281,23 @@ void Reader::ReadMemberTypes(ClassMeta& meta) {
     meta.typed = true;
     meta.typesStart = static_cast<uint32_t>(types_.size());
     types_.resize(types_.size() + meta.memberCount);
+    MemberType* types = types_.data() + meta.typesStart;
     for (uint32_t i = 0; i < meta.memberCount; ++i) {
-        MemberType& t = types_[meta.typesStart + i];
         uint8_t binary = b_[pos_++];  // the bytes were checked above
-        if (binary > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+        if (binary > static_cast<uint8_t>(BinaryType::PrimitiveArray)) [[unlikely]]
             FailAt(pos_, "unknown member type " + std::to_string(binary));
-        t.binaryType = static_cast<BinaryType>(binary);
+        types[i].binaryType = static_cast<BinaryType>(binary);
     }
-    for (uint32_t i = 0; i < meta.memberCount; ++i)
-        ReadTypeDetail(types_[meta.typesStart + i], "the member types");
+    // The read plan: each primitive member's size, so that Step reads it without a lookup.
+    for (uint32_t i = 0; i < meta.memberCount; ++i) {
+        MemberType& t = types[i];
+        if (t.binaryType == BinaryType::Primitive) {
+            t.primitive = ReadPrimitiveType("the member types");
+            t.bytes = kPrimitiveBytes[static_cast<uint8_t>(t.primitive)];
+        } else if (t.binaryType != BinaryType::String && t.binaryType != BinaryType::Object) {
+            ReadTypeDetail(t, "the member types");
+        }
+    }
 }
 
 void Reader::ReadTypeDetail(MemberType& t, const char* what) {
@@ -493,14 +484,28 @@ void Reader::Step() {
     if (objects_[o].kind == Object::kClass) {
         const uint32_t meta = objects_[o].meta;
         const auto count = static_cast<int32_t>(metas_[meta].memberCount);
-        while (slot < count) {
+        // Primitive members (most of a record) are read in this loop without touching any
+        // table but the object's values; a value record may grow every table, so the pointers
+        // are taken again after one.
+        for (;;) {
             const ClassMeta& m = metas_[meta];
+            const MemberType* types = m.typed ? types_.data() + m.typesStart : nullptr;
+            Value* values = values_.data() + objects_[o].start;
+            while (slot < count) {
+                if (types && types[slot].bytes != 0) {
+                    values[slot] = ReadPrimitiveBytes(types[slot].primitive, types[slot].bytes);
+                    ++slot;
+                    continue;
+                }
+                if (types && types[slot].binaryType == BinaryType::Primitive) [[unlikely]]
+                    ReadPrimitive(types[slot].primitive);  // a type we do not read: fails
+                // References and nulls open nothing, so they stay in this loop too.
+                if (!ReadLink(values[slot])) break;
+                ++slot;
+            }
+            if (slot == count) break;
             size_t depth = stack_.size();
-            Value v;
-            if (m.typed && types_[m.typesStart + slot].binaryType == BinaryType::Primitive)
-                v = ReadPrimitive(types_[m.typesStart + slot].primitive);
-            else
-                v = ReadValueRecord(nullptr);
+            Value v = ReadValueRecord(nullptr);
             values_[objects_[o].start + static_cast<uint32_t>(slot)] = v;
             ++slot;
             if (stack_.size() != depth) {
@@ -515,7 +520,8 @@ void Reader::Step() {
     while (slot < length) {
         size_t depth = stack_.size();
         int32_t nulls = 0;
-        Value v = ReadValueRecord(&nulls);
+        Value v;
+        if (!ReadLink(v)) v = ReadValueRecord(&nulls);
         if (nulls > 0) {
             if (nulls > length - slot) FailAt(pos_, "run of nulls goes past the end of an array");
             slot += nulls;
@@ -560,18 +566,14 @@ void Reader::Fail(const std::string& what) const {
     throw Error{p + ": " + what};
 }
 
-Reader::Object* Reader::Find(int32_t id) {
-    if (id > 0 && static_cast<size_t>(id) < byId_.size())
-        return byId_[id] ? &objects_[byId_[id] - 1] : nullptr;
+Reader::Object* Reader::FindOther(int32_t id) {
     auto it = otherIds_.find(id);
     return it == otherIds_.end() ? nullptr : &objects_[it->second];
 }
 
-Reader::Object& Reader::Get(int32_t id) {
-    Object* o = Find(id);
+void Reader::FailGet(int32_t id, const Object* o) const {
     if (!o) Fail("reference to object " + std::to_string(id) + ", which is not in the file");
-    if (o->state == 1) Fail("object " + std::to_string(id) + " refers back to itself");
-    return *o;
+    Fail("object " + std::to_string(id) + " refers back to itself");
 }
 
 void Reader::Spend(size_t n) {
@@ -630,11 +632,19 @@ std::span<const uint8_t> Reader::MemberFields(const ClassObject& o,
     if (meta.fieldsFor == names.data())
         return {fields_.data() + meta.fieldsStart, o.members.size()};
     auto start = static_cast<uint32_t>(fields_.size());
+    fields_.resize(fields_.size() + o.members.size());
+    uint8_t* fields = fields_.data() + start;
     uint64_t seen = 0;
     for (size_t i = 0; i < o.members.size(); ++i) {
+        // The usual order needs no search; only a search can fail, and it names the member.
+        if (i < names.size() && !(seen >> i & 1) && SameText(names[i], o.members[i])) {
+            seen |= uint64_t{1} << i;
+            fields[i] = static_cast<uint8_t>(i);
+            continue;
+        }
         PushMember(o.members[i]);
-        fields_.push_back(
-            static_cast<uint8_t>(MatchMember(o.members[i], i, names, otherNames, seen, unknown)));
+        fields[i] = static_cast<uint8_t>(
+            MatchMemberElsewhere(o.members[i], i, names, otherNames, seen, unknown));
         Pop();
     }
     meta.fieldsFor = names.data();

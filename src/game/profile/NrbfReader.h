@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -84,7 +85,7 @@ public:
                        std::span<const std::string_view> names,
                        std::span<const std::string_view> otherNames, uint64_t& seen,
                        const char* unknown = "unknown member") const {
-        if (position < names.size() && names[position] == name && !(seen >> position & 1)) {
+        if (position < names.size() && SameText(names[position], name) && !(seen >> position & 1)) {
             seen |= uint64_t{1} << position;
             return position;
         }
@@ -127,6 +128,27 @@ public:
     void Close(const ObjectList& list);
 
 private:
+    // Equality of two names, without a library call for the usual lengths: a member name is
+    // compared once per class description, and those of a profile are 4 to 16 bytes long.
+    static bool SameText(std::string_view a, std::string_view b) {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8 && n <= 16) {
+            uint64_t p0, p1, q0, q1;
+            std::memcpy(&p0, p, 8), std::memcpy(&p1, p + n - 8, 8);
+            std::memcpy(&q0, q, 8), std::memcpy(&q1, q + n - 8, 8);
+            return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+        }
+        if (n >= 4 && n < 8) {
+            uint32_t p0, p1, q0, q1;
+            std::memcpy(&p0, p, 4), std::memcpy(&p1, p + n - 4, 4);
+            std::memcpy(&q0, q, 4), std::memcpy(&q1, q + n - 4, 4);
+            return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+        }
+        return a == b;
+    }
     size_t MatchMemberElsewhere(std::string_view name, size_t position,
                                 std::span<const std::string_view> names,
                                 std::span<const std::string_view> otherNames, uint64_t& seen,
@@ -136,6 +158,7 @@ private:
         BinaryType binaryType = BinaryType::Object;
         PrimitiveType primitive = PrimitiveType::None;
         std::string_view className;
+        uint8_t bytes = 0;  // primitive members: the value's size, which Step reads inline
     };
     // A class description; its member names and types live in the pools.
     struct ClassMeta {
@@ -209,13 +232,56 @@ private:
         return lo | static_cast<uint64_t>(U32(what)) << 32;
     }
     int32_t Count(const char* what);
-    std::string_view Str(const char* what);
+    // Text with its 7-bit length prefix. Names and short texts take one length byte, inline.
+    std::string_view Str(const char* what) {
+        if (pos_ < b_.size() && b_[pos_] < 0x80) [[likely]] {
+            size_t len = b_[pos_];
+            if (b_.size() - pos_ - 1 >= len) [[likely]] {
+                std::string_view s(reinterpret_cast<const char*>(b_.data() + pos_ + 1), len);
+                pos_ += len + 1;
+                return s;
+            }
+        }
+        return LongStr(what);
+    }
+    std::string_view LongStr(const char* what);
     void ReadLibrary();
     void CheckLibrary(int32_t id) const;
     uint32_t Register(int32_t id, Object::Kind kind);
-    void PushFrame(uint32_t object);
+    static constexpr size_t kMaxDepth = 32;
+    void PushFrame(uint32_t object) {
+        if (stack_.size() >= kMaxDepth) [[unlikely]]
+            FailDepth();
+        stack_.push_back({object, 0});
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDepth() const;
+    // A primitive of `bytes` bytes (its size in kPrimitiveBytes, never 0).
+    Value ReadPrimitiveBytes(PrimitiveType p, size_t bytes) {
+        Value v;
+        v.kind = Value::kPrimitive;
+        v.primitive = p;
+        // Little-endian, without a branch per type: values come in every size, in no set order.
+        if (std::endian::native == std::endian::little && b_.size() - pos_ >= 8) [[likely]] {
+            uint64_t bits;
+            std::memcpy(&bits, b_.data() + pos_, 8);
+            v.bits = bits & (~uint64_t{0} >> (64 - 8 * bytes));
+        } else {
+            Need(bytes, "a value");
+            for (size_t i = 0; i < bytes; ++i)
+                v.bits |= static_cast<uint64_t>(b_[pos_ + i]) << (8 * i);
+        }
+        pos_ += bytes;
+        return v;
+    }
     Value ReadPrimitive(PrimitiveType p);
-    PrimitiveType ReadPrimitiveType(const char* what);
+    PrimitiveType ReadPrimitiveType(const char* what) {
+        uint8_t p = U8(what);
+        if (p == 0 || p == 4 || p >= static_cast<uint8_t>(PrimitiveType::Null)) [[unlikely]]
+            FailPrimitiveType(p, what);
+        return static_cast<PrimitiveType>(p);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailPrimitiveType(uint8_t p,
+                                                                  const char* what) const;
     int32_t ReadClassInfo(ClassMeta& meta);
     void ReadMemberTypes(ClassMeta& meta);
     void ReadTypeDetail(MemberType& t, const char* what);
@@ -223,11 +289,42 @@ private:
     void BeginClass(uint32_t o, uint32_t meta);
     void ReadIntArray(int32_t id, int32_t length, PrimitiveType primitive);
     Value ReadValueRecord(int32_t* nulls);
+    // A whole null or reference record into `v`, as ReadValueRecord reads them; false, with
+    // nothing read, for any other record or one the file cuts short.
+    bool ReadLink(Value& v) {
+        if (b_.size() - pos_ < 5) return false;
+        uint8_t t = b_[pos_];
+        if (t == static_cast<uint8_t>(RecordType::ObjectNull)) {
+            v = {};
+            ++pos_;
+            return true;
+        }
+        if (t != static_cast<uint8_t>(RecordType::MemberReference)) return false;
+        v = {};
+        v.kind = Value::kRef;
+        v.ref = static_cast<int32_t>(
+            static_cast<uint32_t>(b_[pos_ + 1]) | static_cast<uint32_t>(b_[pos_ + 2]) << 8 |
+            static_cast<uint32_t>(b_[pos_ + 3]) << 16 | static_cast<uint32_t>(b_[pos_ + 4]) << 24);
+        pos_ += 5;
+        return true;
+    }
     void Step();
 
     // The walk.
-    Object* Find(int32_t id);
-    Object& Get(int32_t id);
+    Object* Find(int32_t id) {
+        if (id > 0 && static_cast<size_t>(id) < byId_.size()) [[likely]]
+            return byId_[id] ? &objects_[byId_[id] - 1] : nullptr;
+        return FindOther(id);
+    }
+    Object* FindOther(int32_t id);
+    // Object `id`, which must exist and must not be one being read (a cycle).
+    Object& Get(int32_t id) {
+        Object* o = Find(id);
+        if (!o || o->state == 1) [[unlikely]]
+            FailGet(id, o);
+        return *o;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailGet(int32_t id, const Object* o) const;
     void Spend(size_t n);
     const Value& Primitive(const Value& v, PrimitiveType type, const char* what) {
         if (v.kind != Value::kPrimitive || v.primitive != type) [[unlikely]]

@@ -141,6 +141,50 @@ TEST(NrbfReader, MatchesMembersByName) {
     }
 }
 
+// The same through a class record, where members in the usual order skip the search: one
+// there must still count as seen when a search has already taken its name, and a name that
+// differs from the usual one in its first or last byte only is not it.
+TEST(NrbfReader, MapsAClassRecordsMembers) {
+    static constexpr std::string_view kNames[] = {"a", "wheel", "gearbox_ratio"};
+    static constexpr std::string_view kOthers[] = {"", "<wheel>k__BackingField", ""};
+    struct Case {
+        std::vector<std::string> members;
+        std::vector<uint8_t> fields;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "wheel", "gearbox_ratio"}, {0, 1, 2}, nullptr},
+        {{"gearbox_ratio", "a", "wheel"}, {2, 0, 1}, nullptr},
+        {{"<wheel>k__BackingField", "a"}, {1, 0}, nullptr},
+        {{"wheel", "wheel"}, {}, "X.wheel: member appears twice"},
+        {{"a", "a"}, {}, "X.a: member appears twice"},
+        {{"a", "d"}, {}, "X.d: unknown member"},
+        {{"a", "Wheel"}, {}, "X.Wheel: unknown member"},
+        {{"a", "wheeL"}, {}, "X.wheeL: unknown member"},
+        {{"a", "wheel", "Gearbox_ratio"}, {}, "X.Gearbox_ratio: unknown member"},
+        {{"a", "wheel", "gearbox_ratiO"}, {}, "X.gearbox_ratiO: unknown member"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Nrbf::Member> members;
+        for (const auto& m : c.members) members.push_back(Nrbf::Prim(m, Nrbf::kInt32));
+        Nrbf n;
+        n.Header().Library().Class(1, "X", members);
+        for (size_t i = 0; i < c.members.size(); ++i) n.I32(static_cast<int32_t>(i));
+        n.End();
+        Reader r(n.b);
+        r.PushMember("X");
+        try {
+            auto o = r.OpenClass(r.RootId(), "X", "an X");
+            auto fields = r.MemberFields(o, kNames, kOthers);
+            EXPECT_FALSE(c.error) << "accepted " << c.members.size() << " members";
+            EXPECT_EQ(std::vector<uint8_t>(fields.begin(), fields.end()), c.fields);
+        } catch (const game::nrbf::Error& e) {
+            ASSERT_TRUE(c.error) << e.message;
+            EXPECT_EQ(e.message, c.error);
+        }
+    }
+}
+
 TEST(NrbfReader, RefusesAWalkThatComesBackToWhereItIs) {
     using N = Nrbf;
     // The only car of the list is the garage itself.
