@@ -44,7 +44,7 @@ public:
     // data folder; each joins a load at most once.
     static constexpr size_t kMaxFileBytes = size_t{4} << 20;   // one scene file
     static constexpr size_t kMaxLoadBytes = size_t{16} << 20;  // a scene and its parts
-    static constexpr size_t kMaxObjects = 50000;               // objects one load makes
+    static constexpr size_t kMaxObjects = 10000;               // objects one load makes
 
     // Loads a scene file and activates it beside what is there. On error nothing is left.
     SceneBuild LoadAdditive(const std::filesystem::path& file);
