@@ -168,8 +168,9 @@ public:
 
 private:
     // Parts of a scene kept in files of their own ("include": ["scenes/menu_garage.json"]):
-    // their templates and objects join this scene as if they were written here.
-    // A part names a file inside the game data folder; each file joins a load once.
+    // their templates and objects join this scene as if they were written here. A part names a
+    // file inside the game data folder, and each file joins a load once, so parts that include
+    // each other can neither read the machine's other files nor multiply.
     void Include(const Json& list, std::vector<SceneObject*>& roots) {
         namespace fs = std::filesystem;
         if (!list.is_array()) Fail("include", "expected a list of scene files");
@@ -183,7 +184,8 @@ private:
             bool plain = !name.empty() && relative.is_relative();
             for (const fs::path& part : relative) plain = plain && part != "..";
             std::error_code ec;
-            fs::path file = fs::weakly_canonical(loader_.DataFolder() / relative, ec);
+            const fs::path named = loader_.DataFolder() / relative;
+            fs::path file = fs::weakly_canonical(named, ec);
             fs::path folder = fs::weakly_canonical(loader_.DataFolder(), ec);
             if (!plain || ec || !Inside(file, folder))
                 Fail("include", Quoted(name) + ": expected a file inside the game data folder");
@@ -199,12 +201,12 @@ private:
                                     " MB together");
             JsonParse part = ParseJson(*read.bytes);
             if (!part.Ok())
-                Fail("include", loader_.Label(file) + ":" +
+                Fail("include", loader_.Label(named) + ":" +
                                     LineAndColumn(*read.bytes, part.errorByte) +
                                     ": malformed JSON: " + part.error);
             std::string outerLabel = label_;
             SceneObject* outerHolder = holder_;
-            label_ = loader_.Label(file);
+            label_ = loader_.Label(named);
             holder_ = nullptr;
             open_.push_back(file);
             Run(part.value, roots);
