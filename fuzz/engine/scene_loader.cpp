@@ -2,15 +2,24 @@
 // scene, never crash, and never leave a half-built scene behind.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
 int FuzzSceneLoader(const uint8_t* data, size_t size) {
+    namespace fs = std::filesystem;
+    // The game's own data folder, so that includes of its scene parts are exercised too.
+    static const fs::path gameData =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    // A scene that holds the game manager reads and writes a profile: never the player's own.
+    static const fs::path profiles = fs::temp_directory_path() / "drivingschool-fuzz-profile";
     engine::World world;
+    world.GetPlatform().SetDataFolder(profiles);
     world.CreateObject("Existing");
     engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+    loader.SetDataFolder(gameData);
     std::string text(reinterpret_cast<const char*>(data), size);
     engine::SceneBuild build = loader.LoadAdditiveText(text, "fuzz.json");
     if (build.Ok()) {

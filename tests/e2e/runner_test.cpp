@@ -70,6 +70,14 @@ TEST(Runner, CommandLineErrorsAndHelp) {
         {"--headless --script /nonexistent.txt", 2, "cannot read the script"},
         {"--headless --frames 3", 0, "ran 3 frames headless"},
         {"--frames 2", 0, "no display, running headless"},
+        {"--headless --data-dir ''", 2, "--data-dir needs a value, not an empty one"},
+        {"--headless --seconds 40000000", 2, "at most 1000000, not \"40000000\""},
+        {"--headless --seconds 1e12", 2, "at most 1000000, not \"1e12\""},
+        {"--headless --seconds 1e-320", 0, "ran 0 frames headless"},
+        {"--headless --frames 2147483648", 2, "at most 100000000"},
+        {"--headless --frames 1 --screenshot x.png", 2, "--screenshot needs a window"},
+        {"--frames 1 --screenshot x.png", 1,
+         "--screenshot needs a window, and there is no display"},
     };
     for (const Case& c : cases) {
         Result r = RunProgram(DataDir() + " " + c.args);

@@ -1,7 +1,8 @@
 #include "app/run/Options.h"
 
-#include <cmath>
+#include <limits>
 
+#include "app/run/NumberArgs.h"
 #include "app/run/ScriptPlayer.h"
 
 namespace app {
@@ -9,8 +10,10 @@ namespace app {
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& out) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value would quietly mean the default: for --data-dir, the player's real folder.
         auto value = [&](std::string& v) -> std::optional<std::string> {
             if (i + 1 >= args.size()) return a + " needs a value";
+            if (args[i + 1].empty()) return a + " needs a value, not an empty one";
             v = args[++i];
             return std::nullopt;
         };
@@ -21,27 +24,25 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             out.help = true;
         } else if (a == "--dump-scene") {
             out.dumpScene = true;
-        } else if (a == "--frames" || a == "--seconds" || a == "--seed") {
+        } else if (a == "--seconds") {
             if (auto e = value(v)) return e;
-            try {
-                size_t used = 0;
-                if (a == "--seconds") {
-                    double s = std::stod(v, &used);
-                    if (used != v.size() || !(s >= 0) || !std::isfinite(s)) throw 0;
-                    out.seconds = s;
-                } else {
-                    long long n = std::stoll(v, &used);
-                    if (used != v.size() || n < 0) throw 0;
-                    if (a == "--frames") {
-                        if (n > 100000000) throw 0;
-                        out.frames = static_cast<int>(n);
-                    } else {
-                        out.seed = static_cast<uint64_t>(n);
-                    }
-                }
-            } catch (...) {
-                return a + " expects a number that is not negative, not \"" + v + "\"";
-            }
+            auto s = ParseReal(v);
+            if (!s || *s < 0 || *s > kMaxSeconds)
+                return a + " expects a number that is not negative, at most " +
+                       std::to_string(static_cast<int64_t>(kMaxSeconds)) + ", not \"" + v + "\"";
+            out.seconds = *s;
+        } else if (a == "--frames") {
+            if (auto e = value(v)) return e;
+            auto n = ParseCount(v, kMaxFrames);
+            if (!n)
+                return a + " expects a whole number that is not negative, at most " +
+                       std::to_string(kMaxFrames) + ", not \"" + v + "\"";
+            out.frames = static_cast<int>(*n);
+        } else if (a == "--seed") {
+            if (auto e = value(v)) return e;
+            auto n = ParseCount(v, std::numeric_limits<int64_t>::max());
+            if (!n) return a + " expects a whole number that is not negative, not \"" + v + "\"";
+            out.seed = static_cast<uint64_t>(*n);
         } else if (a == "--data-dir") {
             if (auto e = value(out.dataDir)) return e;
         } else if (a == "--game-data") {
@@ -56,6 +57,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return "unknown option \"" + a + "\" (see --help)";
         }
     }
+    if (out.headless && !out.screenshot.empty())
+        return "--screenshot needs a window, and --headless runs without one";
     return std::nullopt;
 }
 
@@ -73,11 +76,11 @@ std::string Usage() {
            "  --scene FILE       start from this scene file instead of scene 0\n"
            "  --script FILE      play a test script (see below); the run ends with it\n"
            "  --dump-scene       print the scene as JSON when the run ends\n"
-           "  --screenshot FILE  save the last frame as PNG (window only)\n"
+           "  --screenshot FILE  save the last frame as PNG (window only; an error headless)\n"
            "  --help             this text\n"
            "\n"
            "Headless runs step with a fixed frame time of 1/60 s. Exit codes: 0 done, 1 a script\n"
-           "expectation or a scene failed, 2 bad command line.\n"
+           "expectation, a scene or the screenshot failed, 2 bad command line or script.\n"
            "\n" +
            ScriptPlayer::Help() +
            "\nExample: drivingschool --headless --script data/scripts/example.txt\n";

@@ -31,6 +31,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     bool windowed = false;
     if (!options.headless && hooks.openWindow) windowed = hooks.openWindow(world, options);
     if (!options.headless && !windowed) out << "drivingschool: no display, running headless\n";
+    if (!windowed && !options.screenshot.empty()) {
+        err << "drivingschool: --screenshot needs a window, and there is no display\n";
+        return 1;
+    }
     world.GetPlatform().SetHeadless(!windowed);
     if (windowed && hooks.screenshot) script.SetScreenshot(hooks.screenshot);
 
@@ -70,14 +74,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         ++frames;
     }
 
-    if (windowed && !options.screenshot.empty() && hooks.screenshot)
-        if (!hooks.screenshot(options.screenshot))
-            err << "could not write " << options.screenshot << "\n";
+    bool shotFailed = false;
+    if (windowed && !options.screenshot.empty()) {
+        shotFailed = !hooks.screenshot || !hooks.screenshot(options.screenshot);
+        if (shotFailed) err << "drivingschool: could not write " << options.screenshot << "\n";
+    }
     if (options.dumpScene) out << scenes.Loader().Dump().dump(2) << "\n";
     if (script.Failed()) {
         err << script.Failure() << "\n";
         return 1;
     }
+    if (shotFailed) return 1;
     if (!windowed)
         out << "drivingschool: ran " << frames << " frames headless (" << world.GetTime().time
             << " s of game time)\n";

@@ -3,8 +3,12 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
+#include "app/run/NumberArgs.h"
+#include "engine/core/JsonLimits.h"
+#include "engine/platform/ReadFile.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScriptSteps.h"
@@ -15,6 +19,11 @@ namespace app {
 using engine::Json;
 using engine::SceneObject;
 using engine::World;
+
+namespace {
+constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+constexpr double kMaxTimeScale = 100;
+}  // namespace
 
 std::optional<std::vector<std::string>> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -66,11 +75,9 @@ std::optional<std::string> ScriptPlayer::Parse(const std::string& text, std::str
 }
 
 std::optional<std::string> ScriptPlayer::ParseFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return file.string() + ": cannot read the script";
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Parse(s.str(), file.string());
+    engine::FileRead read = engine::ReadRegularFile(file, kMaxScriptBytes);
+    if (!read.bytes) return file.string() + ": cannot read the script: " + read.error;
+    return Parse(*read.bytes, file.string());
 }
 
 void ScriptPlayer::Fail(const ScriptLine& line, const std::string& what) {
@@ -103,14 +110,7 @@ std::string Joined(const std::vector<std::string>& w, size_t from) {
 }
 
 std::optional<double> Number(const std::string& s) {
-    try {
-        size_t used = 0;
-        double d = std::stod(s, &used);
-        if (used != s.size() || !std::isfinite(d)) return std::nullopt;
-        return d;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return ParseReal(s);
 }
 
 engine::Component* WithOperation(SceneObject& o, const char* op) {
@@ -138,12 +138,9 @@ std::optional<Json> FieldValue(SceneObject& o, const std::string& typeDotField) 
 }
 
 bool SameValue(const Json& have, const std::string& want) {
-    Json parsed;
-    try {
-        parsed = Json::parse(want);
-    } catch (...) {
-        parsed = want;  // a bare word compares as text
-    }
+    engine::JsonParse read = engine::ParseJson(want);
+    // A bare word compares as text.
+    Json parsed = read.Ok() ? std::move(read.value) : Json(want);
     if (have.is_number() && parsed.is_number())
         return std::fabs(have.get<double>() - parsed.get<double>()) <=
                1e-5 * std::max(1.0, std::fabs(parsed.get<double>()));
@@ -179,12 +176,17 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
     if (step == "wait") {
         if (!need(1, "wait SECONDS")) return false;
         auto s = Number(w[1]);
-        if (!s || *s < 0) return Fail(line, "wait: expected seconds"), false;
+        if (!s || *s < 0 || *s > kMaxSeconds || *s / frameTime > double(kMaxFrames))
+            return Fail(line, "wait: expected seconds from 0 to " +
+                                  std::to_string(static_cast<int64_t>(kMaxSeconds))),
+                   false;
         waitFrames_ = static_cast<int>(std::ceil(*s / frameTime - 1e-6));
     } else if (step == "frames") {
         if (!need(1, "frames N")) return false;
-        auto n = Number(w[1]);
-        if (!n || *n < 0) return Fail(line, "frames: expected a count"), false;
+        auto n = ParseCount(w[1], kMaxFrames);
+        if (!n)
+            return Fail(line, "frames: expected a count from 0 to " + std::to_string(kMaxFrames)),
+                   false;
         waitFrames_ = static_cast<int>(*n);
     } else if (step == "press") {
         if (!need(1, "press PATH")) return false;
@@ -200,7 +202,8 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
         SceneObject* o = object(w[1]);
         if (!o) return false;
         auto v = Number(w[2]);
-        if (!v) return Fail(line, "slide: expected a number"), false;
+        if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
+            return Fail(line, "slide: expected a number"), false;
         engine::Component* c = WithOperation(*o, "SetValue");
         if (!c) return Fail(line, w[1] + " has no slider"), false;
         c->Type().FindOperation("SetValue")->call(*c, engine::OpArg{static_cast<float>(*v)});
@@ -269,7 +272,10 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
     } else if (step == "timescale") {
         if (!need(1, "timescale X")) return false;
         auto v = Number(w[1]);
-        if (!v || *v < 0) return Fail(line, "timescale: expected a number from 0"), false;
+        if (!v || *v < 0 || *v > kMaxTimeScale)
+            return Fail(line, "timescale: expected a number from 0 to " +
+                                  std::to_string(static_cast<int>(kMaxTimeScale))),
+                   false;
         world.GetTime().timeScale = static_cast<float>(*v);
     } else if (step == "clock") {
         if (!need(2, "clock advance SECONDS")) return false;

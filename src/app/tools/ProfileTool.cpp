@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/JsonLimits.h"
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileStore.h"
 
@@ -59,7 +60,7 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
         err << "profile write: cannot read standard input\n";
         return 1;
     }
-    auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto json = engine::ParseJsonOrDiscarded(text);
     if (json.is_discarded()) {
         err << "profile write: the input is not valid JSON\n";
         return 1;

@@ -1,8 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <set>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -27,6 +28,19 @@ const SceneObject* HolderOf(const SceneObject& o) {
     return IsTemplateHolder(*at) ? at : nullptr;
 }
 
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 std::string JsonKind(const Json& j) {
     if (j.is_null()) return "null";
     if (j.is_boolean()) return "true/false";
@@ -36,10 +50,45 @@ std::string JsonKind(const Json& j) {
     return "an object";
 }
 
+// A value as an error message quotes it: short, and only its first level, so a deep value is
+// never walked to make a message.
 std::string Shown(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    constexpr size_t kShown = 60;
+    auto shallow = [](const Json& v) -> std::string {
+        if (v.is_array()) return v.empty() ? "[]" : "[...]";
+        if (v.is_object()) return v.empty() ? "{}" : "{...}";
+        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    std::string s;
+    if (j.is_array() || j.is_object()) {
+        s = j.is_array() ? "[" : "{";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && s.size() <= kShown; ++it) {
+            if (!first) s += ",";
+            first = false;
+            if (j.is_object())
+                s += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ":";
+            s += shallow(*it);
+        }
+        s += j.is_array() ? "]" : "}";
+    } else {
+        s = shallow(j);
+    }
+    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
     return s;
+}
+
+// What an error message may show of a name or key from the file.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 60;
+    std::string s = text.size() > kShown ? text.substr(0, kShown - 3) + "..." : text;
+    return "\"" + s + "\"";
+}
+
+// Within the folder, after links are followed: an include names a game data file, nothing else.
+bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    auto rel = file.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
 class Builder : public FieldReader {
@@ -66,12 +115,25 @@ public:
         throw BuildError{label_ + ": " + where + (where.empty() ? "" : ": ") + what};
     }
 
+    // The file being built, so that a file that includes itself is caught.
+    void Source(const std::filesystem::path& file, size_t bytes) {
+        bytesRead_ = bytes;
+        std::error_code ec;
+        if (!file.empty()) open_.push_back(std::filesystem::weakly_canonical(file, ec));
+    }
+
     void Run(const Json& doc, std::vector<SceneObject*>& roots) {
         if (!doc.is_object()) Fail("", "expected an object with \"templates\" and \"objects\"");
+        auto known = [](const std::string& key) {
+            return key == "templates" || key == "objects" || key == "name" || key == "include" ||
+                   key == "set";
+        };
+        bool scene = doc.empty();
+        for (auto& [key, value] : doc.items()) scene = scene || known(key);
+        // Some other JSON file: its keys are its own business, not this message's.
+        if (!scene) Fail("", "not a scene file (no \"templates\", \"objects\" or \"include\")");
         for (auto& [key, value] : doc.items())
-            if (key != "templates" && key != "objects" && key != "name" && key != "include" &&
-                key != "set")
-                Fail("", "unknown section \"" + key + "\"");
+            if (!known(key)) Fail("", "unknown section " + Quoted(key));
         if (doc.contains("include")) Include(doc["include"], roots);
         std::string stem = std::filesystem::path(label_).stem().string();
         if (doc.contains("templates")) {
@@ -106,26 +168,49 @@ public:
 
 private:
     // Parts of a scene kept in files of their own ("include": ["scenes/menu_garage.json"]):
-    // their templates and objects join this scene as if they were written here.
+    // their templates and objects join this scene as if they were written here. A part names a
+    // file inside the game data folder, and each file joins a load once, so parts that include
+    // each other can neither read the machine's other files nor multiply.
     void Include(const Json& list, std::vector<SceneObject*>& roots) {
+        namespace fs = std::filesystem;
         if (!list.is_array()) Fail("include", "expected a list of scene files");
         if (++includeDepth_ > 8) Fail("include", "scene files include each other too deeply");
         for (const Json& item : list) {
             if (!item.is_string()) Fail("include", "expected a scene file name");
-            auto file = loader_.DataFolder() / item.get<std::string>();
-            auto text = SceneLoader::ReadFile(file);
-            if (!text) Fail("include", "cannot read \"" + item.get<std::string>() + "\"");
-            Json part;
-            try {
-                part = Json::parse(*text);
-            } catch (const Json::exception& e) {
-                Fail("include", item.get<std::string>() + ": malformed JSON: " + e.what());
-            }
+            const std::string name = item.get<std::string>();
+            const fs::path relative(name);
+            if (loader_.DataFolder().empty())
+                Fail("include", "cannot read " + Quoted(name) + ": there is no game data folder");
+            bool plain = !name.empty() && relative.is_relative();
+            for (const fs::path& part : relative) plain = plain && part != "..";
+            std::error_code ec;
+            const fs::path named = loader_.DataFolder() / relative;
+            fs::path file = fs::weakly_canonical(named, ec);
+            fs::path folder = fs::weakly_canonical(loader_.DataFolder(), ec);
+            if (!plain || ec || !Inside(file, folder))
+                Fail("include", Quoted(name) + ": expected a file inside the game data folder");
+            if (std::find(open_.begin(), open_.end(), file) != open_.end())
+                Fail("include", Quoted(name) + " includes itself, directly or through others");
+            if (!done_.insert(file).second) continue;  // already part of this scene
+            FileRead read = SceneLoader::ReadFile(file);
+            if (!read.bytes) Fail("include", "cannot read " + Quoted(name) + ": " + read.error);
+            bytesRead_ += read.bytes->size();
+            if (bytesRead_ > SceneLoader::kMaxLoadBytes)
+                Fail("include", "the scene and its parts are larger than " +
+                                    std::to_string(SceneLoader::kMaxLoadBytes >> 20) +
+                                    " MB together");
+            JsonParse part = ParseJson(*read.bytes);
+            if (!part.Ok())
+                Fail("include", loader_.Label(named) + ":" +
+                                    LineAndColumn(*read.bytes, part.errorByte) +
+                                    ": malformed JSON: " + part.error);
             std::string outerLabel = label_;
             SceneObject* outerHolder = holder_;
-            label_ = loader_.Label(file);
+            label_ = loader_.Label(named);
             holder_ = nullptr;
-            Run(part, roots);
+            open_.push_back(file);
+            Run(part.value, roots);
+            open_.pop_back();
             label_ = outerLabel;
             holder_ = outerHolder;
         }
@@ -170,10 +255,18 @@ private:
             std::string tname = j["template"].get<std::string>();
             SceneObject* t = FindTemplate(tname);
             if (!t) Fail(at + (name.empty() ? tname : name), "unknown template \"" + tname + "\"");
+            // Templates placed inside templates multiply: the copy is measured before it is made.
+            auto [count, height] = Measure(*t);
+            if (depth + height - 1 > kMaxDepth)
+                Fail(at + (name.empty() ? tname : name), "objects nested deeper than " +
+                                                             std::to_string(kMaxDepth) +
+                                                             " (with the template's own)");
+            Made(count, at + (name.empty() ? tname : name));
             obj = &world_.Copy(*t, parent);
             if (!name.empty()) obj->SetName(name);
         } else {
             if (name.empty()) Fail(at + "(unnamed)", "name: expected text");
+            Made(1, at + name);
             obj = &world_.CreateObject(name, parent);
         }
         if (!parent) base_ = obj;
@@ -310,6 +403,29 @@ private:
         Fail(path, "set \"" + key + "\": the object has no " + type);
     }
 
+    // The objects a copy of the tree makes, and how many levels it adds below its parent.
+    static std::pair<size_t, int> Measure(const SceneObject& root) {
+        size_t count = 0;
+        int height = 0;
+        std::vector<std::pair<const SceneObject*, int>> stack{{&root, 1}};
+        while (!stack.empty()) {
+            auto [o, level] = stack.back();
+            stack.pop_back();
+            ++count;
+            height = std::max(height, level);
+            for (const SceneObject* c : o->Children())
+                if (c->IsAlive()) stack.push_back({c, level + 1});
+        }
+        return {count, height};
+    }
+
+    void Made(size_t count, const std::string& at) {
+        made_ += count;
+        if (made_ > SceneLoader::kMaxObjects)
+            Fail(at,
+                 "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one scene");
+    }
+
     SceneObject* FindTemplate(const std::string& name) const {
         if (holder_)
             if (SceneObject* t = holder_->FindChild(name)) return t;
@@ -379,6 +495,10 @@ private:
     const void* field_ = nullptr;
     int includeDepth_ = 0;
     uint64_t firstCreation_ = 0;
+    std::vector<std::filesystem::path> open_;  // the files being built, outermost first
+    std::set<std::filesystem::path> done_;     // the parts already built in this load
+    size_t bytesRead_ = 0;
+    size_t made_ = 0;
 };
 
 class DumpWriter : public FieldWriter {
@@ -423,30 +543,12 @@ Json DumpObject(const SceneObject& o, const DumpWriter& w) {
     return j;
 }
 
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
 }  // namespace
 
 SceneLoader::SceneLoader(World& world) : world_(world) {}
 
-std::optional<std::string> SceneLoader::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
+FileRead SceneLoader::ReadFile(const std::filesystem::path& file) {
+    return ReadRegularFile(file, kMaxFileBytes);
 }
 
 std::string SceneLoader::Label(const std::filesystem::path& file) const {
@@ -457,21 +559,21 @@ std::string SceneLoader::Label(const std::filesystem::path& file) const {
     return file.generic_string();
 }
 
-SceneBuild SceneLoader::Build(const std::string& text, const std::string& label) {
+SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
+                              const std::filesystem::path& source) {
     SceneBuild build;
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        build.error = label + ":" + LineAndColumn(text, e.byte) + ": malformed JSON: " + e.what();
-        return build;
-    } catch (const Json::exception& e) {  // numbers out of range and the like
-        build.error = label + ": malformed JSON: " + e.what();
+    JsonParse parsed = ParseJson(text);
+    if (!parsed.Ok()) {
+        build.error = label +
+                      (parsed.errorByte ? ":" + LineAndColumn(text, parsed.errorByte) : "") +
+                      ": malformed JSON: " + parsed.error;
         return build;
     }
+    const Json& doc = parsed.value;
     world_.SuspendActivation();
     build.firstCreation = world_.NextCreationIndex();
     Builder b(world_, *this, label, build.firstCreation);
+    b.Source(source, text.size());
     try {
         b.Run(doc, build.roots);
     } catch (const BuildError& e) {
@@ -498,20 +600,21 @@ void SceneLoader::Discard(const SceneBuild& build) {
     world_.ResumeActivation();
 }
 
-SceneBuild SceneLoader::LoadAdditiveText(const std::string& text, const std::string& label) {
-    SceneBuild build = Build(text, label);
+SceneBuild SceneLoader::LoadAdditiveText(const std::string& text, const std::string& label,
+                                         const std::filesystem::path& source) {
+    SceneBuild build = Build(text, label, source);
     if (build.Ok()) Commit(build);
     return build;
 }
 
 SceneBuild SceneLoader::LoadAdditive(const std::filesystem::path& file) {
-    auto text = ReadFile(file);
-    if (!text) {
+    FileRead read = ReadFile(file);
+    if (!read.bytes) {
         SceneBuild b;
-        b.error = Label(file) + ": cannot read the scene file";
+        b.error = Label(file) + ": cannot read the scene file: " + read.error;
         return b;
     }
-    return LoadAdditiveText(*text, Label(file));
+    return LoadAdditiveText(*read.bytes, Label(file), file);
 }
 
 SceneObject* SceneLoader::Template(std::string_view name) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ReadFile.h"
 #include "engine/scene/Description.h"
 
 namespace engine {
@@ -39,12 +40,21 @@ public:
     void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
+    // What one load may read and make. A scene file's parts ("include") name files inside the
+    // data folder; each joins a load at most once.
+    static constexpr size_t kMaxFileBytes = size_t{4} << 20;   // one scene file
+    static constexpr size_t kMaxLoadBytes = size_t{16} << 20;  // a scene and its parts
+    static constexpr size_t kMaxObjects = 10000;               // objects one load makes
+
     // Loads a scene file and activates it beside what is there. On error nothing is left.
     SceneBuild LoadAdditive(const std::filesystem::path& file);
-    SceneBuild LoadAdditiveText(const std::string& text, const std::string& label);
+    // source: the file the text came from, if any, so that it cannot include itself.
+    SceneBuild LoadAdditiveText(const std::string& text, const std::string& label,
+                                const std::filesystem::path& source = {});
 
     // Builds a scene without activating it: the world is suspended until Commit or Discard.
-    SceneBuild Build(const std::string& text, const std::string& label);
+    SceneBuild Build(const std::string& text, const std::string& label,
+                     const std::filesystem::path& source = {});
     void Commit(const SceneBuild& build);   // activates the new trees
     void Discard(const SceneBuild& build);  // destroys them
 
@@ -54,8 +64,8 @@ public:
     // The live scene as scene data: every object, its flags, components and described fields.
     Json Dump() const;
 
-    // Reads a whole file; nullopt when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    // Reads a whole scene file: a regular file of at most kMaxFileBytes.
+    static FileRead ReadFile(const std::filesystem::path& file);
     std::string Label(const std::filesystem::path& file) const;
 
 private:

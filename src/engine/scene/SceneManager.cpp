@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -13,21 +14,19 @@ SceneManager::SceneManager(World& world) : world_(world), loader_(world) {
 std::string SceneManager::UseDataFolder(const std::filesystem::path& folder) {
     loader_.SetDataFolder(folder);
     auto file = folder / "scenes" / "build.json";
-    auto text = SceneLoader::ReadFile(file);
-    if (!text) return loader_.Label(file) + ": cannot read the build list";
-    try {
-        Json j = Json::parse(*text);
-        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-            return loader_.Label(file) + ": expected { \"scenes\": [ file, ... ] }";
-        std::vector<std::filesystem::path> list;
-        for (const Json& s : j["scenes"]) {
-            if (!s.is_string()) return loader_.Label(file) + ": scenes: expected file names";
-            list.push_back(folder / s.get<std::string>());
-        }
-        buildList_ = std::move(list);
-    } catch (const Json::exception& e) {
-        return loader_.Label(file) + ": malformed JSON: " + e.what();
+    FileRead read = SceneLoader::ReadFile(file);
+    if (!read.bytes) return loader_.Label(file) + ": cannot read the build list: " + read.error;
+    JsonParse parsed = ParseJson(*read.bytes);
+    if (!parsed.Ok()) return loader_.Label(file) + ": malformed JSON: " + parsed.error;
+    const Json& j = parsed.value;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return loader_.Label(file) + ": expected { \"scenes\": [ file, ... ] }";
+    std::vector<std::filesystem::path> list;
+    for (const Json& s : j["scenes"]) {
+        if (!s.is_string()) return loader_.Label(file) + ": scenes: expected file names";
+        list.push_back(folder / s.get<std::string>());
     }
+    buildList_ = std::move(list);
     return {};
 }
 
@@ -50,18 +49,19 @@ std::string SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     std::string err = Replace(file, nullptr);
     if (err.empty()) {
         activeIndex_ = -1;
+        std::error_code ec;
+        auto real = std::filesystem::weakly_canonical(file, ec);
         for (size_t i = 0; i < buildList_.size(); ++i)
-            if (std::filesystem::weakly_canonical(buildList_[i]) ==
-                std::filesystem::weakly_canonical(file))
+            if (std::filesystem::weakly_canonical(buildList_[i], ec) == real && !ec)
                 activeIndex_ = static_cast<int>(i);
     }
     return err;
 }
 
 std::string SceneManager::Replace(const std::filesystem::path& file, SceneLoad* load) {
-    auto text = SceneLoader::ReadFile(file);
-    if (!text) return loader_.Label(file) + ": cannot read the scene file";
-    SceneBuild build = loader_.Build(*text, loader_.Label(file));
+    FileRead read = SceneLoader::ReadFile(file);
+    if (!read.bytes) return loader_.Label(file) + ": cannot read the scene file: " + read.error;
+    SceneBuild build = loader_.Build(*read.bytes, loader_.Label(file), file);
     if (!build.Ok()) return build.error;
     if (load) load->progress = 0.9f;
     // The old scene goes; the new one and everything kept across loads stay.

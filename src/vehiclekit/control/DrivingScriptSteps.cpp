@@ -1,6 +1,7 @@
 // Driving steps of the test script language: set the player's driving input, hand a vehicle to
 // the autopilot, place a vehicle template as the player's vehicle.
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ namespace {
 std::optional<float> Number(const std::string& s) {
     float v = 0;
     auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (err != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    // NaN and infinity would spread through the physics of the whole scene.
+    if (err != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -2,8 +2,9 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
+#include "engine/core/JsonLimits.h"
+#include "engine/platform/ReadFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
@@ -45,15 +46,13 @@ std::string VehicleSettings::PathFor(const engine::World& world) {
 }
 
 std::string VehicleSettings::Load(const std::string& path) {
-    // A folder or a pipe at the path is no settings file (and a pipe would block the read).
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return path + ": cannot open the vehicle settings: not a file";
-    std::ifstream in(path);
-    if (!in) return path + ": cannot open the vehicle settings";
-    Json data = Json::parse(in, nullptr, false);
-    if (data.is_discarded()) return path + ": not valid JSON";
-    return LoadJson(data, path);
+    // Only a small regular file: a folder reads as nothing, and a pipe would block for good (the
+    // check is made on the open file, so nothing can be swapped in between).
+    engine::FileRead read = engine::ReadRegularFile(path, size_t{1} << 20);
+    if (!read.bytes) return path + ": cannot open the vehicle settings: " + read.error;
+    engine::JsonParse data = engine::ParseJson(*read.bytes);
+    if (!data.Ok()) return path + ": not valid JSON: " + data.error;
+    return LoadJson(data.value, path);
 }
 
 std::string VehicleSettings::LoadJson(const Json& data, const std::string& source) {

@@ -79,4 +79,28 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
     stbi_image_free(png);
 }
 
+TEST(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    app::VirtualDisplay display;
+    std::string why;
+    if (!display.Start(why)) GTEST_SKIP() << "no virtual display: " << why;
+    fs::path dir = fs::path(DS_BINARY_DIR) / "app_scratch" / "unwritable";
+    fs::create_directories(dir);
+    fs::path scene = dir / "scene.json";
+    std::ofstream(scene) << kScene;
+    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
+                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+                      (dir / "no_such_folder" / "shot.png").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("could not write " + (dir / "no_such_folder" / "shot.png").string()),
+              std::string::npos)
+        << output;
+}
 }  // namespace

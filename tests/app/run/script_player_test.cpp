@@ -110,6 +110,16 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasThere) {
         {"expect field Counter Pad.speed 1", "Counter has no field Pad.speed"},
         {"fly away", "t.txt:1: unknown step \"fly\""},
         {"wait soon", "wait: expected seconds"},
+        {"wait 1e300", "t.txt:1: wait: expected seconds from 0 to 1000000"},
+        {"wait 1000001", "wait: expected seconds from 0 to 1000000"},
+        {"wait -1", "wait: expected seconds"},
+        {"wait nan", "wait: expected seconds"},
+        {"frames 2147483648", "t.txt:1: frames: expected a count from 0 to 100000000"},
+        {"frames 1e9", "frames: expected a count"},
+        {"frames -1", "frames: expected a count"},
+        {"timescale 1e300", "timescale: expected a number from 0 to 100"},
+        {"slide Counter 1e300", "slide: expected a number"},
+        {"slide Counter inf", "slide: expected a number"},
     };
     for (const Case& c : cases) {
         World w;

@@ -155,6 +155,8 @@ TEST(ProfileTool, BadInputLeavesTheFileAsItWas) {
          "FuelAmount: number out of range"},
         {"fuel that rounds to infinity", R"({"OwnedCars": [{"FuelAmount": -3.4028236e38}]})",
          "OwnedCars[0].FuelAmount: number out of range"},
+        {"nested too deep", "{\"cash\": " + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "not valid JSON"},
     };
     TempFolder folder;
     std::string file = (folder.path() / "p.txt").string();

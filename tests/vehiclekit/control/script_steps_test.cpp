@@ -65,11 +65,21 @@ TEST_F(ScriptStepsTest, BadStepsSayWhatIsWrong) {
         {"autopilot", {"player", "1"}, "usage: autopilot"},
         {"spawn", {"Bus", "0", "0", "0"}, "no vehicle template \"Bus\""},
         {"spawn", {"Sedan", "0", "x", "0"}, "expected a number, not \"x\""},
+        {"drive", {"nan", "0", "0"}, "expected a number, not \"nan\""},
+        {"drive", {"1", "0", "-inf"}, "expected a number, not \"-inf\""},
+        {"spawn", {"Sedan", "nan", "0", "inf", "0"}, "expected a number, not \"nan\""},
+        {"spawn", {"Sedan", "0", "0", "0", "1e39"}, "expected a number, not \"1e39\""},
     };
     for (const Case& c : cases) {
         std::string error = Run(c.step, c.args);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.step << ": " << error;
     }
+    // With a player vehicle, so that only the numbers are wrong.
+    ASSERT_EQ(Run("spawn", {"Sedan", "0", "0", "0"}), "");
+    EXPECT_EQ(Run("autopilot", {"player", "nan", "0", "inf"}), "expected a number, not \"nan\"");
+    EXPECT_EQ(Run("autopilot", {"player", "0", "0", "inf"}), "expected a number, not \"inf\"");
+    EXPECT_EQ(Run("expect-near", {"player", "0", "0", "0", "nan"}),
+              "expected a number, not \"nan\"");
 }
 
 }  // namespace
