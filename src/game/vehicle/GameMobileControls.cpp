@@ -12,6 +12,7 @@
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/ExhaustController.h"
 #include "game/vehicle/GraphicEffectsController.h"
+#include "vehiclekit/control/VehicleInput.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
 #include "vehiclekit/view/DrivingCamera.h"
 
@@ -40,6 +41,9 @@ void GameMobileControls::FirstFrame() {
 void GameMobileControls::PerFrame() {
     const float dt = float(GetWorld().GetTime().deltaTime);
     Blink(dt);
+    // The camera key (or the controller's camera button) blinks like the on-screen control.
+    if (vehiclekit::VehicleInput::Of(GetWorld()).TakePress(engine::InputAction::CameraChange))
+        ChangeCamera();
     MobileControls::PerFrame();
     FeedEffects();
 }
