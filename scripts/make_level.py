@@ -675,7 +675,7 @@ buttons_layout = {"name": "ButtonsLayout", "components": [
     held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
     button("GearUp", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
     button("GearDown", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
-    button("Switch", (1, 1), (-860, -70), (170, 100), "WHEEL",
+    button("Switch", (0, 0), (105, 330), (170, 80), "WHEEL",
            [call("SwitchCanvas", target=f"{C}/ButtonsLayout", comp=BTN)], color=DARK, font=28)]}
 wheel_layout = {"name": "WheelLayout", "active": False, "components": [
     rect((0, 0), (1, 1), size=(0, 0)),
@@ -688,7 +688,7 @@ wheel_layout = {"name": "WheelLayout", "active": False, "components": [
     held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
     button("GearUp2", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
     button("GearDown2", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
-    button("Switch", (1, 1), (-860, -70), (170, 100), "BUTTONS",
+    button("Switch", (0, 0), (105, 330), (170, 80), "BUTTONS",
            [call("SwitchCanvas", target=f"{C}/WheelLayout", comp=BTN)], color=DARK, font=28)]}
 gas_slider = {"name": "GasSlider", "active": False, "components": [
     at((1, 0), (-160, 200), (260, 80)),
@@ -774,7 +774,9 @@ objects.append({"name": "LevelController", "tag": "LevelController", "components
 objects.append({"name": "VehicleSceneManager", "components": [
     {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
 objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
-                "components": [{"type": "DrivingCamera", "changeOnKey": False},
+                # The driver's view from the seat, back from the windscreen, so the cluster shows.
+                "components": [{"type": "DrivingCamera", "changeOnKey": False,
+                                "firstPersonOffset": [0, -0.15, -0.75]},
                                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}]})
 objects.append({"name": "MinimapCam", "tag": "MinimapCam", "position": [0, 120, 0], "rotation": [90, 0, 0],
                 "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,

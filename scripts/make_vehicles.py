@@ -312,8 +312,9 @@ def interior(c):
     wheel_z = dash_z - 0.38
     kids = [
         box("Dashboard", -cw / 2 + 0.02, cw / 2 - 0.02, belt - 0.2, belt + 0.08, dash_z - 0.25, dash_z + 0.2, TRIM),
-        box("Cluster", sx - 0.16, sx + 0.16, belt + 0.08, belt + 0.16, dash_z - 0.2, dash_z - 0.12, BLACK),
-        shape("Gauges", "Cube", [sx, belt + 0.12, dash_z - 0.205], [0.26, 0.05, 0.005],
+        # The cluster stands above the steering wheel's rim, where the driver sees it.
+        box("Cluster", sx - 0.17, sx + 0.17, belt + 0.08, belt + 0.32, dash_z - 0.2, dash_z - 0.12, BLACK),
+        shape("Gauges", "Cube", [sx, belt + 0.23, dash_z - 0.205], [0.3, 0.14, 0.005],
               [0.2, 0.6, 0.9, 1], emission=[0.1, 0.35, 0.6, 1]),
         shape("SteeringColumn", "Cylinder", [sx, belt - 0.02, dash_z - 0.3], [0.05, 0.24, 0.05], BLACK, rot=[-65, 0, 0]),
         shape("SteeringWheel", "Cylinder", [sx, belt + 0.04, wheel_z], [0.38, 0.025, 0.38], BLACK, rot=[-70, 0, 0]),
@@ -335,18 +336,18 @@ NEEDLE = [1, 0.35, 0.1, 1]
 
 def needle(name, x, y, z, length):
     # A pivot at the dial's centre; the needle hangs upward from it so a turn about z sweeps it.
-    return group(name, [shape("Hand", "Cube", [0, length / 2, 0], [0.008, length, 0.004], NEEDLE,
+    return group(name, [shape("Hand", "Cube", [0, length / 2, 0], [0.01, length, 0.004], NEEDLE,
                               emission=NEEDLE)], pos=(x, y, z))
 
 
 def cluster_needles(c, sx, dash_z):
-    y, z = c["belt"] + 0.12, dash_z - 0.21
+    y, z = c["belt"] + 0.23, dash_z - 0.21
     return [group("Needles", [
-        needle("Rpm", sx - 0.075, y, z, 0.022),
-        needle("Kmh", sx + 0.075, y, z, 0.022),
-        needle("Turbo", sx, y + 0.012, z, 0.012),
-        needle("Fuel", sx - 0.13, y - 0.01, z, 0.012),
-        needle("Water", sx + 0.13, y - 0.01, z, 0.012)])]
+        needle("Rpm", sx - 0.075, y, z, 0.05),
+        needle("Kmh", sx + 0.075, y, z, 0.05),
+        needle("Turbo", sx, y + 0.03, z, 0.025),
+        needle("Fuel", sx - 0.13, y - 0.04, z, 0.02),
+        needle("Water", sx + 0.13, y - 0.04, z, 0.02)])]
 
 
 def arrow(name, pos, scale, color, active=False):

@@ -64,11 +64,12 @@ void GameMobileControls::FeedEffects() {
     vehiclekit::VehicleController* car = m ? m->activePlayerVehicle.Get() : nullptr;
     if (car) {
         if (auto* exhaust = car->GetComponent<ExhaustController>()) {
-            // The keyboard's nitrous key beside the on-screen buttons: whichever is held.
-            const float key = GetWorld().Service<engine::Input>().Held(engine::InputAction::Nitrous)
-                                  ? 1.0f
-                                  : 0.0f;
-            exhaust->boostInput = std::max(NitrousInput(), key);
+            // The keyboard's nitrous key and a script's boost beside the on-screen buttons:
+            // whichever is held.
+            const float key =
+                GetWorld().Service<engine::Input>().Held(engine::InputAction::Nitrous) ? 1.0f
+                                                                                      : 0.0f;
+            exhaust->boostInput = std::max({NitrousInput(), key, car->input.boost});
         }
     }
     if (graphics_) graphics_->isNitrous = (Held(nitrousButton2) ? 1.0f : nitrousInput2) >= 0.1f;
