@@ -638,7 +638,7 @@ def held(name, anchor, pos, size, text, color=DARK, font=40):
 
 
 def readout(name, text, extra=(), color=(0.05, 0.07, 0.1, 0.75)):
-    return panel(name, (0.5, 0), (0, 95), (420, 150), [
+    return panel(name, (0.5, 0), (-150, 95), (420, 150), [
         label("Caption", (0.5, 1), (0, -22), (400, 30), text, 22, [0.7, 0.75, 0.8, 1], True),
         label("Speed", (0.5, 0.5), (-40, -8), (220, 80), "0", 64, [1, 1, 1, 1], True),
         label("Unit", (0.5, 0.5), (110, -20), (90, 40), "km/h", 24, [0.7, 0.75, 0.8, 1]),

@@ -1,5 +1,5 @@
 // The driving screen in the level through the program: the camera control blinks into the
-// driver's seat and out again.
+// driver's seat and out again, and the direction pointers show where they belong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,15 +26,25 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-}  // namespace
-
-TEST(DriveScreenScripts, TheCameraControlShowsTheCabinHalfASecondLater) {
+// The first driving-school track with the fixture script `name`.
+e2e::Result PlayScript(const std::string& name) {
     fs::path dir = e2e::Scratch();
     std::string scene = Read(e2e::SourcePath("tests/e2e/fixtures/level_alone.json"));
     scene = Replaced(Replaced(scene, "@KIND@", "DrivingSchool"), "@ID@", "1");
-    const std::string script = Read(e2e::SourcePath("tests/e2e/fixtures/drive_screen_camera.txt"));
-    e2e::Result r = e2e::RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
-                                    " --scene " + e2e::Write(dir / "level.json", scene).string() +
-                                    " --script " + e2e::Write(dir / "script.txt", script).string());
+    const std::string script = Read(e2e::SourcePath("tests/e2e/fixtures/" + name));
+    return e2e::RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
+                           " --scene " + e2e::Write(dir / "level.json", scene).string() +
+                           " --script " + e2e::Write(dir / "script.txt", script).string());
+}
+
+}  // namespace
+
+TEST(DriveScreenScripts, TheCameraControlShowsTheCabinHalfASecondLater) {
+    e2e::Result r = PlayScript("drive_screen_camera.txt");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+TEST(DriveScreenScripts, PointersShowAboveTheCarAndInTheCabin) {
+    e2e::Result r = PlayScript("drive_screen_pointer.txt");
     EXPECT_EQ(r.code, 0) << r.output;
 }
