@@ -66,9 +66,9 @@ void GameMobileControls::FeedEffects() {
         if (auto* exhaust = car->GetComponent<ExhaustController>()) {
             // The keyboard's nitrous key and a script's boost beside the on-screen buttons:
             // whichever is held.
-            const float key =
-                GetWorld().Service<engine::Input>().Held(engine::InputAction::Nitrous) ? 1.0f
-                                                                                      : 0.0f;
+            const float key = GetWorld().Service<engine::Input>().Held(engine::InputAction::Nitrous)
+                                  ? 1.0f
+                                  : 0.0f;
             exhaust->boostInput = std::max({NitrousInput(), key, car->input.boost});
         }
     }
