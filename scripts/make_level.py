@@ -127,7 +127,7 @@ templates = [
 
 # The stand-in vehicle: the sedan with the game's record, for a level run without a garage car.
 templates.append({"name": "LevelSedan", "template": "Sedan", "active": False,
-                  "components": [{"type": "CarDetailController", "hasInterior": False, "carGo": "./Body"}]})
+                  "components": [{"type": "CarDetailController", "hasInterior": True, "carGo": "./Body"}]})
 
 objects = []
 
@@ -567,7 +567,8 @@ park_btn = button("ParkButton", (1, 0), (-200, 320), (300, 120), "PARK", [call("
                   color=(0.15, 0.65, 0.3, 1), font=44, active=False)
 pause_btn = button("PauseButton", (1, 1), (-80, -70), (110, 100), "II", [call("OpenPausePanel")],
                    color=(0.1, 0.12, 0.16, 0.85), font=44)
-camera_btn = button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM", [], color=(0.1, 0.12, 0.16, 0.85),
+camera_btn = button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM",
+                    [call("ChangeCamera", comp="GameMobileControls")], color=(0.1, 0.12, 0.16, 0.85),
                     font=30, active=False)
 
 first_time = modal("FirstTimeModal", [
@@ -628,6 +629,104 @@ pause = modal("PausePanel", [
     button("MenuButton", (0.5, 0.5), (0, -130), (420, 110), "MENU", [call("BackToMenu")],
            color=(0.3, 0.32, 0.38, 1))], size=(700, 520))
 
+# ---------------------------------------------------------------- the driving controls
+# Pedals and the top bar are shared; the steering, gear and nitrous controls come in two
+# layouts (arrow buttons, a steering wheel) that the layout button swaps.
+DARK = (0.1, 0.12, 0.16, 0.8)
+CTL = "GameMobileControls"
+BTN = "buttonCasiCanvasController"
+
+
+def held(name, anchor, pos, size, text, color=DARK, font=40):
+    # A control that acts while held down: the mobile controls read its button.
+    return button(name, anchor, pos, size, text, [], color=color, font=font)
+
+
+def readout(name, text, extra=(), color=(0.05, 0.07, 0.1, 0.75)):
+    return panel(name, (0.5, 0), (-150, 95), (420, 150), [
+        label("Caption", (0.5, 1), (0, -22), (400, 30), text, 22, [0.7, 0.75, 0.8, 1], True),
+        label("Speed", (0.5, 0.5), (-40, -8), (220, 80), "0", 64, [1, 1, 1, 1], True),
+        label("Unit", (0.5, 0.5), (110, -20), (90, 40), "km/h", 24, [0.7, 0.75, 0.8, 1]),
+    ] + list(extra), color=color)
+
+
+gear = label("Gear", (0.5, 0.5), (160, 18), (80, 60), "N", 44, AMBER, True)
+eco = readout("EcoGauges", "ECO")
+eco["components"].append({"type": "Dashboard", "speedLabel": f"{C}/EcoGauges/Speed"})
+stats = readout("StatsGauges", "STATS", [gear])
+stats["active"] = False
+stats["components"].append({"type": "Dashboard", "speedLabel": f"{C}/StatsGauges/Speed",
+                            "gearLabel": f"{C}/StatsGauges/Gear"})
+sport = readout("SportGauges", "SPORT", [dict(gear, components=[c for c in gear["components"]])],
+                color=(0.35, 0.08, 0.05, 0.8))
+sport["active"] = False
+sport["components"].append({"type": "Dashboard", "speedLabel": f"{C}/SportGauges/Speed",
+                            "gearLabel": f"{C}/SportGauges/Gear"})
+
+steer_slider = {"name": "SteerSlider", "components": [
+    at((0, 0), (300, 150), (460, 90)),
+    {"type": "Slider", "minValue": -1, "maxValue": 1, "value": 0, "trackColor": [0.1, 0.12, 0.16, 0.8],
+     "fillColor": [0.1, 0.12, 0.16, 0.8], "handleColor": [0.95, 0.95, 0.95, 1],
+     "handleRect": f"{C}/WheelLayout/SteerSlider/Handle",
+     "onValueChanged": [{"target": C, "component": CTL, "operation": "SetSteer", "passValue": True}]}],
+    "children": [{"name": "Handle", "components": [at((0.5, 0.5), (0, 0), (90, 110)),
+                                                  {"type": "Image", "color": [0.95, 0.95, 0.95, 1],
+                                                   "rounded": True, "cornerRadius": 40}]}]}
+buttons_layout = {"name": "ButtonsLayout", "components": [
+    rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": BTN, "newCanvas": f"{C}/WheelLayout"}], "children": [
+    held("Left", (0, 0), (130, 150), (190, 190), "<", font=70),
+    held("Right", (0, 0), (350, 150), (190, 190), ">", font=70),
+    held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+    button("GearUp", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
+    button("GearDown", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
+    button("Switch", (0, 0), (105, 330), (170, 80), "WHEEL",
+           [call("SwitchCanvas", target=f"{C}/ButtonsLayout", comp=BTN)], color=DARK, font=28)]}
+wheel_layout = {"name": "WheelLayout", "active": False, "components": [
+    rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": BTN, "newCanvas": f"{C}/ButtonsLayout"}], "children": [
+    steer_slider,
+    {"name": "Wheel", "components": [at((0, 0), (300, 330), (200, 200)),
+                                     {"type": "Image", "color": [0.1, 0.12, 0.16, 0.8], "rounded": True,
+                                      "cornerRadius": 100}],
+     "children": [label("Mark", (0.5, 0.5), (0, 0), (180, 60), "WHEEL", 26, [0.8, 0.85, 0.9, 1], True)]},
+    held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+    button("GearUp2", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
+    button("GearDown2", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
+    button("Switch", (0, 0), (105, 330), (170, 80), "BUTTONS",
+           [call("SwitchCanvas", target=f"{C}/WheelLayout", comp=BTN)], color=DARK, font=28)]}
+gas_slider = {"name": "GasSlider", "active": False, "components": [
+    at((1, 0), (-160, 200), (260, 80)),
+    {"type": "Slider", "value": 0, "fillColor": [0.15, 0.65, 0.3, 1],
+     "onValueChanged": [{"target": C, "component": CTL, "operation": "SetAccelerator", "passValue": True}]}]}
+driving_controls = [
+    held("Gas", (1, 0), (-140, 190), (170, 260), "GAS", color=(0.15, 0.55, 0.25, 0.85)),
+    gas_slider,
+    held("Brake", (1, 0), (-350, 150), (190, 180), "BRAKE", color=(0.6, 0.12, 0.1, 0.85), font=32),
+    panel("AutoGearbox", (1, 0), (-760, 175), (130, 110), [
+        label("A", (0.5, 0.5), (0, 0), (120, 100), "AUTO", 28, AMBER, True)], color=DARK, active=False),
+    buttons_layout, wheel_layout, eco, stats, sport,
+    button("ZoomButton", (1, 1), (-340, -70), (120, 100), "MAP", [call("ChangeMinimapZoom", comp=BTN)],
+           color=DARK, font=30),
+    button("GaugeButton", (1, 1), (-480, -70), (140, 100), "GAUGE", [call("SwitchGauges", True)],
+           color=DARK, font=28),
+    {"name": "SportButton", "components": [
+        at((1, 1), (-630, -70), (140, 100)),
+        {"type": "Image", "color": list(DARK), "rounded": True, "cornerRadius": 14},
+        {"type": "GameDashboard"},
+        {"type": "Button", "onClick": [call("EnableSport", target=f"{C}/SportButton", comp="GameDashboard"),
+                                       call("ChangeImg", target=f"{C}/SportButton/Icon", comp="SpriteImageChanger")]}],
+     "children": [{"name": "Icon", "components": [
+         at((0.5, 0.5), (0, 0), (120, 80)), {"type": "Image", "color": [0, 0, 0, 0], "sprite": "cruise"},
+         {"type": "SpriteImageChanger", "sportImg": "sport", "cruiseImg": "cruise",
+          "dashboard": f"{C}/SportButton"}]},
+         label("Label", (0.5, 0.5), (0, 0), (130, 90), "SPORT", 28, None, True)]},
+    button("FinishParkButton", (1, 0), (-200, 460), (320, 110), "FINISH", [call("FinishParking", comp=BTN)],
+           color=(0.15, 0.65, 0.3, 1), active=False),
+]
+eyes = {"name": "Eyes", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                       {"type": "Image", "color": [0, 0, 0, 0]}]}
+
 canvas = {"name": C, "tag": C, "components": [
     {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 10},
     {"type": "CasyCanvasController",
@@ -654,9 +753,22 @@ canvas = {"name": C, "tag": C, "components": [
      "speedLimitPoliceModal": f"{C}/SpeedPoliceModal",
      "speedLimitPoliceRetryButton": f"{C}/SpeedPoliceModal/Box/RetryButton",
      "timeOverPoliceModal": f"{C}/TimeOverPoliceModal",
-     "timeOverPoliceRetryButton": f"{C}/TimeOverPoliceModal/Box/RetryButton"}],
-    "children": [timer_box, stars_panel, speed_warn, park_btn, pause_btn, camera_btn, first_time,
-                 finish, finish_taxi, start_taxi, police_speed, police_time, pause]}
+     "timeOverPoliceRetryButton": f"{C}/TimeOverPoliceModal/Box/RetryButton",
+     "ecoGauges": [f"{C}/EcoGauges"], "statsGauges": [f"{C}/StatsGauges"], "sportGauges": [f"{C}/SportGauges"]},
+    # A blink of 0.5 s at 1.8 a second closes the view to an alpha of 0.9.
+    {"type": CTL, "gasPedal": f"{C}/Gas", "brakePedal": f"{C}/Brake",
+     "leftArrow": f"{C}/ButtonsLayout/Left", "rightArrow": f"{C}/ButtonsLayout/Right",
+     "nitrousButton": f"{C}/ButtonsLayout/Nos", "nitrousButton2": f"{C}/WheelLayout/Nos",
+     "eyes": f"{C}/Eyes", "eyseSpeed": 1.8,
+     "HideFps": [f"{C}/ZoomButton"],
+     "HideFpsGauges": [f"{C}/EcoGauges", f"{C}/StatsGauges", f"{C}/SportGauges"]},
+    {"type": BTN, "gearUp": f"{C}/ButtonsLayout/GearUp", "gearDown": f"{C}/ButtonsLayout/GearDown",
+     "gearUp2": f"{C}/WheelLayout/GearUp2", "gearDown2": f"{C}/WheelLayout/GearDown2",
+     "automaticGearbox": f"{C}/AutoGearbox", "buttonAcceleration": f"{C}/Gas",
+     "sliderAcceleration": f"{C}/GasSlider", "finishParkButton": f"{C}/FinishParkButton",
+     "MinimapCam": "MinimapCam"}],
+    "children": [timer_box, stars_panel, speed_warn] + driving_controls + [park_btn, pause_btn, camera_btn,
+                 first_time, finish, finish_taxi, start_taxi, police_speed, police_time, pause, eyes]}
 objects.append(canvas)
 
 # ---------------------------------------------------------------- controller, cameras, weather
@@ -667,11 +779,42 @@ objects.append({"name": "LevelController", "tag": "LevelController", "components
 objects.append({"name": "VehicleSceneManager", "components": [
     {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
 objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
-                "components": [{"type": "DrivingCamera", "changeOnKey": True},
+                # The driver's view from the seat, back from the windscreen, so the cluster shows.
+                "components": [{"type": "DrivingCamera", "changeOnKey": False,
+                                "firstPersonOffset": [0, -0.15, -0.75]},
                                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}]})
 objects.append({"name": "MinimapCam", "tag": "MinimapCam", "position": [0, 120, 0], "rotation": [90, 0, 0],
                 "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
-                                "viewportRect": [0.015, 0.03, 0.2, 0.3], "depth": 1, "farClipPlane": 300}]})
+                                "viewportRect": [0.012, 0.5, 0.17, 0.3], "depth": 1, "farClipPlane": 300},
+                               {"type": "SmoothCameraFollower", "speed": 2, "cameraHeight": 120}]})
+# The full-screen nitrous and hyper-speed washes, faded by their weights.
+objects.append({"name": "GraphicController", "tag": "GraphicController",
+                "components": [{"type": "GraphicEffectsController", "NitrousEffect": "GraphicController/Nitrous",
+                                "HyperSpeedEffect": "GraphicController/HyperSpeed"}],
+                "children": [
+                    {"name": "Nitrous", "active": False, "components": [
+                        {"type": "PostEffectVolume", "weight": 0, "tint": [0.2, 0.45, 1, 0.35]}]},
+                    {"name": "HyperSpeed", "active": False, "components": [
+                        {"type": "PostEffectVolume", "weight": 0, "tint": [1, 0.85, 0.4, 0.3], "priority": 1}]}]})
+
+
+# Road zones: speed boosts and force stops across a lane, painted and signed so a player sees
+# them coming; the signs turn to the camera.
+def zone(name, kind, pos, size, color, sign):
+    return {"name": name, "position": r3(pos), "children": [
+        {"name": "Trigger", "tag": "InteractionObj", "layer": TRIGGER_LAYER, "position": [0, 1, 0],
+         "components": [{"type": "BoxCollider", "size": r3((size[0], 2, size[1])), "isTrigger": True},
+                        {"type": "InteractionObjController", "intractionType": kind, "speedBoost": 60}]},
+        flat("Paint", (0, 0.035, 0), (size[0], 0.02, size[1]), color),
+        {"name": "Sign", "position": [0, 3.2, 0], "components": [
+            {"type": "SpriteRenderer", "color": color, "size": [1.6, 1.6], "sprite": sign},
+            {"type": "SpriteFacePlayerController"}]}]}
+
+
+objects.append({"name": "Zones", "children": [
+    zone("BoostNorth", "SpeedBoost", (L, 0, 60), (4, 3), [0.1, 0.85, 1, 1], "boost"),
+    zone("BoostSouth", "SpeedBoost", (-100 + L, 0, -40), (4, 3), [0.1, 0.85, 1, 1], "boost"),
+    zone("StopEast", "ForceStop", (60, 0, 100 - L), (3, 4), [1, 0.2, 0.15, 1], "stop")]})
 objects.append({"name": "Weather",
                 "components": [{"type": "SceneController", "DaySun": "Weather/DaySun",
                                 "Day": {"name": "SkyDay", "colors": {"_SkyTint": [0.45, 0.68, 0.95, 1], "_GroundColor": [0.78, 0.84, 0.9, 1]}, "floats": {"_Exposure": 1.2}},

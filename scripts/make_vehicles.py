@@ -314,8 +314,9 @@ def interior(c):
     wheel_z = dash_z - 0.38
     kids = [
         box("Dashboard", -cw / 2 + 0.02, cw / 2 - 0.02, belt - 0.2, belt + 0.08, dash_z - 0.25, dash_z + 0.2, TRIM),
-        box("Cluster", sx - 0.16, sx + 0.16, belt + 0.08, belt + 0.16, dash_z - 0.2, dash_z - 0.12, BLACK),
-        shape("Gauges", "Cube", [sx, belt + 0.12, dash_z - 0.205], [0.26, 0.05, 0.005],
+        # The cluster stands above the steering wheel's rim, where the driver sees it.
+        box("Cluster", sx - 0.17, sx + 0.17, belt + 0.08, belt + 0.32, dash_z - 0.2, dash_z - 0.12, BLACK),
+        shape("Gauges", "Cube", [sx, belt + 0.23, dash_z - 0.205], [0.3, 0.14, 0.005],
               [0.2, 0.6, 0.9, 1], emission=[0.1, 0.35, 0.6, 1]),
         shape("SteeringColumn", "Cylinder", [sx, belt - 0.02, dash_z - 0.3], [0.05, 0.24, 0.05], BLACK, rot=[-65, 0, 0]),
         shape("SteeringWheel", "Cylinder", [sx, belt + 0.04, wheel_z], [0.38, 0.025, 0.38], BLACK, rot=[-70, 0, 0]),
@@ -326,8 +327,69 @@ def interior(c):
         box("SeatR", 0.13, 0.61, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
         box("SeatBackR", 0.13, 0.61, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
         box("MirrorInside", -0.12, 0.12, c["roof"] - 0.16, c["roof"] - 0.1, cab_front - 0.02, cab_front + 0.01, BLACK),
-    ]
+    ] + cluster_needles(c, sx, dash_z) + [cabin_pointer(c, dash_z)]
     return group("Interior", kids, active=False)
+
+
+# The driving screen's parts of a vehicle: the cluster's needles (CarUIController), the exhaust
+# flames (ExhaustController), the road zones (CarInteractionController) and the pointers.
+NEEDLE = [1, 0.35, 0.1, 1]
+
+
+def needle(name, x, y, z, length):
+    # A pivot at the dial's centre; the needle hangs upward from it so a turn about z sweeps it.
+    return group(name, [shape("Hand", "Cube", [0, length / 2, 0], [0.01, length, 0.004], NEEDLE,
+                              emission=NEEDLE)], pos=(x, y, z))
+
+
+def cluster_needles(c, sx, dash_z):
+    y, z = c["belt"] + 0.23, dash_z - 0.21
+    return [group("Needles", [
+        needle("Rpm", sx - 0.075, y, z, 0.05),
+        needle("Kmh", sx + 0.075, y, z, 0.05),
+        needle("Turbo", sx, y + 0.03, z, 0.025),
+        needle("Fuel", sx - 0.13, y - 0.04, z, 0.02),
+        needle("Water", sx + 0.13, y - 0.04, z, 0.02)])]
+
+
+def arrow(name, pos, scale, color, active=False):
+    # Points along its own forward axis: a shaft and a wider head.
+    return group(name, [
+        shape("Shaft", "Cube", [0, 0, 0], [0.25 * scale, 0.08 * scale, 1.0 * scale], color, emission=color),
+        shape("Head", "Cube", [0, 0, 0.6 * scale], [0.6 * scale, 0.08 * scale, 0.3 * scale], color, emission=color),
+    ], pos=pos, active=active)
+
+
+def cabin_pointer(c, dash_z):
+    return arrow("Pointer", (0, c["belt"] + 0.25, dash_z - 0.3), 0.12, [0.1, 0.9, 0.3, 1])
+
+
+def exhaust(c):
+    z = -c["L"] / 2 - 0.05
+    y = c["clearance"] + 0.12
+    xs = [-0.35, 0.35] if c["style"] in ("coupe", "rally") else [-0.4]
+    kids = []
+    for i, x in enumerate(xs):
+        kids.append({"name": f"Flame{i}", "position": r3([x, y, z - 0.25]),
+                     "components": [{"type": "VisualEffect", "color": [0.35, 0.55, 1, 0.85],
+                                     "floats": {"Nos Length": 0}}]})
+        kids.append({"name": f"FlameLight{i}", "position": r3([x, y, z - 0.5]),
+                     "components": [{"type": "Light", "color": [0.45, 0.6, 1, 1], "range": 0,
+                                     "intensity": 2.5}]})
+    return group("Exhaust", kids), {
+        "type": "ExhaustController",
+        "vfx_exhaustFlames": [f"./Exhaust/Flame{i}" for i in range(len(xs))],
+        "vfx_exhaustFlamesLight": [f"./Exhaust/FlameLight{i}" for i in range(len(xs))],
+        "exhaustFlameLightningSpeed": 40, "exhaustFlameLightningRange": 4,
+        "endBoostFlameTiming": 0.3, "flameMaxLength": -3, "flameMaxLengthAtSpeed": 160}
+
+
+def cluster(c):
+    n = "./Interior/Needles/"
+    return {"type": "CarUIController", "RPMNeedle": n + "Rpm", "KMHNeedle": n + "Kmh",
+            "fuelNeedle": n + "Fuel", "waterNeedle": n + "Water",
+            "TurboNeedle": n + "Turbo" if c["turbo"] else None,
+            "speedIndexMultiplication": 1.2, "rpmIndexMultiplication": 0.6}
 
 
 def driver(c):
@@ -437,6 +499,11 @@ def vehicle(c):
         {"type": "ParticleEmitter", "emissionRate": 0, "startSize": 0.05, "startLifetime": 2,
          "startSpeed": 0.2, "startColor": [0.75, 0.75, 0.78, 0.35], "coneAngle": 12, "gravity": -0.3,
          "maxParticles": 200}]})
+    exhaust_group, exhaust_ctl = exhaust(c)
+    children += [exhaust_group, arrow("Pointer", (0, c["roof"] + 1.2, 0), 1.6, [0.1, 0.9, 0.3, 1])]
+    ui = cluster(c)
+    if ui["TurboNeedle"] is None:
+        del ui["TurboNeedle"]
 
     low, high = ["./LowBeamL", "./LowBeamR"], ["./HighBeamL", "./HighBeamR"]
     turbo = c["turbo"]
@@ -482,7 +549,10 @@ def vehicle(c):
             # One hull from the sills to the roof: each trigger hears a vehicle once.
             {"type": "BoxCollider", "size": r3([W, c["roof"] - cl, L]),
              "center": r3([0, (c["roof"] + cl) / 2, 0])},
-            controller, record,
+            controller, record, ui, exhaust_ctl, {"type": "Animator"},
+            {"type": "CarInteractionController"},
+            {"type": "CarAttachmentsController", "directionPointer": "./Pointer",
+             "inCarDirectionPointer": "./Interior/Pointer"},
             # The fitted tuning parts; the garage fills the list.
             {"type": "TuningOptionCarManagerController"},
             # The exhaust smoke follows the engine and the record's (tunable) smoke settings.

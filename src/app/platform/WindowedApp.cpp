@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "app/platform/AudioOutput.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
+#include "vehiclekit/control/VehicleInput.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -128,7 +131,16 @@ struct WindowedApp::Impl {
     int screenshotsTaken = 0;
     engine::Ref<engine::Button> pressedButton;
     engine::Ref<engine::Slider> draggedSlider;
+    // Each finger on the screen holds its own button or slider: the accelerator stays held
+    // while another finger steers.
+    struct Touch {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Slider> slider;
+    };
+    std::map<SDL_FingerID, Touch> touches;
+    std::vector<SDL_GameController*> pads;
     bool sdlInited = false;
+    bool padsInited = false;
 
     engine::Vec2 Screen() const {
         int w = 0, h = 0;
@@ -145,14 +157,136 @@ struct WindowedApp::Impl {
                 static_cast<float>(y) * s.y / static_cast<float>(std::max(wh, 1))};
     }
 
-    void DragTo(engine::Vec2 p) {
-        engine::Slider* s = draggedSlider.Get();
+    void DragTo(engine::Vec2 p) { Drag(draggedSlider.Get(), p); }
+
+    void Drag(engine::Slider* s, engine::Vec2 p) {
         if (!s || !s->CanDrag()) return;
         engine::ScreenRect r = engine::ScreenRectOf(s->Object(), Screen());
         if (r.width > 0) s->SetNormalizedValue((p.x - r.x) / r.width);
     }
 
+    // Whether anything but finger `id` (another finger, the mouse) holds `b` down.
+    bool HeldByOther(const engine::Button* b, SDL_FingerID id) const {
+        if (pressedButton.Get() == b) return true;
+        for (const auto& [other, t] : touches)
+            if (other != id && t.button.Get() == b) return true;
+        return false;
+    }
+
+    void Finger(const SDL_Event& e) {
+        engine::World& w = *world;
+        engine::Vec2 screen = Screen();
+        // Finger positions come as shares of the window.
+        engine::Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
+        SDL_FingerID id = e.tfinger.fingerId;
+        if (e.type == SDL_FINGERDOWN) {
+            Touch t;
+            engine::UiHit hit = engine::HitTest(w, p, screen);
+            if (hit.button) {
+                t.button = hit.button;
+                hit.button->SetPressed(true);
+            } else if (hit.slider) {
+                t.slider = hit.slider;
+                Drag(hit.slider, p);
+            }
+            touches[id] = t;
+            return;
+        }
+        auto it = touches.find(id);
+        if (it == touches.end()) return;
+        engine::Button* b = it->second.button.Get();
+        if (e.type == SDL_FINGERMOTION) {
+            Drag(it->second.slider.Get(), p);
+            if (b) b->SetPressed(engine::HitTestButton(w, p, screen) == b || HeldByOther(b, id));
+        } else if (e.type == SDL_FINGERUP) {
+            bool onIt = b && engine::HitTestButton(w, p, screen) == b;
+            if (b && !HeldByOther(b, id)) b->SetPressed(false);
+            touches.erase(it);
+            if (onIt) b->Click();
+        }
+    }
+
+    static bool PadAction(Uint8 button, engine::InputAction& action) {
+        using engine::InputAction;
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                action = InputAction::Nitrous;
+                return true;
+            case SDL_CONTROLLER_BUTTON_B:
+                action = InputAction::Handbrake;
+                return true;
+            case SDL_CONTROLLER_BUTTON_Y:
+                action = InputAction::CameraChange;
+                return true;
+            case SDL_CONTROLLER_BUTTON_X:
+                action = InputAction::Lights;
+                return true;
+            case SDL_CONTROLLER_BUTTON_START:
+                action = InputAction::Pause;
+                return true;
+            case SDL_CONTROLLER_BUTTON_BACK:
+                action = InputAction::Hazards;
+                return true;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                action = InputAction::IndicatorLeft;
+                return true;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                action = InputAction::IndicatorRight;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // SDL's game-controller mapping: triggers for throttle and brake, the left stick steers,
+    // buttons act like their keys.
+    void Pad(const SDL_Event& e) {
+        auto& pad = vehiclekit::VehicleInput::Of(*world).keyboard;
+        switch (e.type) {
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_IsGameController(e.cdevice.which))
+                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                        pads.push_back(c);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (auto it = pads.begin(); it != pads.end(); ++it) {
+                    SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
+                    if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        pads.erase(it);
+                        break;
+                    }
+                }
+                // A pulled controller lets go of everything it held.
+                pad.throttle = pad.brake = pad.steer = 0;
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    pad.throttle = std::max(v, 0.0f);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.brake = std::max(v, 0.0f);
+                // A resting stick is never quite centred.
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    pad.steer = std::abs(v) < 0.1f ? 0 : v;
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                engine::InputAction action;
+                if (PadAction(e.cbutton.button, action))
+                    world->Service<engine::Input>().SetHeld(action,
+                                                            e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
     void Pointer(const SDL_Event& e) {
+        // Touches come as finger events; SDL's mouse copies of them would press twice.
+        if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID)
+            return;
         engine::World& w = *world;
         auto& input = w.Service<engine::Input>();
         engine::Vec2 screen = Screen();
@@ -225,6 +359,18 @@ struct WindowedApp::Impl {
                 case SDL_MOUSEMOTION:
                     Pointer(e);
                     break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    Finger(e);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                case SDL_CONTROLLERAXISMOTION:
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    Pad(e);
+                    break;
                 default:
                     break;
             }
@@ -273,6 +419,8 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         return false;
     }
     d.sdlInited = true;
+    // Without a controller subsystem the keyboard, mouse and touch still drive.
+    d.padsInited = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // SDL falls back to drawing off screen when there is no display; nobody would see that
     // window, so it counts as no display unless asked for by name.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -365,6 +513,11 @@ void WindowedApp::Close() {
     }
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
+    for (SDL_GameController* c : d.pads) SDL_GameControllerClose(c);
+    d.pads.clear();
+    d.touches.clear();
+    if (d.padsInited) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    d.padsInited = false;
     if (d.sdlInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     d.sdlInited = false;
 }

@@ -282,6 +282,34 @@ void CasyCanvasController::BackToMenu() {
     gm.LoadScene(0);
 }
 
+void CasyCanvasController::SwitchGauges(bool increment) {
+    if (increment) ++currentGauge;
+    if (currentGauge == 4) currentGauge = 1;
+    auto all = [](const std::vector<Object>& list, bool on) {
+        for (auto& o : list) SetActive(o, on);
+    };
+    // The sets going out first, then the one coming in, so shared objects stay shown.
+    switch (currentGauge) {
+        case 1:
+            all(sportGauges, false);
+            all(statsGauges, false);
+            all(ecoGauges, true);
+            break;
+        case 2:
+            all(ecoGauges, false);
+            all(sportGauges, false);
+            all(statsGauges, true);
+            break;
+        case 3:
+            all(statsGauges, false);
+            all(ecoGauges, false);
+            all(sportGauges, true);
+            break;
+        default:
+            break;
+    }
+}
+
 void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d) {
     using T = CasyCanvasController;
     d.Field("levelController", &T::levelController)
@@ -325,6 +353,11 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("speedLimitPoliceRetryButton", &T::speedLimitPoliceRetryButton)
         .Field("timeOverPoliceModal", &T::timeOverPoliceModal)
         .Field("timeOverPoliceRetryButton", &T::timeOverPoliceRetryButton)
+        .Field("currentGauge", &T::currentGauge)
+        .Field("ecoGauges", &T::ecoGauges)
+        .Field("statsGauges", &T::statsGauges)
+        .Field("sportGauges", &T::sportGauges)
+        .Operation("SwitchGauges", &T::SwitchGauges)
         .Operation("FinishTask", &T::FinishTask)
         .Operation("HideFinishLevelModal", &T::HideFinishLevelModal)
         .Operation("CloseFirstTimeModal", &T::CloseFirstTimeModal)

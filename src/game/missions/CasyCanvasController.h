@@ -60,6 +60,12 @@ public:
     Object speedLimitPoliceModal, speedLimitPoliceRetryButton;
     Object timeOverPoliceModal, timeOverPoliceRetryButton;
 
+    // ---- Gauge sets: 1 eco, 2 stats, 3 sport
+    int currentGauge = 1;
+    std::vector<Object> ecoGauges, statsGauges, sportGauges;
+    // The next set (a control), or the current one again (after a camera change).
+    void SwitchGauges(bool increment);
+
     static constexpr engine::Color kUnlitStar{1, 0, 0, 1};
     static constexpr engine::Color kLitStar{1, 217.0f / 255, 0, 1};
 

@@ -9,6 +9,7 @@
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/vehicle/CarDetailController.h"
+#include "game/vehicle/SmoothCameraFollower.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
 
 namespace game {
@@ -74,8 +75,8 @@ void LevelController::StartGame(bool isRespawn) {
     VehicleController& car =
         VehicleSceneManager::Of(GetWorld()).SpawnPlayerVehicle(*v, position, rotation);
 
-    // The minimap's follower is added with the driving screen; the camera itself must be there.
-    (void)minimap;
+    if (auto* follower = minimap.GetComponent<SmoothCameraFollower>())
+        follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
 }
 
