@@ -20,6 +20,8 @@ int FuzzSceneLoader(const uint8_t* data, size_t size) {
     world.CreateObject("Existing");
     engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
     loader.SetDataFolder(gameData);
+    // The fuzzer runs under a 128 MB limit with the sanitizers: keep scenes small.
+    loader.SetMaxObjects(10000);
     std::string text(reinterpret_cast<const char*>(data), size);
     engine::SceneBuild build = loader.LoadAdditiveText(text, "fuzz.json");
     if (build.Ok()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/JsonLimits.h"
 #include "engine/scene/World.h"
@@ -107,6 +108,7 @@ public:
 
     void ResolveLater(std::string path, const TypeInfo* componentType,
                       std::function<void(Living*)> set) override {
+        if (field_) pendingByField_[field_].push_back(pending_.size());
         pending_.push_back(
             Pending{std::move(path), componentType, std::move(set), base_, where_, field_});
     }
@@ -362,8 +364,10 @@ private:
         void* slot = f->at(c);
         // An override replaces a value read before: that value's references must not land in
         // storage the new one has freed (a list's elements).
-        for (Pending& p : pending_)
-            if (p.field == slot) p.set = [](Living*) {};
+        if (auto it = pendingByField_.find(slot); it != pendingByField_.end())
+            for (size_t i : it->second)
+                if (i < pending_.size() && pending_[i].field == slot)
+                    pending_[i].set = [](Living*) {};
         where_ = path + ": " + type + "." + key;
         field_ = slot;
         auto err = f->type->FromJson(slot, v, *this);
@@ -421,9 +425,8 @@ private:
 
     void Made(size_t count, const std::string& at) {
         made_ += count;
-        if (made_ > SceneLoader::kMaxObjects)
-            Fail(at,
-                 "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one scene");
+        if (made_ > loader_.MaxObjects())
+            Fail(at, "more than " + std::to_string(loader_.MaxObjects()) + " objects in one scene");
     }
 
     SceneObject* FindTemplate(const std::string& name) const {
@@ -483,12 +486,16 @@ private:
             p.set(match);
         }
         pending_.resize(from);
+        if (from == 0) pendingByField_.clear();
     }
 
     World& world_;
     const SceneLoader& loader_;
     std::string label_;
     std::vector<Pending> pending_;
+    // Which pending references each field's reading asked for, so an override finds them at
+    // once; an index may be stale after a template's references resolve, so each is checked.
+    std::unordered_map<const void*, std::vector<size_t>> pendingByField_;
     SceneObject* base_ = nullptr;
     SceneObject* holder_ = nullptr;
     std::string where_;

@@ -44,7 +44,11 @@ public:
     // data folder; each joins a load at most once.
     static constexpr size_t kMaxFileBytes = size_t{4} << 20;   // one scene file
     static constexpr size_t kMaxLoadBytes = size_t{16} << 20;  // a scene and its parts
-    static constexpr size_t kMaxObjects = 10000;               // objects one load makes
+    // Objects one load makes: the level holds about 9,000, so the default leaves it room to
+    // grow; a tool that loads strangers' files under a tight memory limit may lower it.
+    static constexpr size_t kDefaultMaxObjects = 50000;
+    void SetMaxObjects(size_t count) { maxObjects_ = count; }
+    size_t MaxObjects() const { return maxObjects_; }
 
     // Loads a scene file and activates it beside what is there. On error nothing is left.
     SceneBuild LoadAdditive(const std::filesystem::path& file);
@@ -71,6 +75,7 @@ public:
 private:
     World& world_;
     std::filesystem::path dataFolder_;
+    size_t maxObjects_ = kDefaultMaxObjects;
 };
 
 }  // namespace engine

@@ -182,6 +182,8 @@ TEST_F(SceneLimitsTest, EachPartJoinsALoadOnceAndPartsCannotLoop) {
 }
 
 TEST_F(SceneLimitsTest, ScenesThatMultiplyTheirObjectsStopAtTheLimits) {
+    // A smaller limit than the default keeps this quick.
+    world.Service<SceneManager>().Loader().SetMaxObjects(10000);
     // Each template holds two of the one before: 2^17 objects from a few hundred bytes.
     std::string doubling = R"({"templates": [ {"name": "T0"})";
     for (int i = 1; i <= 17; ++i)
@@ -196,8 +198,7 @@ TEST_F(SceneLimitsTest, ScenesThatMultiplyTheirObjectsStopAtTheLimits) {
                  std::to_string(i - 1) + "\"}]}";
     chain += R"(], "objects": [ {"template": "C100"} ]})";
     std::string many = R"({"objects": [)";
-    for (size_t i = 0; i <= SceneLoader::kMaxObjects; ++i)
-        many += (i ? "," : "") + std::string("{\"name\":\"n\"}");
+    for (size_t i = 0; i <= 10000; ++i) many += (i ? "," : "") + std::string("{\"name\":\"n\"}");
     many += "]}";
     struct Case {
         const char* what;
