@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
@@ -19,8 +20,19 @@ using namespace vehiclekit;
 
 namespace {
 
-// Vehicles on a grid 12 m apart, all driving at part throttle, some turning.
-std::unique_ptr<World> DrivingWorld(int vehicles) {
+// Drops every component but the vehicle package's physics from a vehicle's tree, so the step's
+// cost compares with vehicles that carry none of the game's equipment.
+void KeepPhysicsOnly(World& world, SceneObject& o) {
+    static const std::set<std::string> keep = {"RigidBody", "BoxCollider", "VehicleController",
+                                               "WheelCollider", "VehicleWheel"};
+    for (auto& c : o.Components())
+        if (c->IsAlive() && !keep.count(c->Type().name)) world.Destroy(*c);
+    for (SceneObject* child : o.Children()) KeepPhysicsOnly(world, *child);
+}
+
+// Vehicles on a grid 12 m apart, all driving at part throttle, some turning; `bare`: with the
+// physics parts alone.
+std::unique_ptr<World> DrivingWorld(int vehicles, bool bare = false) {
     auto world = std::make_unique<World>();
     PhysicsWorld::Of(*world);
     SceneObject& ground = world->CreateObject("Ground");
@@ -35,6 +47,7 @@ std::unique_ptr<World> DrivingWorld(int vehicles) {
     for (int i = 0; i < vehicles; ++i) {
         Vec3 at{float(i % side) * 12.0f, 0, float(i / side) * 12.0f};
         SceneObject& copy = world->Copy(sedan, at, Quat(1, 0, 0, 0));
+        if (bare) KeepPhysicsOnly(*world, copy);
         copy.SetActive(true);
         VehicleController& v = *copy.GetComponent<VehicleController>();
         DriverInput in;
@@ -53,6 +66,14 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.SetLabel("frame of one 0.02 s physics step");
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same with the vehicles' physics alone: the engine's and the package's own cost.
+void BM_PhysicsStepBare(benchmark::State& state) {
+    auto world = DrivingWorld(int(state.range(0)), true);
+    for (auto _ : state) world->Frame(0.02);
+    state.counters["vehicles"] = double(state.range(0));
+}
+BENCHMARK(BM_PhysicsStepBare)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast1000(benchmark::State& state) {
     auto world = DrivingWorld(int(state.range(0)));
