@@ -1,15 +1,13 @@
 #include "ads/AdSettings.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonLimits.h"
+#include "engine/platform/ReadFile.h"
 
 namespace ads {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = engine::Json;
 
 struct Bad {
     std::string what;
@@ -52,11 +50,12 @@ const UnitSettings* AdSettings::FindUnit(const std::string& id) const {
 
 AdSettingsResult ParseAdSettings(const std::string& text) {
     AdSettingsResult r;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        r.error = "malformed JSON";
+    engine::JsonParse parsed = engine::ParseJson(text);
+    if (!parsed.Ok()) {
+        r.error = parsed.error;
         return r;
     }
+    const Json& j = parsed.value;
     try {
         if (!j.is_object()) throw Bad{"expected an object"};
         AdSettings s;
@@ -124,11 +123,10 @@ AdSettingsResult ParseAdSettings(const std::string& text) {
 }
 
 AdSettingsResult LoadAdSettings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, file.string() + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    AdSettingsResult r = ParseAdSettings(text.str());
+    // A settings file is small; anything that is not a regular file is refused, not waited on.
+    engine::FileRead read = engine::ReadRegularFile(file, size_t{1} << 20);
+    if (!read.bytes) return {std::nullopt, file.string() + ": cannot be read: " + read.error};
+    AdSettingsResult r = ParseAdSettings(*read.bytes);
     if (!r.settings) r.error = file.string() + ": " + r.error;
     return r;
 }
