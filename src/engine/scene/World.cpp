@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace engine {
 
@@ -49,10 +50,8 @@ SceneObject& World::CreateInactiveObject(std::string name, SceneObject* parent) 
 
 void World::Register(Component& c) {
     c.creationIndex_ = nextCreation_++;
-    int order = c.type_->order;
-    perFrame_[order].push_back(&c);
-    late_[order].push_back(&c);
-    physicsStep_[order].push_back(&c);
+    // A component joins the hook lists when it starts (JoinHookLists): one that never becomes
+    // active, a template's among them, costs the frame nothing.
     if (suspended_ > 0) {
         if (c.object_->activeInHierarchy_) suspendedComponents_.push_back(&c);
         return;
@@ -385,7 +384,7 @@ void World::RunFirstFrames() {
     if (pendingFirstFrame_.empty()) return;
     std::vector<Component*> pending = std::move(pendingFirstFrame_);
     pendingFirstFrame_.clear();
-    std::vector<Component*> ready;
+    std::vector<Component*> ready, started;
     for (Component* c : pending) {
         if (!c->IsAlive() || c->started_) continue;
         if (c->IsActiveAndEnabled())
@@ -405,6 +404,32 @@ void World::RunFirstFrames() {
         }
         c->started_ = true;
         Guard(*c, "FirstFrame", &Component::FirstFrame);
+        started.push_back(c);
+    }
+    JoinHookLists(started);
+}
+
+void World::JoinHookLists(const std::vector<Component*>& started) {
+    if (started.empty()) return;
+    // Each list stays in creation order within an execution order: the newcomers, in creation
+    // order, are merged into the live entries.
+    std::map<int, std::vector<Component*>> byOrder;
+    for (Component* c : started)
+        if (c->IsAlive()) byOrder[c->type_->order].push_back(c);
+    auto earlier = [](const Component* a, const Component* b) {
+        return a->creationIndex_ < b->creationIndex_;
+    };
+    for (auto& [order, joining] : byOrder) {
+        std::sort(joining.begin(), joining.end(), earlier);
+        for (HookList* list : {&perFrame_, &late_, &physicsStep_}) {
+            std::vector<Component*>& entries = (*list)[order];
+            std::erase_if(entries, [](Component* c) { return c == nullptr || !c->IsAlive(); });
+            std::vector<Component*> merged;
+            merged.reserve(entries.size() + joining.size());
+            std::merge(entries.begin(), entries.end(), joining.begin(), joining.end(),
+                       std::back_inserter(merged), earlier);
+            entries = std::move(merged);
+        }
     }
 }
 

@@ -185,6 +185,7 @@ private:
     void MarkDead(SceneObject& o);
     void RunHookList(HookList& list, uint8_t hookBit, void (Component::*fn)(), const char* name);
     void RunFirstFrames();
+    void JoinHookLists(const std::vector<Component*>& started);
     void RunRoutines();
     void Release();
     bool RoutineLive(const Routine& r) const;
