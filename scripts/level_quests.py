@@ -117,14 +117,22 @@ def add(g):
         (900, 560))
     g["templates"] += [quest_modal, finish_modal]
 
+    # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
+    # box with a smaller font keeps it inside, the box's left edge where it was.
+    timer_box = next(o for o in g["canvas"]["children"] if o["name"] == "TimerBox")
+    timer_box["components"][0].update(anchoredPosition=[220, -70], sizeDelta=[380, 100])
+    timer = next(o for o in timer_box["children"] if o["name"] == "Timer")
+    timer["components"][0]["sizeDelta"] = [360, 60]
+    timer["components"][1].update(fontSize=42, wrap=False)
+
     # The dashboard's taxi trip: the fare of a taxi on screen, below the timer; it switches
     # itself off for any other vehicle.
     g["canvas"]["children"].append(
         {"name": "TaxiTrip", "components": [{"type": "TaxiTripDisplay", "taxiTrip": "CasyCanvas/TaxiTrip",
                                              "tripPrice": "CasyCanvas/TaxiTrip/Price"}],
-         "children": [panel("Trip", (0, 1), (150, -190), (240, 100), [
+         "children": [panel("Trip", (0, 1), (220, -190), (380, 100), [
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
-             label("Price", (0, 1), (150, -202), (220, 60), "0.00$", 44, AMBER, True)]})
+             label("Price", (0, 1), (220, -202), (360, 60), "0.00$", 44, AMBER, True)]})
 
     # The finish-parking button, over the park button's place, shown on arrival at the bay.
     g["canvas"]["children"].append(
