@@ -1,6 +1,6 @@
 // The free city's parking quests through the drivingschool program: a quest proposed at its
 // point, driven to its bay by the autopilot, judged and paid into the profile; and a quest left
-// to run out on the panel's timer.
+// to run out on the panel's timer; and a taxi fare driven in the taxi, with its meter shown.
 #include <gtest/gtest.h>
 
 #include "e2e/ProgramRun.h"
@@ -41,6 +41,14 @@ Result PlayFreeCity(const fs::path& dir, const std::string& script) {
                       SourcePath("tests/e2e/fixtures/" + script));
 }
 
+Result PlayTaxiFare(const fs::path& dir) {
+    std::string scene = Read(SourcePath("tests/e2e/fixtures/level_taxi_car.json"));
+    scene = Replaced(Replaced(scene, "@KIND@", "Taxi"), "@ID@", "1");
+    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
+                      Write(dir / "level.json", scene).string() + " --script " +
+                      SourcePath("tests/e2e/fixtures/taxi_fare_meter.txt"));
+}
+
 std::string Profile(const fs::path& dir) {
     Result shown = RunProgram("profile show " + (dir / "profile" / "RT4418pd.txt").string());
     EXPECT_EQ(shown.code, 0) << shown.output;
@@ -65,4 +73,14 @@ TEST(FreeCityQuests, AQuestLeftToRunOutEndsOnItsBudgetAndPaysWhatIsCovered) {
     ASSERT_EQ(r.code, 0) << r.output;
     const std::string p = Profile(dir);
     EXPECT_NE(p.find("\"cash\": 0,"), std::string::npos) << p;
+}
+
+TEST(TaxiFares, AFareInTheTaxiShowsItsMeterOnScreenAndPaysTheTrackReward) {
+    fs::path dir = Scratch();
+    Result r = PlayTaxiFare(dir);
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The track's 120 credited twice over; the meter's fare is never paid.
+    const std::string p = Profile(dir);
+    EXPECT_NE(p.find("\"cash\": 240,"), std::string::npos) << p;
+    EXPECT_NE(p.find("\"races\": 1,"), std::string::npos) << p;
 }
