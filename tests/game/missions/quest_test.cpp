@@ -261,4 +261,13 @@ TEST(Quests, LeavingTheFreeCityEndsARunningQuest) {
     EXPECT_EQ(QuestManagaer::instance.Get(), c.quests);  // kept across the load
     EXPECT_FALSE(c.quests->playerIsInQuest);
     EXPECT_FALSE(c.quests->Counting());
+
+    // Back in the free city the kept manager proposes quests again; the level's own copy went.
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(1), "");
+    c.g.Frames(2);
+    EXPECT_EQ(QuestManagaer::instance.Get(), c.quests);
+    EXPECT_EQ(c.g.world.FindAll("Quests").size(), 1u);
+    c.Put({0, 0, 20});
+    ASSERT_NE(c.quests->QuestModalInstance(), nullptr);
+    EXPECT_EQ(c.Under(c.quests->QuestModalInstance(), "Nr"), "Parking Quest nr.3");
 }
