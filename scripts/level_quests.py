@@ -134,6 +134,30 @@ def add(g):
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
              label("Price", (0, 1), (220, -202), (360, 60), "0.00$", 44, AMBER, True)]})
 
+    # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
+    # rides in the taxi), another stands at the drop-off once the fare ends.
+    def part(name, shape, pos, size, color):
+        return {"name": name, "position": r3(pos), "scale": r3(size),
+                "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
+
+    def figure(name, pos, active=True):
+        o = {"name": name, "position": r3(pos),
+             "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
+             "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
+                          part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
+        if not active:
+            o["active"] = False
+        return o
+
+    tracks = next(o for o in g["objects"] if o["name"] == "Tracks")
+    for t in tracks["children"]:
+        if not t["name"].startswith("Taxi"):
+            continue
+        kids = {c["name"]: c for c in t["children"]}
+        kids["PickUp"]["children"].append(figure("Client", (2.6, 0, 0)))
+        dx, _, dz = kids["DropOff"]["position"]
+        t["children"].append(figure("Arrived", (dx + 2.6, 0, dz), active=False))
+
     # The finish-parking button, over the park button's place, shown on arrival at the bay.
     g["canvas"]["children"].append(
         button("FinishParkButton", (1, 0), (-200, 320), (300, 120), "FINISH",

@@ -312,7 +312,7 @@ def taxi_cabin(c):
     belt, sx = c["belt"], 0.37
     dash_z = c["cabin"][1] + c["rake"] * 0.35
     seat_z = dash_z - 0.38 - 0.7
-    return [
+    cabin = [
         {"name": "TaxiMeter", "position": r3([0.28, belt + 0.12, dash_z - 0.12]), "rotation": [-15, 0, 0],
          "components": [{"type": "TextLabel", "text": "0.00$", "fontSize": 10, "bold": True,
                          "color": [1, 0.62, 0.1, 1]}]},
@@ -322,6 +322,9 @@ def taxi_cabin(c):
             shape("Head", "Sphere", [0, belt + 0.3, 0.02], [0.2, 0.23, 0.21], SKIN),
         ], pos=(sx, 0, seat_z), active=False),
     ]
+    cabin[-1]["components"] = [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}]
+    return cabin
+
 
 
 def interior(c):
