@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_traffic as mt  # noqa: E402
+import level_quests  # noqa: E402
 
 rnd = random.Random(7)
 ROADS = [-100, 0, 100]
@@ -860,6 +861,7 @@ slots = {"name": "Slots", "active": False,
                       {"name": "Cars", "children": slot_cars}]}
 world["children"] += [traffic, slots]
 templates += mt.traffic_templates()
+level_quests.add(globals())
 
 print(json.dumps({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects},
                  separators=(",", ":")))

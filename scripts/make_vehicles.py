@@ -306,6 +306,27 @@ def taxi_sign(c):
     ], pos=(0, roof, zb))
 
 
+def taxi_cabin(c):
+    # The fare meter on the dashboard's passenger side, the passenger's seat behind it and the
+    # passenger, who rides only during a fare.
+    belt, sx = c["belt"], 0.37
+    dash_z = c["cabin"][1] + c["rake"] * 0.35
+    seat_z = dash_z - 0.38 - 0.7
+    cabin = [
+        {"name": "TaxiMeter", "position": r3([0.28, belt + 0.12, dash_z - 0.12]), "rotation": [-15, 0, 0],
+         "components": [{"type": "TextLabel", "text": "0.00$", "fontSize": 10, "bold": True,
+                         "color": [1, 0.62, 0.1, 1]}]},
+        {"name": "PassengerSeat", "position": r3([sx, 0, seat_z])},
+        group("Passenger", [
+            shape("Torso", "Capsule", [0, belt - 0.05, 0], [0.38, 0.32, 0.28], [0.6, 0.25, 0.2, 1]),
+            shape("Head", "Sphere", [0, belt + 0.3, 0.02], [0.2, 0.23, 0.21], SKIN),
+        ], pos=(sx, 0, seat_z), active=False),
+    ]
+    cabin[-1]["components"] = [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}]
+    return cabin
+
+
+
 def interior(c):
     """What the driver sees from the seat: dashboard, instruments, steering wheel, seats."""
     belt, cab_front, cw = c["belt"], c["cabin"][1], c["W"] - 0.16
@@ -493,6 +514,7 @@ def vehicle(c):
     ] + lamps(c) + plates(c) + [driver(c), interior(c)] + show_objects(c)
     if c.get("taxi"):
         children.append(taxi_sign(c))
+        children += taxi_cabin(c)
     # The tailpipe, left of centre under the rear bumper, blowing backwards and a little up.
     children.append({"name": "ExhaustSmoke", "position": r3([-W * 0.28, cl + 0.12, -L / 2 - 0.06]),
                      "rotation": [-10, 180, 0], "components": [
@@ -540,6 +562,9 @@ def vehicle(c):
     if c.get("taxi"):
         record["taxiFree"] = ["./TaxiSign/Free"]
         record["taxiTaken"] = ["./TaxiSign/Taken"]
+        record["incomeCeasTaxi"] = "./TaxiMeter"
+        record["pozitieClientTaxi"] = "./PassengerSeat"
+        record["clientTaxi"] = "./Passenger"
     return {
         # The hull is on the traffic layer, so traffic brakes for the player's vehicle.
         "name": c["name"], "tag": "Player", "layer": TRAFFIC_LAYER,

@@ -8,6 +8,7 @@
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
+#include "game/missions/TaxiPassenger.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/SmoothCameraFollower.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -87,10 +88,12 @@ void LevelController::FinishTask() {
 }
 
 void LevelController::StartTaxiMission() {
+    BoardTaxiPassenger(GetWorld(), activeTrak ? &activeTrak->Object() : nullptr, true);
     casyCanvas->StartTaxiMission(activeTrak.Get());
 }
 
 void LevelController::FinishTaxiMission() {
+    BoardTaxiPassenger(GetWorld(), activeTrak ? &activeTrak->Object() : nullptr, false);
     casyCanvas->ShowFinishLevelModal(activeTrak.Get());
 }
 

@@ -1,11 +1,13 @@
 #include "game/vehicle/CarDetailController.h"
 
+#include "engine/core/Text.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/TextLabel.h"
+#include "game/core/GameManager.h"
 
 namespace game {
 
@@ -39,16 +41,44 @@ void CarDetailController::FirstFrame() {
     if (!renderer)
         GetWorld().GetLog().Write("CarDetailController on " + Object().Path() +
                                   ": carGo carries no renderer, so the lights stay as they are");
+    if (incomeCeasTaxi) incomeCeasTaxi->SetText(FareText());
 }
 
 void CarDetailController::PerFrame() {
-    auto* car = Object().GetComponent<vehiclekit::VehicleController>();
-    if (!car) return;
-    if (renderer) {
-        UpdateBrakeLights(*car);
-        UpdateBeams(*car);
+    if (auto* car = Object().GetComponent<vehiclekit::VehicleController>()) {
+        if (renderer) {
+            UpdateBrakeLights(*car);
+            UpdateBeams(*car);
+        }
+        UpdateIndicators(*car);
     }
-    UpdateIndicators(*car);
+    if (isCursaTaxiStarted) RunFareMeter();
+}
+
+void CarDetailController::RunFareMeter() {
+    // Tested before adding, so the fare can end one increment above the cap.
+    if (cursaIncome < 1180)
+        cursaIncome += GetWorld().GetRandom().Range(0.275f, 0.485f) * TaxiBoosterIncome;
+    if (isWaitingIncome || !GameManager::instance) return;
+    isWaitingIncome = true;
+    engine::Ref<CarDetailController> self = this;
+    GameManager::instance->WaitFunc(5.0f, [self] {
+        if (!self) return;  // the vehicle went with its level
+        if (self->incomeCeasTaxi) self->incomeCeasTaxi->SetText(self->FareText());
+        self->isWaitingIncome = false;
+    });
+}
+
+std::string CarDetailController::FareText() const {
+    return engine::text::Fixed2(cursaIncome) + "$";
+}
+
+void CarDetailController::SetStartBtn(bool value) {
+    SetAllActive(StartTaxiObjs, value);
+}
+
+void CarDetailController::SetFinishBtn(bool value) {
+    SetAllActive(FinishTaxiObjs, value);
 }
 
 void CarDetailController::UpdateBrakeLights(const vehiclekit::VehicleController& car) {
@@ -216,7 +246,9 @@ void CarDetailController::Describe(engine::Description<CarDetailController>& d) 
         .Field("breakingElements", &C::breakingElements)
         .Field("hasInterior", &C::hasInterior)
         .Operation("ShowDriver", &C::ShowDriver)
-        .Operation("HideFaruriForShow", &C::HideFaruriForShow);
+        .Operation("HideFaruriForShow", &C::HideFaruriForShow)
+        .Operation("SetStartBtn", &C::SetStartBtn)
+        .Operation("SetFinishBtn", &C::SetFinishBtn);
 }
 
 DS_REGISTER_COMPONENT(CarDetailController);

@@ -103,6 +103,11 @@ public:
     bool hasInterior = true;
 
     void ShowDriver(bool showDriver);
+    void SetStartBtn(bool value);
+    void SetFinishBtn(bool value);
+    // The fare as the label shows it: two decimals and a dollar sign.
+    std::string FareText() const;
+    bool IsWaitingIncome() const { return isWaitingIncome; }
     void HideFaruriForShow();
     float TempoSemnalizare() const { return tempoSemnalizare; }
 
@@ -119,6 +124,7 @@ private:
     void SetFaruri(const std::string& elm, bool value);
     void SetMapForEmiision(const std::string& textura);
     void Semnalizeaza(vehiclekit::IndicatorState inputSemnal, bool run);
+    void RunFareMeter();
 
     float tempoSemnalizare = 0;                       // blink timer, seconds of game time
     engine::Color classicRosuPozitie{1, 0, 0, 1};     // position red: the emission when not braking

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
+#include "game/missions/QuestManagaer.h"
 #include "vehiclekit/setup/VehicleSettings.h"
 
 namespace game {
@@ -64,8 +65,8 @@ void buttonCasiCanvasController::SetGamePause(bool value) {
 }
 
 void buttonCasiCanvasController::FinishParking() {
-    // The free-city quest manager ends the quest here once it is part of the game.
     Show(finishParkButton, false);
+    if (QuestManagaer::instance) QuestManagaer::instance->FinishQuestOnTime();
 }
 
 void buttonCasiCanvasController::Describe(engine::Description<buttonCasiCanvasController>& d) {

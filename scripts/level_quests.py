@@ -1,0 +1,161 @@
+# The free city's parking quests, added to the level by make_level.py: quest points on the
+# streets, each with a kerbside bay elsewhere in town (hidden until the quest is accepted, four
+# corner markers and a beacon to find it), the quest and finish modal templates, the quest
+# manager and the mission panel's finish-parking button.
+#
+# A quest's time budget is in counter units (0.025 a frame, 1.5 a second at 60 frames a
+# second): the street distance at 8 m/s, which traffic and junctions allow, plus 20 s to find
+# the bay and park. The cash per corner grows with the distance.
+import math
+
+QUEST_MODAL = "QuestModal"
+FINISH_MODAL = "FinishQuestModal"
+CRUISE = 8.0     # m/s through town
+SLACK = 20.0     # s to find the bay and park in it
+UNITS_PER_S = 1.5
+
+
+def quest_values(point, bay):
+    d = abs(point[0] - bay[0]) + abs(point[1] - bay[1])   # the streets run on a grid
+    budget = round((d / CRUISE + SLACK) * UNITS_PER_S / 5) * 5
+    offer = int(round((20 + d / 10) / 5) * 5)
+    return budget, offer, d
+
+
+def add(g):
+    r3, flat, box = g["r3"], g["flat"], g["box"]
+    label, button, panel, at, rect = g["label"], g["button"], g["panel"], g["at"], g["rect"]
+    L, B, ROADS = g["L"], g["B"], g["ROADS"]
+    BAY_W, BAY_L, BAY_PAINT, TRIGGER_LAYER = g["BAY_W"], g["BAY_L"], g["BAY_PAINT"], g["TRIGGER_LAYER"]
+    AMBER = g["AMBER"]
+
+    # (point on a lane, bay centre, bay yaw): points and bays keep clear of the lamps.
+    a, b, c = ROADS
+    quests = [
+        ((b + L, -35), (c + B, 60), 0),  # clear of the free-city start at (L, -60)
+        ((c + L, -60), (a + B, 40), 0),
+        ((a + L, -60), (b + B, 60), 0),
+        ((-55, b - L), (55, c - B), 90),
+        ((55, a - L), (-55, b - B), 90),
+        ((-55, c - L), (c + B, -60), 0),
+        ((55, c - L), (a + B, -60), 0),
+        ((a + L, 55), (55, a - B), 90),
+        ((c + L, 55), (-55, c - B), 90),
+    ]
+    root = {"name": "Quests", "components": [
+        {"type": "QuestManagaer", "UiQuestModal": "@" + QUEST_MODAL, "UiFinishQuestModal": "@" + FINISH_MODAL}],
+        "children": []}
+    Q = root["children"]
+    for n, (pt, bay, yaw) in enumerate(quests, start=1):
+        budget, offer, _ = quest_values(pt, bay)
+        name = f"Quest{n}"
+        base = f"Quests/{name}"
+        corners = []
+        for i, (u, v) in enumerate([(-0.55, 1.7), (0.55, 1.7), (-0.55, -1.7), (0.55, -1.7)], start=1):
+            corners.append({"name": f"PP{i}", "layer": TRIGGER_LAYER, "position": [u, 0.6, v],
+                            "components": [{"type": "BoxCollider", "size": [0.5, 1.2, 0.5], "isTrigger": True},
+                                           {"type": "ParkingPoint", "ppNumber": i}],
+                            "children": [flat("Post", (0, -0.5, 0), (0.18, 0.2, 0.18), AMBER)]})
+        bay_obj = {"name": "Bay", "active": False, "position": r3((bay[0], 0, bay[1])), "rotation": [0, yaw, 0],
+                   "children": [
+                       flat("Fill", (0, 0.05, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.95, 0.55, 0.1, 1]),
+                       flat("LineL", (-BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+                       flat("LineR", (BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
+                       flat("LineEnd", (0, 0.062, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
+                       flat("Beacon", (0, 9, 0), (0.5, 14, 0.5), [1.0, 0.6, 0.1, 1])] + corners}
+        point = {"name": "Point", "layer": TRIGGER_LAYER, "position": r3((pt[0], 0.8, pt[1])),
+                 "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},
+                                {"type": "QuestController", "qustNumber": n, "timeToElaps": budget,
+                                 "offer": offer, "parkLocation": base + "/Bay", "parkingInstance": base + "/Bay",
+                                 "parkingPoints": [f"{base}/Bay/PP{i}" for i in range(1, 5)]}],
+                 "children": [flat("Pad", (0, -0.77, 0), (6, 0.02, 6), [0.2, 0.85, 0.95, 1]),
+                              flat("Pillar", (0, 3, 0), (0.4, 6, 0.4), [0.2, 0.85, 0.95, 1])]}
+        Q.append({"name": name, "children": [point, bay_obj]})
+    g["objects"].append(root)
+
+    # The modals: each a copy of its template with its own canvas above the mission panel.
+    def modal_template(name, title, children, size):
+        return {"name": name, "active": False,
+                "components": [{"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 20},
+                               children.pop(0)],
+                "children": [{"name": "Dim", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                            {"type": "Image", "color": [0, 0, 0, 0.45], "blocksClicks": True}],
+                              "children": [panel("Box", (0.5, 0.5), (0, 0), size,
+                                                 [label("Title", (0.5, 1), (0, -60), (820, 70), title, 52, AMBER, True)]
+                                                 + children, color=(0.06, 0.08, 0.12, 0.94))]}]}
+
+    def me(op, arg=None):
+        b = {"target": "./", "component": "UiQuestController", "operation": op}
+        if arg is not None:
+            b["argument"] = arg
+        return b
+
+    box_path = "./Dim/Box/"
+    quest_modal = modal_template(QUEST_MODAL, "Parking quest", [
+        {"type": "UiQuestController", "YesUiBtn": box_path + "YesButton", "NoUiBtn": box_path + "NoButton",
+         "QuestNr": box_path + "QuestNr", "Time": box_path + "Time", "Offer": box_path + "Offer"},
+        label("QuestNr", (0.5, 1), (0, -140), (820, 60), "", 40, None, True),
+        label("TimeCaption", (0.5, 0.5), (-180, 40), (320, 60), "Time", 34, [0.7, 0.75, 0.8, 1]),
+        label("Time", (0.5, 0.5), (150, 40), (320, 60), "", 44, None, True, "MiddleLeft"),
+        label("OfferCaption", (0.5, 0.5), (-180, -30), (320, 60), "Up to", 34, [0.7, 0.75, 0.8, 1]),
+        label("Offer", (0.5, 0.5), (150, -30), (320, 60), "", 44, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
+        button("YesButton", (0.5, 0), (-190, 90), (320, 100), "ACCEPT", [], color=(0.15, 0.65, 0.3, 1)),
+        button("NoButton", (0.5, 0), (190, 90), (320, 100), "NO THANKS", [], color=(0.3, 0.32, 0.38, 1))],
+        (900, 560))
+    finish_modal = modal_template(FINISH_MODAL, "Quest finished", [
+        {"type": "UiQuestController", "isRewardModal": True, "resultOffer": box_path + "Result",
+         "doubleOffer": box_path + "Double", "subTitle": box_path + "SubTitle"},
+        label("SubTitle", (0.5, 1), (0, -140), (820, 60), "Your parking is judged by the corners you cover.", 30),
+        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
+        label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
+        label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
+        label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
+        button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
+               [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+        button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
+               [me("FinishParkingQuest", True), me("Close")], color=(0.85, 0.5, 0.1, 1))],
+        (900, 560))
+    g["templates"] += [quest_modal, finish_modal]
+
+    # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
+    # box with a smaller font keeps it inside, the box's left edge where it was.
+    timer_box = next(o for o in g["canvas"]["children"] if o["name"] == "TimerBox")
+    timer_box["components"][0].update(anchoredPosition=[220, -70], sizeDelta=[380, 100])
+    timer = next(o for o in timer_box["children"] if o["name"] == "Timer")
+    timer["components"][0]["sizeDelta"] = [360, 60]
+    timer["components"][1].update(fontSize=42, wrap=False)
+
+    # The dashboard's taxi trip: the fare of a taxi on screen, below the timer; it switches
+    # itself off for any other vehicle.
+    g["canvas"]["children"].append(
+        {"name": "TaxiTrip", "components": [{"type": "TaxiTripDisplay", "taxiTrip": "CasyCanvas/TaxiTrip",
+                                             "tripPrice": "CasyCanvas/TaxiTrip/Price"}],
+         "children": [panel("Trip", (0, 1), (220, -190), (380, 100), [
+             label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
+             label("Price", (0, 1), (220, -202), (360, 60), "0.00$", 44, AMBER, True)]})
+
+    # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
+    # rides in the taxi), another stands at the drop-off once the fare ends.
+    def part(name, shape, pos, size, color):
+        return {"name": name, "position": r3(pos), "scale": r3(size),
+                "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
+
+    def figure(name, pos, active=True):
+        o = {"name": name, "position": r3(pos),
+             "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
+             "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
+                          part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
+        if not active:
+            o["active"] = False
+        return o
+
+    tracks = next(o for o in g["objects"] if o["name"] == "Tracks")
+    for t in tracks["children"]:
+        if not t["name"].startswith("Taxi"):
+            continue
+        kids = {c["name"]: c for c in t["children"]}
+        kids["PickUp"]["children"].append(figure("Client", (2.6, 0, 0)))
+        dx, _, dz = kids["DropOff"]["position"]
+        t["children"].append(figure("Arrived", (dx + 2.6, 0, dz), active=False))
+
+    # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).

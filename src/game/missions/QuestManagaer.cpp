@@ -1,0 +1,191 @@
+#include "game/missions/QuestManagaer.h"
+
+#include <string>
+
+#include "engine/core/Text.h"
+#include "engine/scene/World.h"
+#include "game/core/GameManager.h"
+#include "game/core/PointsManager.h"
+#include "game/missions/CasyCanvasController.h"
+#include "game/missions/QuestController.h"
+#include "game/vehicle/CarDetailController.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/VehicleSceneManager.h"
+
+namespace game {
+
+engine::Ref<QuestManagaer> QuestManagaer::instance;
+
+namespace {
+
+void SetActive(engine::SceneObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+CarDetailController* PlayerDetail(engine::World& world) {
+    auto* m = vehiclekit::VehicleSceneManager::Find(world);
+    auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
+    return car ? car->GetComponent<CarDetailController>() : nullptr;
+}
+
+// A copy of a modal template, made active.
+engine::SceneObject* OpenFromTemplate(engine::World& world, engine::SceneObject* modal) {
+    if (!modal) return nullptr;
+    modal->SetActive(true);
+    return &world.Copy(*modal);
+}
+
+}  // namespace
+
+void QuestManagaer::Created() {
+    if (instance && instance.Get() != this) {
+        GetWorld().Destroy(Object());
+        return;
+    }
+    instance = this;
+    GetWorld().KeepAcrossLoads(Object());
+}
+
+engine::SceneObject* QuestManagaer::FinishParkButton() const {
+    // The panel names its own Object type, so the owner is asked for through the base.
+    return casyCanvas ? casyCanvas->engine::Component::Object().FindChild(kFinishParkButton)
+                      : nullptr;
+}
+
+void QuestManagaer::StartQuest(int qustNumber, engine::SceneObject* parkLocationArg,
+                               engine::SceneObject* parkingInstance,
+                               engine::SceneObject* selfController) {
+    engine::SceneObject* panel = GetWorld().FindWithTag("CasyCanvas");
+    casyCanvas = panel ? panel->GetComponent<CasyCanvasController>() : nullptr;
+    parkLocation = parkLocationArg;
+    parkingPrefab = parkingInstance;
+    currentQuestController =
+        selfController ? selfController->GetComponent<QuestController>() : nullptr;
+    questNumber = qustNumber;
+    if (currentQuestController) {
+        timeToElaps = currentQuestController->timeToElaps;
+        offer = currentQuestController->offer;
+    }
+    timeToElapsUI = casyCanvas ? casyCanvas->Timer : nullptr;
+    ShowQuestModal();
+}
+
+void QuestManagaer::ShowQuestModal() {
+    if (UiQuestModalInstance) return;
+    UiQuestModalInstance = OpenFromTemplate(GetWorld(), UiQuestModal.Get());
+}
+
+void QuestManagaer::CloseQuestModal() {
+    if (UiQuestModalInstance) GetWorld().Destroy(*UiQuestModalInstance);
+    UiQuestModalInstance = nullptr;
+}
+
+void QuestManagaer::ConfirmStartQuest() {
+    // Only a proposed quest can be accepted: a stray second press must not restart the count.
+    if (playerIsInQuest || !currentQuestController) return;
+    SetActive(parkingPrefab.Get(), true);
+    CloseQuestModal();
+    startCounter = true;
+    if (auto* detail = PlayerDetail(GetWorld())) detail->isCursaTaxiStarted = true;
+    playerIsInQuest = true;
+}
+
+void QuestManagaer::ArrivedOnParkingSpot() {
+    SetActive(FinishParkButton(), true);
+}
+
+void QuestManagaer::LatePerFrame() {
+    // The level that held the quest is gone (back to the menu): nothing of it stays running.
+    if (playerIsInQuest && !currentQuestController) EndWithoutPay();
+    parkingPoints = playerIsInQuest && currentQuestController
+                        ? currentQuestController->GetParkingPositions()
+                        : 0;
+    if (!startCounter) return;
+    // The car on the bay's markers is the arrival: the finish-parking button shows.
+    if (parkingPoints > 0) {
+        engine::SceneObject* b = FinishParkButton();
+        if (b && !b->ActiveSelf()) ArrivedOnParkingSpot();
+    }
+    timeToElaps -= 0.025f;
+    if (timeToElapsUI) {
+        std::string g = engine::text::Real(timeToElaps);
+        size_t n = g.size() == 1 ? 1 : g.size() == 2 ? 2 : 3;
+        timeToElapsUI->SetText("Time Left: " + g.substr(0, n) + "'s");
+    }
+    if (timeToElaps <= 0) {
+        startCounter = false;
+        FinishQuestOnTime();
+    }
+}
+
+void QuestManagaer::FinishQuestOnTime() {
+    if (!playerIsInQuest) return;  // the button of a quest already judged
+    startCounter = false;
+    if (timeToElapsUI) timeToElapsUI->SetText("");
+    if (!UiFinishQuestModalInstance) {
+        parkingPoints = currentQuestController ? currentQuestController->GetParkingPositions() : 0;
+        int boost = PointsManager::instance ? PointsManager::instance->GetBoostCreditPower() : 0;
+        offerResult = parkingPoints * offer * boost;
+        rewardDue_ = true;
+    }
+    if (currentQuestController) currentQuestController->ResetParkingPoints();
+    SetActive(parkingPrefab.Get(), false);
+    SetActive(FinishParkButton(), false);
+    if (!UiFinishQuestModalInstance)
+        UiFinishQuestModalInstance = OpenFromTemplate(GetWorld(), UiFinishQuestModal.Get());
+}
+
+void QuestManagaer::CloseModalAndCollectReward(bool isDouble) {
+    playerIsInQuest = false;
+    // The double is paid when the rewarded advert reports its reward (CollectReward(true)).
+    if (!isDouble) CollectReward(false);
+}
+
+void QuestManagaer::CollectReward(bool isDouble) {
+    if (!rewardDue_) return;
+    rewardDue_ = false;
+    GameManager* gm = GameManager::instance.Get();
+    PointsManager* pm = PointsManager::instance.Get();
+    if (!gm || !pm || !gm->playerData) return;
+    pm->playerData = gm->playerData;
+    pm->playerData->cash =
+        WrappingAdd(pm->playerData->cash, static_cast<int64_t>(offerResult) * (isDouble ? 2 : 1));
+    pm->SaveCreditsToPlayer();
+}
+
+void QuestManagaer::CloseOnActionQuestModal() {
+    if (UiOnActionQuestModalInstance) GetWorld().Destroy(*UiOnActionQuestModalInstance);
+}
+
+void QuestManagaer::EndWithoutPay() {
+    playerIsInQuest = false;
+    startCounter = false;
+    rewardDue_ = false;
+    UiQuestModalInstance = nullptr;
+    UiFinishQuestModalInstance = nullptr;
+}
+
+void QuestManagaer::Describe(engine::Description<QuestManagaer>& d) {
+    using T = QuestManagaer;
+    d.Field("currentQuestController", &T::currentQuestController)
+        .Field("UiQuestModal", &T::UiQuestModal)
+        .Field("UiFinishQuestModal", &T::UiFinishQuestModal)
+        .Field("timeToElaps", &T::timeToElaps)
+        .Field("offer", &T::offer)
+        .Field("offerResult", &T::offerResult)
+        .Field("parkingPoints", &T::parkingPoints)
+        .Field("playerIsInQuest", &T::playerIsInQuest)
+        .Field("questNumber", &T::questNumber)
+        .Operation("ConfirmStartQuest", &T::ConfirmStartQuest)
+        .Operation("ShowQuestModal", &T::ShowQuestModal)
+        .Operation("CloseQuestModal", &T::CloseQuestModal)
+        .Operation("ArrivedOnParkingSpot", &T::ArrivedOnParkingSpot)
+        .Operation("FinishQuestOnTime", &T::FinishQuestOnTime)
+        .Operation("CloseModalAndCollectReward", &T::CloseModalAndCollectReward)
+        .Operation("CollectReward", &T::CollectReward)
+        .Operation("CloseOnActionQuestModal", &T::CloseOnActionQuestModal);
+}
+
+DS_REGISTER_COMPONENT(QuestManagaer);
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+// The passenger of a taxi fare: waits at the pick-up (scene data), rides in the player's
+// vehicle from the fare's start and stands at the drop-off when the fare ends.
+namespace engine {
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// `track` is the fare's track; its child "Arrived" is the passenger at the drop-off.
+void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool aboard);
+
+}  // namespace game

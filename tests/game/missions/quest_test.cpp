@@ -1,0 +1,273 @@
+// The taxi fare meter, the dashboard's trip display, the passenger helpers and the free city's
+// parking quests, on a small free-city level with one quest point and its bay.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
+#include "game/GameFixture.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSaverController.h"
+#include "game/missions/ClientTaxiAnimationController.h"
+#include "game/missions/ParkingPoint.h"
+#include "game/missions/QuestController.h"
+#include "game/missions/QuestManagaer.h"
+#include "game/missions/TaxiClientDestinationController.h"
+#include "game/missions/UiQuestController.h"
+#include "game/vehicle/CarDetailController.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/VehicleSceneManager.h"
+
+using namespace game;
+using engine::Vec3;
+using gametest::GameWorld;
+
+namespace {
+
+std::string Fixture(const char* name) {
+    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/game/missions/fixtures/" + name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct FreeCity {
+    GameWorld g;
+    GameManager* gm = nullptr;
+    QuestManagaer* quests = nullptr;
+
+    explicit FreeCity(const std::string& name)
+        : g(name, Fixture("quest_menu.json"), Fixture("quest_level.json")) {
+        EXPECT_EQ(g.Start(), "");
+        g.Frames(1);
+        gm = GameManager::instance.Get();
+        gm->playerData->isFirstTime = false;
+        gm->raceType = RaceType::FreeRide;
+        EXPECT_EQ(g.world.Service<engine::SceneManager>().LoadScene(1), "");
+        g.Frames(1);
+        quests = QuestManagaer::instance.Get();
+        Put({-40, 0, -40});
+    }
+
+    vehiclekit::VehicleController& Car() {
+        return *vehiclekit::VehicleSceneManager::Find(g.world)->activePlayerVehicle;
+    }
+    CarDetailController& Detail() { return *Car().GetComponent<CarDetailController>(); }
+    void Put(Vec3 at, int frames = 3) {
+        Car().GetTransform().SetPosition(at);
+        Car().GetComponent<engine::RigidBody>()->SetVelocity({0, 0, 0});
+        g.Frames(frames);
+    }
+    bool Active(const char* path) {
+        engine::SceneObject* o = g.world.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    std::string Under(engine::SceneObject* modal, const char* child) {
+        return modal->FindChild(child)->GetComponent<engine::TextLabel>()->text;
+    }
+    std::string Timer() { return g.At<engine::TextLabel>("CasyCanvas/Timer")->text; }
+    void Click(engine::SceneObject* o) { o->GetComponent<engine::Button>()->Click(); }
+    // Proposes the quest of the point and accepts it.
+    void Accept() {
+        Put({0, 0, 20});
+        ASSERT_NE(quests->QuestModalInstance(), nullptr);
+        Click(quests->QuestModalInstance()->FindChild("Yes"));
+        g.Frames(1);
+    }
+    void Touch(int corners) {
+        for (int i = 1; i <= 4; ++i)
+            g.At<ParkingPoint>(("Bay/PP" + std::to_string(i)).c_str())->isTouched = i <= corners;
+    }
+};
+
+}  // namespace
+
+TEST(FareMeter, GrowsByTheMultipliedStepEachFrameUpToTheCap) {
+    FreeCity c("meter");
+    CarDetailController& d = c.Detail();
+    EXPECT_EQ(d.incomeCeasTaxi->text, "0.00$");  // written on the first frame
+    c.g.Frames(30);
+    EXPECT_EQ(d.cursaIncome, 0.0f);  // never started: no fare
+    d.isCursaTaxiStarted = true;
+    for (int i = 0; i < 200; ++i) {
+        float before = d.cursaIncome;
+        c.g.Frames(1);
+        float step = d.cursaIncome - before;
+        ASSERT_GE(step, 0.55f - 1e-4f);
+        ASSERT_LE(step, 0.97f + 1e-4f);
+    }
+    d.cursaIncome = 1179.99f;
+    c.g.Frames(1);
+    const float capped = d.cursaIncome;
+    EXPECT_GT(capped, 1180.0f);  // the test is made before adding
+    c.g.Frames(20);
+    EXPECT_EQ(d.cursaIncome, capped);
+}
+
+TEST(FareMeter, LabelFollowsInFiveSecondStepsAndWaitsWhilePaused) {
+    FreeCity c("meterlabel");
+    CarDetailController& d = c.Detail();
+    d.isCursaTaxiStarted = true;
+    c.g.Frames(1);
+    const std::string first = d.incomeCeasTaxi->text;
+    EXPECT_EQ(first, "0.00$");
+    c.g.Frames(60 * 5 - 10);
+    EXPECT_EQ(d.incomeCeasTaxi->text, first);  // the refresh is pending
+    c.g.Frames(20);
+    const std::string second = d.incomeCeasTaxi->text;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.back(), '$');
+    EXPECT_EQ(second.size() - second.find('.'), 4u);  // two decimals and the sign
+
+    c.gm->PauseGame();
+    const float before = d.cursaIncome;
+    c.g.Frames(60 * 8);
+    EXPECT_GT(d.cursaIncome, before + 60 * 8 * 0.55f - 1);  // the fare still grows
+    EXPECT_EQ(d.incomeCeasTaxi->text, second);              // the refresh waits for game time
+    c.gm->ResumeGame();
+    c.g.Frames(60 * 5 + 5);
+    EXPECT_NE(d.incomeCeasTaxi->text, second);
+}
+
+TEST(TaxiEquipment, ButtonsSwitchTheirListsAndTheDashboardMirrorsOnlyATaxi) {
+    FreeCity c("equipment");
+    CarDetailController& d = c.Detail();
+    d.SetStartBtn(true);
+    d.SetFinishBtn(false);
+    EXPECT_TRUE(d.StartTaxiObjs[0]->ActiveSelf());
+    EXPECT_TRUE(d.StartTaxiObjs[1]->ActiveSelf());
+    EXPECT_FALSE(d.FinishTaxiObjs[0]->ActiveSelf());
+    d.SetStartBtn(false);
+    EXPECT_FALSE(d.StartTaxiObjs[1]->ActiveSelf());
+
+    // Not a taxi: the trip display went off on the first frame and stays off.
+    EXPECT_FALSE(c.Active("Dash/Trip"));
+    EXPECT_EQ(c.g.At<engine::TextLabel>("Dash/Trip/Price")->text, "scene");
+    d.isTaxiCar = true;
+    c.g.world.Find("Dash/Trip")->SetActive(true);
+    d.incomeCeasTaxi->SetText("12.50$");
+    c.g.Frames(1);
+    EXPECT_TRUE(c.Active("Dash/Trip"));
+    EXPECT_EQ(c.g.At<engine::TextLabel>("Dash/Trip/Price")->text, "12.50$");
+}
+
+TEST(Passengers, DestinationsAreTheDirectChildrenAndTheFlagReachesTheAnimator) {
+    FreeCity c("passenger");
+    auto* dest = c.g.At<TaxiClientDestinationController>("Destinations");
+    ASSERT_EQ(dest->TaxiClientDestinations.size(), 3u);
+    EXPECT_EQ(dest->TaxiClientDestinations[1].Get(), c.g.world.Find("Destinations/Places/B"));
+    EXPECT_EQ(dest->TaxiClientDestinations[2].Get(), c.g.world.Find("Destinations/Places/C"));
+    auto* anim = c.g.At<engine::Animator>("Passenger");
+    EXPECT_TRUE(anim->GetBool("waitingInCar"));
+    c.g.At<ClientTaxiAnimationController>("Passenger")->isWaitingInCar = false;
+    c.g.Frames(1);
+    EXPECT_FALSE(anim->GetBool("waitingInCar"));
+}
+
+TEST(Quests, OnlyAPlainCarAtAQuestPointIsProposedAQuest) {
+    FreeCity c("propose");
+    c.Detail().isTaxiCar = true;
+    c.Put({0, 0, 20});
+    EXPECT_EQ(c.quests->QuestModalInstance(), nullptr);  // taxis get no parking quests
+    c.Put({-40, 0, -40});
+    c.Detail().isTaxiCar = false;
+    c.Put({30, 0, 0});
+    EXPECT_EQ(c.quests->QuestModalInstance(), nullptr);  // a destination marker
+    c.Put({-40, 0, -40});
+
+    for (int visit = 0; visit < 2; ++visit) {  // leaving closes; coming back proposes again
+        c.Put({0, 0, 20});
+        engine::SceneObject* modal = c.quests->QuestModalInstance();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(modal->ActiveInHierarchy());
+        EXPECT_EQ(c.Under(modal, "Nr"), "Parking Quest nr.3");
+        EXPECT_EQ(c.Under(modal, "Time"), "60s");
+        EXPECT_EQ(c.Under(modal, "Offer"), "200$");
+        c.Put({-40, 0, -40});
+        EXPECT_EQ(c.quests->QuestModalInstance(), nullptr);
+        EXPECT_FALSE(c.quests->playerIsInQuest);
+    }
+}
+
+TEST(Quests, AcceptedQuestCountsDownAndPaysTheTouchedCornersOnce) {
+    FreeCity c("accept");
+    const int cashBefore = c.gm->playerData->cash;
+    c.Accept();
+    EXPECT_EQ(c.quests->QuestModalInstance(), nullptr);
+    EXPECT_TRUE(c.Active("Bay"));
+    EXPECT_TRUE(c.quests->playerIsInQuest);
+    EXPECT_TRUE(c.Detail().isCursaTaxiStarted);  // the quest starts the fare meter
+    EXPECT_EQ(c.Timer(), "Time Left: 59.'s");
+    c.Put({-40, 0, -40});  // leaving the point no longer closes anything
+    EXPECT_TRUE(c.quests->Counting());
+    c.Put({0, 0, 20});
+    EXPECT_EQ(c.quests->QuestModalInstance(), nullptr);  // nothing new while in a quest
+
+    c.quests->ArrivedOnParkingSpot();
+    EXPECT_TRUE(c.Active("CasyCanvas/FinishParkButton"));
+    c.Touch(3);
+    c.g.Frames(1);
+    EXPECT_EQ(c.quests->parkingPoints, 3);
+    c.Click(c.g.world.Find("CasyCanvas/FinishParkButton"));
+    c.quests->FinishQuestOnTime();  // a second press keeps the result and the one modal
+    EXPECT_EQ(c.quests->offerResult, 150);
+    EXPECT_FALSE(c.Active("Bay"));
+    EXPECT_FALSE(c.Active("CasyCanvas/FinishParkButton"));
+    EXPECT_EQ(c.g.At<ParkingPoint>("Bay/PP1")->isTouched, false);
+    EXPECT_EQ(c.Timer(), "");
+    EXPECT_EQ(c.g.world.FindAll("FinishQuestModal").size(), 1u);
+    c.g.Frames(1);
+    engine::SceneObject* finish = c.quests->FinishModalInstance();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(c.Under(finish, "Result"), "150$");
+    EXPECT_EQ(c.Under(finish, "Double"), "300$");
+
+    c.Click(finish->FindChild("Take"));
+    c.g.Frames(1);
+    EXPECT_FALSE(c.quests->playerIsInQuest);
+    EXPECT_EQ(c.quests->FinishModalInstance(), nullptr);
+    EXPECT_EQ(c.gm->playerData->cash, cashBefore + 150);
+    EXPECT_EQ(GameSaverController::LoadPlayer(c.g.world)->cash, cashBefore + 150);
+    c.quests->CollectReward(false);  // a stray second collect pays nothing
+    EXPECT_EQ(c.gm->playerData->cash, cashBefore + 150);
+}
+
+TEST(Quests, TimeOutAfterTwentyFourHundredFramesStillScoresACarInTheBay) {
+    FreeCity c("timeout");
+    c.Accept();  // one counted frame
+    c.Car().GetTransform().SetPosition({0, 0, 60});
+    c.g.Frames(2397);
+    EXPECT_TRUE(c.quests->Counting());
+    EXPECT_EQ(c.Timer().rfind("Time Left: ", 0), 0u);
+    EXPECT_EQ(c.quests->parkingPoints, 4);
+    c.g.Frames(2);
+    EXPECT_FALSE(c.quests->Counting());
+    EXPECT_EQ(c.quests->offerResult, 200);
+    ASSERT_NE(c.quests->FinishModalInstance(), nullptr);
+}
+
+TEST(Quests, LeavingTheFreeCityEndsARunningQuest) {
+    FreeCity c("leave");
+    c.Accept();
+    ASSERT_TRUE(c.quests->playerIsInQuest);
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(0), "");
+    c.g.Frames(2);
+    EXPECT_EQ(QuestManagaer::instance.Get(), c.quests);  // kept across the load
+    EXPECT_FALSE(c.quests->playerIsInQuest);
+    EXPECT_FALSE(c.quests->Counting());
+
+    // Back in the free city the kept manager proposes quests again; the level's own copy went.
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(1), "");
+    c.g.Frames(2);
+    EXPECT_EQ(QuestManagaer::instance.Get(), c.quests);
+    EXPECT_EQ(c.g.world.FindAll("Quests").size(), 1u);
+    c.Put({0, 0, 20});
+    ASSERT_NE(c.quests->QuestModalInstance(), nullptr);
+    EXPECT_EQ(c.Under(c.quests->QuestModalInstance(), "Nr"), "Parking Quest nr.3");
+}
