@@ -8,6 +8,7 @@
 #include "game/core/PointsManager.h"
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/QuestController.h"
+#include "game/vehicle/CarAttachmentsController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -26,6 +27,12 @@ CarDetailController* PlayerDetail(engine::World& world) {
     auto* m = vehiclekit::VehicleSceneManager::Find(world);
     auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
     return car ? car->GetComponent<CarDetailController>() : nullptr;
+}
+
+CarAttachmentsController* PlayerPointers(engine::World& world) {
+    auto* m = vehiclekit::VehicleSceneManager::Find(world);
+    auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
+    return car ? car->GetComponent<CarAttachmentsController>() : nullptr;
 }
 
 // A copy of a modal template, made active.
@@ -86,6 +93,7 @@ void QuestManagaer::ConfirmStartQuest() {
     SetActive(parkingPrefab.Get(), true);
     CloseQuestModal();
     startCounter = true;
+    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StartPointing(parkLocation.Get());
     if (auto* detail = PlayerDetail(GetWorld())) detail->isCursaTaxiStarted = true;
     playerIsInQuest = true;
 }
@@ -136,6 +144,7 @@ void QuestManagaer::FinishQuestOnTime() {
 }
 
 void QuestManagaer::CloseModalAndCollectReward(bool isDouble) {
+    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StopPointing();
     playerIsInQuest = false;
     // The double is paid when the rewarded advert reports its reward (CollectReward(true)).
     if (!isDouble) CollectReward(false);
@@ -158,6 +167,7 @@ void QuestManagaer::CloseOnActionQuestModal() {
 }
 
 void QuestManagaer::EndWithoutPay() {
+    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StopPointing();
     playerIsInQuest = false;
     startCounter = false;
     rewardDue_ = false;
