@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace e2e {
@@ -56,6 +57,29 @@ inline fs::path Write(const fs::path& file, const std::string& text) {
 
 inline std::string SourcePath(const std::string& relative) {
     return std::string(DS_SOURCE_DIR) + "/" + relative;
+}
+
+inline std::string ReadText(const fs::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The level on its own: a fixture scene (tests/e2e/fixtures/) that stands in for the menu with a
+// game manager and the card of track `id` of race type `kind` chosen, running `script`.
+inline Result PlayLevelAlone(const fs::path& dir, const std::string& sceneFixture,
+                             const std::string& kind, int id, const fs::path& script) {
+    std::string scene = ReadText(SourcePath("tests/e2e/fixtures/" + sceneFixture));
+    scene = Replaced(Replaced(scene, "@KIND@", kind), "@ID@", std::to_string(id));
+    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
+                      Write(dir / "level.json", scene).string() + " --script " + script.string());
 }
 
 }  // namespace e2e

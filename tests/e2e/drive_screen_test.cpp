@@ -13,28 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& file) {
-    std::ifstream f(file);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The first driving-school track with the fixture script `name`.
 e2e::Result PlayScript(const std::string& name) {
-    fs::path dir = e2e::Scratch();
-    std::string scene = Read(e2e::SourcePath("tests/e2e/fixtures/level_alone.json"));
-    scene = Replaced(Replaced(scene, "@KIND@", "DrivingSchool"), "@ID@", "1");
-    const std::string script = Read(e2e::SourcePath("tests/e2e/fixtures/" + name));
-    return e2e::RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
-                           " --scene " + e2e::Write(dir / "level.json", scene).string() +
-                           " --script " + e2e::Write(dir / "script.txt", script).string());
+    return e2e::PlayLevelAlone(e2e::Scratch(), "level_alone.json", "DrivingSchool", 1,
+                               e2e::SourcePath("tests/e2e/fixtures/" + name));
 }
 
 }  // namespace

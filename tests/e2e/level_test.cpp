@@ -19,26 +19,9 @@ using e2e::Scratch;
 using e2e::SourcePath;
 using e2e::Write;
 
-std::string Read(const std::string& file) {
-    std::ifstream f(file);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// The level on its own, with a game manager and the card of track `id` of `kind` chosen.
 Result PlayTrack(const fs::path& dir, const std::string& kind, int id, const std::string& script) {
-    std::string scene = Read(SourcePath("tests/e2e/fixtures/level_alone.json"));
-    scene = Replaced(Replaced(scene, "@KIND@", kind), "@ID@", std::to_string(id));
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
-                      Write(dir / "level.json", scene).string() + " --script " +
-                      Write(dir / "script.txt", script).string());
+    return e2e::PlayLevelAlone(dir, "level_alone.json", kind, id,
+                               Write(dir / "script.txt", script));
 }
 
 }  // namespace
@@ -57,7 +40,7 @@ TEST(LevelScripts, AFirstMissionFromTheMenuToTheRewardAndBack) {
 }
 
 TEST(LevelScripts, TheAutopilotParksOnEveryDrivingSchoolTrackWithinTheCountdown) {
-    const std::string script = Read(SourcePath("tests/e2e/fixtures/level_park_track.txt"));
+    const std::string script = e2e::ReadText(SourcePath("tests/e2e/fixtures/level_park_track.txt"));
     for (int id = 1; id <= 10; ++id) {
         SCOPED_TRACE("track " + std::to_string(id));
         fs::path dir = Scratch();
@@ -67,7 +50,8 @@ TEST(LevelScripts, TheAutopilotParksOnEveryDrivingSchoolTrackWithinTheCountdown)
 }
 
 TEST(LevelScripts, TheAutopilotFinishesEveryTaxiAndDragTrack) {
-    const std::string script = Read(SourcePath("tests/e2e/fixtures/level_finish_fare.txt"));
+    const std::string script =
+        e2e::ReadText(SourcePath("tests/e2e/fixtures/level_finish_fare.txt"));
     struct Case {
         const char* kind;
         int tracks;
@@ -78,7 +62,7 @@ TEST(LevelScripts, TheAutopilotFinishesEveryTaxiAndDragTrack) {
         for (int id = 1; id <= c.tracks; ++id) {
             SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(id));
             fs::path dir = Scratch();
-            Result r = PlayTrack(dir, c.kind, id, Replaced(script, "@PANEL@", c.panel));
+            Result r = PlayTrack(dir, c.kind, id, e2e::Replaced(script, "@PANEL@", c.panel));
             EXPECT_EQ(r.code, 0) << r.output;
         }
     }
@@ -87,13 +71,14 @@ TEST(LevelScripts, TheAutopilotFinishesEveryTaxiAndDragTrack) {
 TEST(LevelScripts, SpeedingThroughThreeZonesCallsThePolice) {
     fs::path dir = Scratch();
     Result r = PlayTrack(dir, "DrivingSchool", 10,
-                         Read(SourcePath("tests/e2e/fixtures/level_speeding.txt")));
+                         e2e::ReadText(SourcePath("tests/e2e/fixtures/level_speeding.txt")));
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
 TEST(LevelScripts, ATaxiFareFromPickUpToDropOff) {
     fs::path dir = Scratch();
-    Result r = PlayTrack(dir, "Taxi", 1, Read(SourcePath("tests/e2e/fixtures/level_taxi.txt")));
+    Result r =
+        PlayTrack(dir, "Taxi", 1, e2e::ReadText(SourcePath("tests/e2e/fixtures/level_taxi.txt")));
     EXPECT_EQ(r.code, 0) << r.output;
 }
 

@@ -19,34 +19,15 @@ using e2e::Scratch;
 using e2e::SourcePath;
 using e2e::Write;
 
-std::string Read(const std::string& file) {
-    std::ifstream f(file);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The level on its own as a free-city drive, running the script fixture `script`.
 Result PlayFreeCity(const fs::path& dir, const std::string& script) {
-    std::string scene = Read(SourcePath("tests/e2e/fixtures/level_alone.json"));
-    scene = Replaced(Replaced(scene, "@KIND@", "FreeRide"), "@ID@", "1");
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
-                      Write(dir / "level.json", scene).string() + " --script " +
-                      SourcePath("tests/e2e/fixtures/" + script));
+    return e2e::PlayLevelAlone(dir, "level_alone.json", "FreeRide", 1,
+                               SourcePath("tests/e2e/fixtures/" + script));
 }
 
 Result PlayTaxiFare(const fs::path& dir) {
-    std::string scene = Read(SourcePath("tests/e2e/fixtures/level_taxi_car.json"));
-    scene = Replaced(Replaced(scene, "@KIND@", "Taxi"), "@ID@", "1");
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
-                      Write(dir / "level.json", scene).string() + " --script " +
-                      SourcePath("tests/e2e/fixtures/taxi_fare_meter.txt"));
+    return e2e::PlayLevelAlone(dir, "level_taxi_car.json", "Taxi", 1,
+                               SourcePath("tests/e2e/fixtures/taxi_fare_meter.txt"));
 }
 
 std::string Profile(const fs::path& dir) {
