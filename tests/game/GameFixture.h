@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/scene/SceneManager.h"
@@ -21,6 +22,14 @@ inline fs::path FreshDir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+// A fixture file's text, by its path below tests/game/.
+inline std::string ReadFixture(const std::string& relative) {
+    std::ifstream f(fs::path(DS_SOURCE_DIR) / "tests/game" / relative, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 struct GameWorld {

@@ -23,16 +23,12 @@ void SetActive(engine::SceneObject* o, bool active) {
     if (o) o->SetActive(active);
 }
 
-CarDetailController* PlayerDetail(engine::World& world) {
+// A component of the player's active vehicle, if there is one.
+template <class T>
+T* OnPlayerVehicle(engine::World& world) {
     auto* m = vehiclekit::VehicleSceneManager::Find(world);
     auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
-    return car ? car->GetComponent<CarDetailController>() : nullptr;
-}
-
-CarAttachmentsController* PlayerPointers(engine::World& world) {
-    auto* m = vehiclekit::VehicleSceneManager::Find(world);
-    auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
-    return car ? car->GetComponent<CarAttachmentsController>() : nullptr;
+    return car ? car->GetComponent<T>() : nullptr;
 }
 
 // A copy of a modal template, made active.
@@ -93,8 +89,10 @@ void QuestManagaer::ConfirmStartQuest() {
     SetActive(parkingPrefab.Get(), true);
     CloseQuestModal();
     startCounter = true;
-    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StartPointing(parkLocation.Get());
-    if (auto* detail = PlayerDetail(GetWorld())) detail->isCursaTaxiStarted = true;
+    if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
+        pointers->StartPointing(parkLocation.Get());
+    if (auto* detail = OnPlayerVehicle<CarDetailController>(GetWorld()))
+        detail->isCursaTaxiStarted = true;
     playerIsInQuest = true;
 }
 
@@ -144,7 +142,8 @@ void QuestManagaer::FinishQuestOnTime() {
 }
 
 void QuestManagaer::CloseModalAndCollectReward(bool isDouble) {
-    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StopPointing();
+    if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
+        pointers->StopPointing();
     playerIsInQuest = false;
     // The double is paid when the rewarded advert reports its reward (CollectReward(true)).
     if (!isDouble) CollectReward(false);
@@ -167,7 +166,8 @@ void QuestManagaer::CloseOnActionQuestModal() {
 }
 
 void QuestManagaer::EndWithoutPay() {
-    if (auto* pointers = PlayerPointers(GetWorld())) pointers->StopPointing();
+    if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
+        pointers->StopPointing();
     playerIsInQuest = false;
     startCounter = false;
     rewardDue_ = false;

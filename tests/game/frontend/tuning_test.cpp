@@ -30,10 +30,7 @@ using gametest::GameWorld;
 namespace {
 
 std::string Fixture(const char* name) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/game/frontend/fixtures/" + name);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return gametest::ReadFixture(std::string("frontend/fixtures/") + name);
 }
 
 constexpr int64_t kNoon = 639000000000000000;  // some day at a fixed local time

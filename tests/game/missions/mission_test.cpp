@@ -32,10 +32,7 @@ using gametest::GameWorld;
 namespace {
 
 std::string Fixture(const char* name) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/game/missions/fixtures/" + name);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return gametest::ReadFixture(std::string("missions/fixtures/") + name);
 }
 
 struct Level {

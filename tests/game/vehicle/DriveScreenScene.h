@@ -10,14 +10,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/GameFixture.h"
 
 namespace drivetest {
 
 inline std::string VehicleFixture(const std::string& name) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/game/vehicle/fixtures/" + name);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return gametest::ReadFixture("vehicle/fixtures/" + name);
 }
 
 struct FixtureWorld {

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "game/GameFixture.h"
 #include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TailpipeSmokeController.h"
@@ -25,10 +26,7 @@ using namespace game;
 namespace {
 
 std::string Fixture(const char* name) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/game/vehicle/fixtures/" + name);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return gametest::ReadFixture(std::string("vehicle/fixtures/") + name);
 }
 
 struct TunedCar {
