@@ -780,9 +780,7 @@ objects.append({"name": "LevelController", "tag": "LevelController", "components
 objects.append({"name": "VehicleSceneManager", "components": [
     {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
 objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
-                # The driver's view from the seat, back from the windscreen, so the cluster shows.
-                "components": [{"type": "DrivingCamera", "changeOnKey": False,
-                                "firstPersonOffset": [0, -0.15, -0.75]},
+                "components": [{"type": "DrivingCamera", "changeOnKey": False},
                                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}]})
 objects.append({"name": "MinimapCam", "tag": "MinimapCam", "position": [0, 120, 0], "rotation": [90, 0, 0],
                 "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,

@@ -24,6 +24,7 @@ WHITE_LIGHT = [1.0, 0.97, 0.88, 1]
 PLATE = [0.95, 0.95, 0.92, 1]
 SKIN = [0.88, 0.7, 0.56, 1]
 SEAT = [0.16, 0.16, 0.18, 1]
+HEADLINER = [0.62, 0.6, 0.56, 1]
 
 
 def r3(v):
@@ -327,6 +328,40 @@ def taxi_cabin(c):
 
 
 
+def steering_wheel(x, y, z, radius=0.18):
+    """A rim of short bars round a hub with three spokes, tilted towards the driver: the
+    driver looks through its upper half at the instruments."""
+    bars = 14
+    seg = 2 * math.pi * radius / bars * 1.08
+    kids = []
+    for i in range(bars):
+        a = 2 * math.pi * i / bars
+        kids.append(shape(f"Rim{i}", "Cube", [radius * math.cos(a), 0, radius * math.sin(a)],
+                          [0.03, 0.03, seg], BLACK, rot=[0, -math.degrees(a), 0]))
+    kids.append(shape("Hub", "Cylinder", [0, 0.01, 0], [0.1, 0.04, 0.1], TRIM))
+    for name, a in (("SpokeL", 180), ("SpokeR", 0), ("SpokeLow", 270)):
+        r = math.radians(a)
+        kids.append(shape(name, "Cube", [radius / 2 * math.cos(r), 0, radius / 2 * math.sin(r)],
+                          [radius, 0.02, 0.035], BLACK, rot=[0, -a, 0]))
+    return group("SteeringWheel", kids, pos=(x, y, z), rot=[-70, 0, 0])
+
+
+def eye_rise(c):
+    """How far the driver's eyes sit above the belt line: in the head, and under a low roof."""
+    return min(0.33, c["roof"] - 0.15 - c["belt"])
+
+
+def gauges_up(c):
+    """The dials' centre above the belt line: far enough under the eyes that the road shows
+    over the cluster."""
+    return min(0.12, eye_rise(c) - 0.21)
+
+
+def eyes(c):
+    """Where the driver's eyes are, for the first-person view."""
+    return r3([-0.37, c["belt"] + eye_rise(c), c["cabin"][1] + c["rake"] * 0.35 - 1.08 + 0.1])
+
+
 def interior(c):
     """What the driver sees from the seat: dashboard, instruments, steering wheel, seats."""
     belt, cab_front, cw = c["belt"], c["cabin"][1], c["W"] - 0.16
@@ -335,19 +370,24 @@ def interior(c):
     wheel_z = dash_z - 0.38
     kids = [
         box("Dashboard", -cw / 2 + 0.02, cw / 2 - 0.02, belt - 0.2, belt + 0.08, dash_z - 0.25, dash_z + 0.2, TRIM),
-        # The cluster stands above the steering wheel's rim, where the driver sees it.
-        box("Cluster", sx - 0.17, sx + 0.17, belt + 0.08, belt + 0.32, dash_z - 0.2, dash_z - 0.12, BLACK),
-        shape("Gauges", "Cube", [sx, belt + 0.23, dash_z - 0.205], [0.3, 0.14, 0.005],
+        # The cluster stands above the dashboard, seen through the steering wheel's upper half
+        # and low enough that the road shows over it.
+        box("Cluster", sx - 0.17, sx + 0.17, belt - 0.02, belt + gauges_up(c) + 0.08, dash_z - 0.2, dash_z - 0.12, BLACK),
+        shape("Gauges", "Cube", [sx, belt + gauges_up(c), dash_z - 0.205], [0.3, 0.14, 0.005],
               [0.2, 0.6, 0.9, 1], emission=[0.1, 0.35, 0.6, 1]),
         shape("SteeringColumn", "Cylinder", [sx, belt - 0.02, dash_z - 0.3], [0.05, 0.24, 0.05], BLACK, rot=[-65, 0, 0]),
-        shape("SteeringWheel", "Cylinder", [sx, belt + 0.04, wheel_z], [0.38, 0.025, 0.38], BLACK, rot=[-70, 0, 0]),
-        shape("Hub", "Cylinder", [sx, belt + 0.045, wheel_z - 0.01], [0.12, 0.04, 0.12], TRIM, rot=[-70, 0, 0]),
+        steering_wheel(sx, belt + min(0.04, eye_rise(c) - 0.29), wheel_z),
         box("Console", -0.12, 0.12, belt - 0.45, belt - 0.15, dash_z - 0.75, dash_z - 0.2, TRIM),
         box("SeatL", sx - 0.24, sx + 0.24, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
         box("SeatBackL", sx - 0.24, sx + 0.24, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
         box("SeatR", 0.13, 0.61, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
         box("SeatBackR", 0.13, 0.61, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
         box("MirrorInside", -0.12, 0.12, c["roof"] - 0.16, c["roof"] - 0.1, cab_front - 0.02, cab_front + 0.01, BLACK),
+        # The roof's lining, the cabin's floor at the belt line and the footwell under the
+        # dashboard, so first person sees a cabin rather than the inside of the paint.
+        box("Headliner", -cw / 2, cw / 2, c["roof"] - 0.09, c["roof"] - 0.07, c["cabin"][0], cab_front, HEADLINER),
+        box("Tub", -cw / 2, cw / 2, belt - 0.01, belt + 0.005, c["cabin"][0], dash_z - 0.2, TRIM),
+        box("Footwell", -cw / 2 + 0.02, cw / 2 - 0.02, c["clearance"] + 0.05, belt - 0.2, dash_z - 0.2, dash_z + 0.2, TRIM),
     ] + cluster_needles(c, sx, dash_z) + [cabin_pointer(c, dash_z)]
     return group("Interior", kids, active=False)
 
@@ -364,7 +404,7 @@ def needle(name, x, y, z, length):
 
 
 def cluster_needles(c, sx, dash_z):
-    y, z = c["belt"] + 0.23, dash_z - 0.21
+    y, z = c["belt"] + gauges_up(c), dash_z - 0.21
     return [group("Needles", [
         needle("Rpm", sx - 0.075, y, z, 0.05),
         needle("Kmh", sx + 0.075, y, z, 0.05),
@@ -374,10 +414,13 @@ def cluster_needles(c, sx, dash_z):
 
 
 def arrow(name, pos, scale, color, active=False):
-    # Points along its own forward axis: a shaft and a wider head.
+    # Points along its own forward axis: a shaft and a head of two crossed fins. The pointer is
+    # turned with the world's forward axis as its up hint, which leaves its roll to wherever the
+    # goal lies; crossed fins read as an arrow from above at any roll.
     return group(name, [
-        shape("Shaft", "Cube", [0, 0, 0], [0.25 * scale, 0.08 * scale, 1.0 * scale], color, emission=color),
+        shape("Shaft", "Cube", [0, 0, 0], [0.22 * scale, 0.22 * scale, 1.0 * scale], color, emission=color),
         shape("Head", "Cube", [0, 0, 0.6 * scale], [0.6 * scale, 0.08 * scale, 0.3 * scale], color, emission=color),
+        shape("HeadCross", "Cube", [0, 0, 0.6 * scale], [0.08 * scale, 0.6 * scale, 0.3 * scale], color, emission=color),
     ], pos=pos, active=active)
 
 
@@ -391,9 +434,10 @@ def exhaust(c):
     xs = [-0.35, 0.35] if c["style"] in ("coupe", "rally") else [-0.4]
     kids = []
     for i, x in enumerate(xs):
-        kids.append({"name": f"Flame{i}", "position": r3([x, y, z - 0.25]),
+        kids.append({"name": f"Flame{i}", "position": r3([x, y, z - 0.05]),
                      "components": [{"type": "VisualEffect", "color": [0.35, 0.55, 1, 0.85],
-                                     "floats": {"Nos Length": 0}}]})
+                                     "floats": {"Nos Length": 0}, "size": 0.3,
+                                     "stretchFloat": "Nos Length"}]})
         kids.append({"name": f"FlameLight{i}", "position": r3([x, y, z - 0.5]),
                      "components": [{"type": "Light", "color": [0.45, 0.6, 1, 1], "range": 0,
                                      "intensity": 2.5}]})
@@ -539,7 +583,7 @@ def vehicle(c):
         "fuelConsumptionRate": round(0.0001 * c["torque"], 4),
         "engineHeatRate": c["heat"], "useTurbo": turbo is not None,
         "maxTurboBoost": turbo or 30,
-        "useNOS": c["nos"],
+        "useNOS": c["nos"], "firstPersonOffset": eyes(c),
     }
     record = {
         "type": "CarDetailController", "Id": c["id"], "Price": c["price"], "PriceDp": c["priceDp"],

@@ -28,6 +28,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -515,13 +516,35 @@ struct Renderer::Impl {
         }
         for (engine::VisualEffect* fx : world.FindComponents<engine::VisualEffect>()) {
             if (!fx->Enabled() || !fx->playing || !cam.SeesLayer(fx->Object().Layer())) continue;
-            Mat4 model = glm::scale(fx->GetTransform().LocalToWorld(), Vec3(0.4f));
-            Queue(engine::PrimitiveShape::Sphere, model, fx->color, Vec3(0));
+            QueueEffect(*fx);
         }
         DrawQueued(true);
         DrawParticles(world, cam, viewProj, view);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A glow, or a flame when the effect is stretched: an outer capsule from the pipe to the
+    // flame's tip round a brighter core a little more than half as long.
+    void QueueEffect(const engine::VisualEffect& fx) {
+        const Mat4 at = fx.GetTransform().LocalToWorld();
+        const float size = std::max(fx.size, 0.01f);
+        const float length = fx.stretchFloat.empty() ? 0 : fx.GetFloat(fx.stretchFloat);
+        if (!std::isfinite(length) || std::abs(length) <= size) {
+            Queue(engine::PrimitiveShape::Sphere, glm::scale(at, Vec3(size)), fx.color, Vec3(0));
+            return;
+        }
+        auto flame = [&](float len, float width, engine::Color colour) {
+            // The capsule stands 2 tall along y: lay it along z with its end at the pipe.
+            Mat4 m = glm::translate(at, Vec3(0, 0, len / 2));
+            m = glm::rotate(m, glm::half_pi<float>(), Vec3(1, 0, 0));
+            m = glm::scale(m, Vec3(width, std::abs(len) / 2, width));
+            Queue(engine::PrimitiveShape::Capsule, m, colour, Vec3(0));
+        };
+        flame(length, size, fx.color);
+        const engine::Color core{std::min(1.0f, fx.color.r + 0.5f),
+                                 std::min(1.0f, fx.color.g + 0.4f), 1, fx.color.a};
+        flame(length * 0.55f, size * 0.5f, core);
     }
 
     void DrawParticles(const engine::World& world, const engine::Camera& cam, const Mat4& viewProj,

@@ -56,8 +56,15 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
     Vec3 z = glm::normalize(forward);
     Vec3 x = glm::cross(up, z);
     if (glm::length(x) < 1e-6f) {
-        // Forward is parallel to up: pick any right that is perpendicular.
-        x = glm::cross(std::abs(z.y) < 0.9f ? axis::Up : axis::Forward, z);
+        // Forward is parallel to up. Turn as a forward a hair off the up axis would, leaning
+        // towards the world's forward axis (its right when up is the forward axis), so that
+        // the roll does not jump as a target passes through the up axis.
+        if (glm::length(up) > 1e-6f) {
+            const Vec3 u = glm::normalize(up);
+            x = glm::cross(u, std::abs(u.z) < 0.9f ? axis::Forward : axis::Right);
+        } else {
+            x = glm::cross(std::abs(z.y) < 0.9f ? axis::Up : axis::Forward, z);
+        }
     }
     x = glm::normalize(x);
     Vec3 y = glm::cross(z, x);

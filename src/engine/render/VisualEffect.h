@@ -17,6 +17,11 @@ public:
     std::map<std::string, float> floats;  // starting values of the named properties
     Color color{1, 0.5f, 0.1f, 1};        // what the renderer draws it in
     bool playing = false;
+    // Drawn as a glow `size` metres across. When `stretchFloat` names one of the properties, the
+    // glow is drawn stretched along the object's forward axis to that property's value in
+    // metres (negative: backwards), as a flame from a pipe grows with its length.
+    float size = 0.4f;
+    std::string stretchFloat;
 
     void SendEvent(const std::string& name);
     void SetFloat(const std::string& name, float value) { floats[name] = value; }
@@ -29,6 +34,8 @@ public:
         d.Field("floats", &VisualEffect::floats)
             .Field("color", &VisualEffect::color)
             .Field("playing", &VisualEffect::playing)
+            .Field("size", &VisualEffect::size)
+            .Field("stretchFloat", &VisualEffect::stretchFloat)
             .Operation("SendEvent", &VisualEffect::SendEvent);
     }
 

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/PostEffectVolume.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/VisualEffect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -476,3 +477,38 @@ TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, AFlameStretchesBackFromItsPipeAsItsLengthGrows) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    // A pipe at the origin pointing along +x: its flame grows back along -x, across the view.
+    SceneObject& pipe = world.CreateObject("Flame");
+    pipe.transform.localRotation = Euler(0, 90, 0);
+    auto& fx = pipe.AddComponent<VisualEffect>();
+    fx.color = {0.3f, 0.5f, 1, 1};
+    fx.size = 0.3f;
+    fx.stretchFloat = "Nos Length";
+    fx.playing = true;
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 screen = window.ScreenSize();
+    auto blueAt = [&](const Frame& f, Vec3 p) {
+        return f.At(Vec2(cam.WorldToScreenPoint(p, screen))).b;
+    };
+
+    struct Case {
+        float length;
+        bool behindPipe, oneMetre, twoAndAHalf;  // whether the flame reaches so far back
+    };
+    for (Case c : {Case{0, false, false, false}, Case{-1.5f, true, true, false},
+                   Case{-3, true, true, true}}) {
+        fx.SetFloat("Nos Length", c.length);
+        Frame f = RunAndRead();
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(blueAt(f, {-0.4f, 0, 0}) > 150, c.behindPipe);
+        EXPECT_EQ(blueAt(f, {-1, 0, 0}) > 150, c.oneMetre);
+        EXPECT_EQ(blueAt(f, {-2.5f, 0, 0}) > 150, c.twoAndAHalf);
+        EXPECT_LT(blueAt(f, {1, 0, 0}), 50) << "nothing ahead of the pipe";
+        if (c.length == 0) {
+            EXPECT_GT(blueAt(f, {0, 0, 0}), 150) << "a glow at the pipe";
+        }
+    }
+}

@@ -86,6 +86,18 @@ TEST(MathConventions, DirectionsAndAngles) {
     EXPECT_TRUE(near(EulerAngles(Euler(0, -90, 0)), {0, 270, 0}));
     EXPECT_LT(Angle(LookRotation({1, 0, 0}), Euler(0, 90, 0)), 1e-3f);
     EXPECT_TRUE(near(LookRotation({0, 0, 1}, {1, 0, 0}) * axis::Up, {1, 0, 0}));
+    // Forward along the up hint: the roll matches a forward just beside it, not a jump.
+    struct Along {
+        Vec3 forward, up, nearby;
+    };
+    for (Along c :
+         {Along{{0, 0, -1}, {0, 0, 1}, {0.001f, 0, -1}},
+          Along{{0, 0, 1}, {0, 0, 1}, {0.001f, 0, 1}}, Along{{0, 1, 0}, {0, 1, 0}, {0, 1, 0.001f}},
+          Along{{0, -1, 0}, {0, 1, 0}, {0, -1, 0.001f}}}) {
+        const Quat at = LookRotation(c.forward, c.up), beside = LookRotation(c.nearby, c.up);
+        EXPECT_TRUE(near(at * axis::Forward, glm::normalize(c.forward)));
+        EXPECT_LT(Angle(at, beside), 1) << c.forward.x << " " << c.forward.y << " " << c.forward.z;
+    }
     struct Wrap {
         float in, out;
     };

@@ -2,11 +2,13 @@
 // whole vehicle, and the garage's ratings tell the truth about how each one drives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/vehicle/CarAttachmentsController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleWheel.h"
@@ -171,6 +174,50 @@ Measured Drive(const std::string& name) {
     for (int i = 0; i < 1500 && car.speed > 0.5f; ++i) cat.world.Frame(0.02);
     m.stop = car.GetTransform().Position().z - from;
     return m;
+}
+
+TEST(Catalogue, PointersReadAsArrowsFromAboveWhicheverWayTheGoalLies) {
+    Catalogue cat;
+    SceneObject& goal = cat.world.CreateObject("Goal");
+    for (SceneObject* t : cat.templates) {
+        SCOPED_TRACE(t->Name());
+        SceneObject& car = cat.world.Copy(*t, {0, 0, 0}, engine::Identity());
+        car.SetActive(true);
+        auto* pointers = car.GetComponent<CarAttachmentsController>();
+        ASSERT_NE(pointers, nullptr);
+        cat.world.RunFrames(1);
+        pointers->StartPointing(&goal);
+        for (float bearing : {0.0f, 30.0f, 95.0f, 178.0f, 180.0f, 290.0f}) {
+            const float a = glm::radians(bearing);
+            goal.transform.SetPosition({40 * std::sin(a), 0, 40 * std::cos(a)});
+            cat.world.RunFrames(1);
+            for (const char* path : {"Pointer", "Interior/Pointer"}) {
+                SceneObject* pointer = car.FindChild(path);
+                ASSERT_NE(pointer, nullptr) << path;
+                // Seen from above, the head spreads across the pointing direction: the widest
+                // horizontal spread of its parts, against the widest part itself.
+                const engine::Vec3 forward = pointer->transform.Forward();
+                const engine::Vec3 across =
+                    glm::normalize(glm::cross(engine::Vec3(0, 1, 0), forward));
+                float spread = 0, widest = 0;
+                for (SceneObject* part : pointer->Children()) {
+                    if (part->Name().rfind("Head", 0) != 0) continue;
+                    const engine::Transform& h = part->transform;
+                    for (int axis = 0; axis < 2; ++axis) {
+                        engine::Vec3 local(0);
+                        local[axis] = h.localScale[axis];
+                        const engine::Vec3 world =
+                            pointer->transform.TransformDirection(h.localRotation * local);
+                        spread = std::max(spread, std::abs(glm::dot(world, across)));
+                        widest = std::max(widest, glm::length(world));
+                    }
+                }
+                EXPECT_GT(spread, 0.65f * widest) << path << " at " << bearing;
+            }
+        }
+        cat.world.Destroy(car);
+        cat.world.RunFrames(1);
+    }
 }
 
 TEST(Catalogue, RatingsFollowHowEachVehicleDrives) {

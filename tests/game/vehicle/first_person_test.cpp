@@ -1,5 +1,6 @@
-// The first-person view of every vehicle template: from the driver's eyes the road ahead is in
-// sight, through the windscreen, not the inside of the vehicle's own body.
+// The first-person view of every vehicle template: from the driver's eyes, with the outside-only
+// parts hidden and the cabin shown as the camera change does, the road ahead is in sight through
+// the windscreen and the instruments sit below it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
 
 using namespace engine;
 using namespace vehiclekit;
+using game::CarDetailController;
 
 namespace {
 
@@ -73,16 +76,24 @@ TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
         SceneObject* root = loader.Template(entry.at("name").get<std::string>());
         ASSERT_NE(root, nullptr);
         const VehicleController* car = root->GetComponent<VehicleController>();
-        if (!car) continue;
+        const CarDetailController* detail = root->GetComponent<CarDetailController>();
+        if (!car || !detail) continue;
+        // What first person hides: the outside-only parts.
+        auto hidden = [&](const SceneObject& o) {
+            for (const auto& h : detail->hFpsObjs)
+                if (h && (&o == h.Get() || o.IsChildOf(*h))) return true;
+            return false;
+        };
         ++vehicles;
         const Transform& t = root->transform;
         const Vec3 eye = t.TransformPoint(car->firstPersonOffset);
-        // Straight ahead, and down at the road just past the bonnet.
-        const float pitches[] = {0, 8};
+        // Straight ahead, and down at the road 12 m ahead, over the bonnet and the instruments.
+        const float pitches[] = {0, 5};
         for (float pitch : pitches) {
             const Vec3 dir = glm::normalize(t.TransformDirection(
                 Vec3(0, -std::sin(glm::radians(pitch)), std::cos(glm::radians(pitch)))));
             for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
+                if (hidden(r->Object())) continue;
                 auto cross = Crossing(r->Object(), r->shape, eye, dir, 30);
                 if (!cross) continue;
                 // Faces nearer than the near plane are clipped away; the renderer draws both
@@ -92,6 +103,17 @@ TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
                     << ", " << eye.y << ", " << eye.z << " the view meets " << r->Object().Name()
                     << " until " << cross->second << " m";
             }
+        }
+        // The instruments sit ahead of the eyes and below the line of sight, in the lower part
+        // of a 60-degree view, where a glance down finds them.
+        if (const SceneObject* gauges = root->FindChild("Interior/Gauges")) {
+            const Vec3 to = t.InverseTransformDirection(gauges->transform.Position() - eye);
+            EXPECT_GT(to.z, 0.3f) << root->Name() << ": the instruments are not ahead";
+            const float down = glm::degrees(std::atan2(-to.y, to.z));
+            EXPECT_GT(down, 6) << root->Name() << ": the instruments block the road";
+            EXPECT_LT(down, 25) << root->Name() << ": the instruments are out of sight";
+        } else {
+            ADD_FAILURE() << root->Name() << " has no instruments in its cabin";
         }
         // Eyes above the wheels and under a head's height over the floor.
         EXPECT_GT(car->firstPersonOffset.y, 0.9f) << root->Name();
