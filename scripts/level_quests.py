@@ -132,7 +132,7 @@ def add(g):
         {"type": "UiQuestController", "isRewardModal": True, "isTaxi": True, "resultOffer": box_path + "Result",
          "doubleOffer": box_path + "Double", "subTitle": box_path + "SubTitle"},
         label("SubTitle", (0.5, 1), (0, -140), (820, 60), "", 30),
-        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Fare", 34, [0.7, 0.75, 0.8, 1]),
+        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
         label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
         label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
         label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
@@ -151,14 +151,14 @@ def add(g):
     timer["components"][0]["sizeDelta"] = [360, 60]
     timer["components"][1].update(fontSize=42, wrap=False)
 
-    # The dashboard's taxi trip: the fare of a taxi on screen, below the timer; it switches
-    # itself off for any other vehicle.
+    # The dashboard's taxi trip: the fare of a taxi on screen, beside the timer (below it the
+    # minimap would cover it); it switches itself off for any other vehicle.
     g["canvas"]["children"].append(
         {"name": "TaxiTrip", "components": [{"type": "TaxiTripDisplay", "taxiTrip": "CasyCanvas/TaxiTrip",
                                              "tripPrice": "CasyCanvas/TaxiTrip/Price"}],
-         "children": [panel("Trip", (0, 1), (220, -190), (380, 100), [
+         "children": [panel("Trip", (0, 1), (610, -70), (380, 100), [
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
-             label("Price", (0, 1), (220, -202), (360, 60), "0.00$", 44, AMBER, True)]})
+             label("Price", (0, 1), (610, -82), (360, 60), "0.00$", 44, AMBER, True)]})
 
     # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
     # rides in the taxi), another stands at the drop-off once the fare ends.

@@ -7,6 +7,7 @@
 
 #include "e2e/ProgramRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -48,6 +49,12 @@ void TextsOf(const Json& o, bool active, const std::string& name, std::vector<st
         for (const Json& c : o.value("components", Json::array()))
             if (c.contains("text")) out.push_back(c["text"].get<std::string>());
     for (const Json& child : o.value("children", Json::array())) TextsOf(child, here, name, out);
+}
+
+// Every object's name in a scene dump, active or not.
+void Names(const Json& o, std::vector<std::string>& out) {
+    out.push_back(o.value("name", ""));
+    for (const Json& child : o.value("children", Json::array())) Names(child, out);
 }
 
 std::vector<std::string> ActiveTexts(const fs::path& dumpFile, const std::string& name) {
@@ -100,6 +107,15 @@ TEST(FreeCityQuests, FromTheMenuAQuestsDoubleIsPaidAfterTheRewardedAdvert) {
     EXPECT_NE(p.find("\"cash\": 320,"), std::string::npos) << p;
     EXPECT_NE(p.find("\"experience\": 4600,"), std::string::npos) << p;
     EXPECT_NE(p.find("\"races\": 12,"), std::string::npos) << p;
+
+    // The menu after the free city: the kept quest manager, none of the town's points.
+    std::ifstream in(dir / "menu.json");
+    Json menu = Json::parse(in, nullptr, false);
+    std::vector<std::string> names;
+    for (const Json& o : menu.value("objects", Json::array())) Names(o, names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "QuestManager"), names.end());
+    for (const char* gone : {"Quests", "Quest1", "TaxiStands", "Stand1"})
+        EXPECT_EQ(std::find(names.begin(), names.end(), gone), names.end()) << gone;
 }
 
 TEST(TaxiFares, AFareInTheTaxiRunsItsMeterFromPickUpToDropOffAndPaysTheTrackReward) {
