@@ -413,3 +413,20 @@ TEST(TaxiStands, APassengerRidesToTheirPlaceAndTheFareModalPaysAndGivesTheWheelB
     EXPECT_EQ(c.Cash(), before + 140);
     EXPECT_EQ(c.SavedCash(), before + 140);
 }
+
+TEST(TaxiStands, LeavingTheFreeCityDuringAFareEndsIt) {
+    FreeCity c("standleave");
+    c.Detail().isTaxiCar = true;
+    c.Put({-20, 0, 0});
+    ASSERT_TRUE(c.quests->playerIsInQuest);
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(0), "");
+    c.g.Frames(2);
+    EXPECT_FALSE(c.quests->playerIsInQuest);
+    // Back in the free city a stand offers a fare again.
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(1), "");
+    c.g.Frames(2);
+    c.Detail().isTaxiCar = true;
+    c.Put({-20, 0, 0});
+    EXPECT_TRUE(c.g.At<TaxiQuestController>("Stand")->Running());
+    EXPECT_TRUE(c.quests->playerIsInQuest);
+}
