@@ -1,7 +1,10 @@
 # The free city's parking quests, added to the level by make_level.py: quest points on the
 # streets, each with a kerbside bay elsewhere in town (hidden until the quest is accepted, four
-# corner markers and a beacon to find it), the quest and finish modal templates, the quest
-# manager and the mission panel's finish-parking button.
+# corner markers and a beacon to find it), taxi stands where a passenger waits for a taxi, the
+# quest, finish and taxi finish modal templates, the quest manager and the mission panel's
+# finish-parking button. Points and stands are the free city's: the level switches them on there
+# only. The manager has an object of its own, since it is kept across scene loads and the
+# points are not.
 #
 # A quest's time budget is in counter units (0.025 a frame, 1.5 a second at 60 frames a
 # second): the street distance at 8 m/s, which traffic and junctions allow, plus 20 s to find
@@ -10,6 +13,7 @@ import math
 
 QUEST_MODAL = "QuestModal"
 FINISH_MODAL = "FinishQuestModal"
+TAXI_FINISH_MODAL = "FinishTaxiQuestModal"
 CRUISE = 8.0     # m/s through town
 SLACK = 20.0     # s to find the bay and park in it
 UNITS_PER_S = 1.5
@@ -20,6 +24,11 @@ def quest_values(point, bay):
     budget = round((d / CRUISE + SLACK) * UNITS_PER_S / 5) * 5
     offer = int(round((20 + d / 10) / 5) * 5)
     return budget, offer, d
+
+
+def taxi_fare(stand, place):
+    # What a perfect parking over the same distance pays: four corners' worth.
+    return 4 * quest_values(stand, place)[1]
 
 
 def add(g):
@@ -42,9 +51,10 @@ def add(g):
         ((a + L, 55), (55, a - B), 90),
         ((c + L, 55), (-55, c - B), 90),
     ]
-    root = {"name": "Quests", "components": [
-        {"type": "QuestManagaer", "UiQuestModal": "@" + QUEST_MODAL, "UiFinishQuestModal": "@" + FINISH_MODAL}],
-        "children": []}
+    g["objects"].append({"name": "QuestManager", "components": [
+        {"type": "QuestManagaer", "UiQuestModal": "@" + QUEST_MODAL, "UiFinishQuestModal": "@" + FINISH_MODAL,
+         "UiFinishTaxiQuestModal": "@" + TAXI_FINISH_MODAL}]})
+    root = {"name": "Quests", "active": False, "children": []}
     Q = root["children"]
     for n, (pt, bay, yaw) in enumerate(quests, start=1):
         budget, offer, _ = quest_values(pt, bay)
@@ -72,6 +82,8 @@ def add(g):
                               flat("Pillar", (0, 3, 0), (0.4, 6, 0.4), [0.2, 0.85, 0.95, 1])]}
         Q.append({"name": name, "children": [point, bay_obj]})
     g["objects"].append(root)
+    level = next(o for o in g["objects"] if o["name"] == "LevelController")
+    level["components"][0]["freeCityObjects"] += ["Quests", "TaxiStands"]
 
     # The modals: each a copy of its template with its own canvas above the mission panel.
     def modal_template(name, title, children, size):
@@ -112,10 +124,24 @@ def add(g):
         label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
         button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
                [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+        # The double follows a rewarded advert; the manager closes the modal on its reward.
         button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
-               [me("FinishParkingQuest", True), me("Close")], color=(0.85, 0.5, 0.1, 1))],
+               [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
         (900, 560))
-    g["templates"] += [quest_modal, finish_modal]
+    taxi_finish_modal = modal_template(TAXI_FINISH_MODAL, "Fare complete", [
+        {"type": "UiQuestController", "isRewardModal": True, "isTaxi": True, "resultOffer": box_path + "Result",
+         "doubleOffer": box_path + "Double", "subTitle": box_path + "SubTitle"},
+        label("SubTitle", (0.5, 1), (0, -140), (820, 60), "", 30),
+        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
+        label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
+        label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
+        label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
+        button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
+               [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+        button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
+               [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
+        (900, 560))
+    g["templates"] += [quest_modal, finish_modal, taxi_finish_modal]
 
     # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
     # box with a smaller font keeps it inside, the box's left edge where it was.
@@ -125,14 +151,14 @@ def add(g):
     timer["components"][0]["sizeDelta"] = [360, 60]
     timer["components"][1].update(fontSize=42, wrap=False)
 
-    # The dashboard's taxi trip: the fare of a taxi on screen, below the timer; it switches
-    # itself off for any other vehicle.
+    # The dashboard's taxi trip: the fare of a taxi on screen, beside the timer (below it the
+    # minimap would cover it); it switches itself off for any other vehicle.
     g["canvas"]["children"].append(
         {"name": "TaxiTrip", "components": [{"type": "TaxiTripDisplay", "taxiTrip": "CasyCanvas/TaxiTrip",
                                              "tripPrice": "CasyCanvas/TaxiTrip/Price"}],
-         "children": [panel("Trip", (0, 1), (220, -190), (380, 100), [
+         "children": [panel("Trip", (0, 1), (610, -70), (380, 100), [
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
-             label("Price", (0, 1), (220, -202), (360, 60), "0.00$", 44, AMBER, True)]})
+             label("Price", (0, 1), (610, -82), (360, 60), "0.00$", 44, AMBER, True)]})
 
     # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
     # rides in the taxi), another stands at the drop-off once the fare ends.
@@ -157,5 +183,36 @@ def add(g):
         kids["PickUp"]["children"].append(figure("Client", (2.6, 0, 0)))
         dx, _, dz = kids["DropOff"]["position"]
         t["children"].append(figure("Arrived", (dx + 2.6, 0, dz), active=False))
+
+    # Taxi stands: a passenger waits at each for a taxi and asks for one of the town's places,
+    # all on the kerb of a north-south street (the passenger steps out on the right).
+    places = [(c + L, 30), (b + L, 40), (b + L, 80)]
+    stands = [((b + L, -20), 0), ((c + L, -115), 1), ((a + L, 20), 2)]
+    stand_root = {"name": "TaxiStands", "active": False,
+                  "components": [{"type": "TaxiClientDestinationController",
+                                  "spawnablePos": "TaxiStands/Destinations"}],
+                  "children": [{"name": "Destinations", "children": [
+                      {"name": f"D{i}", "position": r3((x, 0, z))} for i, (x, z) in enumerate(places)]}]}
+    TAXI_YELLOW = [1.0, 0.82, 0.1, 1]
+    for n, (pos, dest) in enumerate(stands, start=1):
+        base = f"TaxiStands/Stand{n}"
+        ring = [0.95, 0.6, 0.1, 1]
+        drop = {"name": "DropOff", "active": False, "children": [
+            {"name": "Ring", "position": [0, 0.03, 0], "scale": [5, 0.02, 5],
+             "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]},
+            {"name": "Beacon", "position": [0, 6, 0], "scale": [0.5, 6, 0.5],
+             "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]}]}
+        stand_root["children"].append({
+            "name": f"Stand{n}", "layer": TRIGGER_LAYER, "position": r3((pos[0], 0.8, pos[1])),
+            "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},
+                           {"type": "TaxiQuestController", "fare": taxi_fare(pos, places[dest]),
+                            "client": base + "/Client", "destinations": "TaxiStands", "destinationIndex": dest,
+                            "dropOff": base + "/DropOff", "arrived": base + "/Arrived"}],
+            "children": [flat("Pad", (0, -0.77, 0), (6, 0.02, 6), TAXI_YELLOW),
+                         flat("Sign", (2.6, 1.2, -1.2), (0.15, 4, 0.15), TAXI_YELLOW),
+                         figure("Client", (2.6, -0.8, 0)), figure("Arrived", (2.6, -0.8, 0), active=False), drop]})
+    g["objects"].append(stand_root)
 
     # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).

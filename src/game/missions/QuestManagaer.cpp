@@ -8,6 +8,8 @@
 #include "game/core/PointsManager.h"
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/QuestController.h"
+#include "game/missions/UiQuestController.h"
+#include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarAttachmentsController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
@@ -100,9 +102,38 @@ void QuestManagaer::ArrivedOnParkingSpot() {
     SetActive(FinishParkButton(), true);
 }
 
+void QuestManagaer::StartTaxiQuest(engine::SceneObject& stand, engine::SceneObject* dropOff) {
+    if (playerIsInQuest) return;
+    CloseQuestModal();
+    currentQuestController = nullptr;
+    taxiStand_ = &stand;
+    parkLocation = dropOff;
+    parkingPrefab = nullptr;
+    if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
+        pointers->StartPointing(dropOff);
+    taxiQuest_ = true;
+    playerIsInQuest = true;
+}
+
+void QuestManagaer::FinishTaxiQuest(int fare) {
+    if (!playerIsInQuest || !taxiQuest_ || UiFinishQuestModalInstance) return;
+    offerResult = fare;
+    rewardDue_ = true;
+    engine::SceneObject* modal = OpenFromTemplate(GetWorld(), UiFinishTaxiQuestModal.Get());
+    UiFinishQuestModalInstance = modal;
+    // Before the modal's first frame, which shows its own amount.
+    if (auto* ui = modal ? modal->GetComponent<UiQuestController>() : nullptr) {
+        ui->sumaResult = fare;
+        auto* m = vehiclekit::VehicleSceneManager::Find(GetWorld());
+        ui->carController = m ? m->activePlayerVehicle.Get() : nullptr;
+    }
+}
+
 void QuestManagaer::LatePerFrame() {
     // The level that held the quest is gone (back to the menu): nothing of it stays running.
-    if (playerIsInQuest && !currentQuestController) EndWithoutPay();
+    if (playerIsInQuest &&
+        !(taxiQuest_ ? taxiStand_.Get() != nullptr : currentQuestController.Get() != nullptr))
+        EndWithoutPay();
     parkingPoints = playerIsInQuest && currentQuestController
                         ? currentQuestController->GetParkingPositions()
                         : 0;
@@ -125,7 +156,7 @@ void QuestManagaer::LatePerFrame() {
 }
 
 void QuestManagaer::FinishQuestOnTime() {
-    if (!playerIsInQuest) return;  // the button of a quest already judged
+    if (!playerIsInQuest || taxiQuest_) return;  // a quest already judged, or a taxi fare
     startCounter = false;
     if (timeToElapsUI) timeToElapsUI->SetText("");
     if (!UiFinishQuestModalInstance) {
@@ -144,9 +175,22 @@ void QuestManagaer::FinishQuestOnTime() {
 void QuestManagaer::CloseModalAndCollectReward(bool isDouble) {
     if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
         pointers->StopPointing();
-    playerIsInQuest = false;
-    // The double is paid when the rewarded advert reports its reward (CollectReward(true)).
-    if (!isDouble) CollectReward(false);
+    if (!isDouble) {
+        CollectReward(false);
+        EndQuest();
+        return;
+    }
+    // The double follows a rewarded advert, as the mission's doubled reward does: its reward
+    // pays and ends the quest. Until then the modal stays open, so an advert closed early, one
+    // that fails to show or none ready leaves the single amount to take.
+    MediationAdsManager* adverts = MediationAdsManager::instance.Get();
+    if (!rewardDue_ || !adverts) return;
+    engine::Ref<QuestManagaer> self = this;
+    adverts->ShowRewardedAdFor(Ads::AndroidRewardDoubleUpIncome, [self] {
+        if (!self || !self->rewardDue_) return;
+        self->CollectReward(true);
+        self->EndQuest();
+    });
 }
 
 void QuestManagaer::CollectReward(bool isDouble) {
@@ -161,6 +205,20 @@ void QuestManagaer::CollectReward(bool isDouble) {
     pm->SaveCreditsToPlayer();
 }
 
+void QuestManagaer::EndQuest() {
+    if (auto* pointers = OnPlayerVehicle<CarAttachmentsController>(GetWorld()))
+        pointers->StopPointing();
+    playerIsInQuest = false;
+    taxiQuest_ = false;
+    if (engine::SceneObject* modal = UiFinishQuestModalInstance.Get()) {
+        // A taxi fare's modal gives the wheel back whichever of its amounts ended it.
+        auto* ui = modal->GetComponent<UiQuestController>();
+        if (ui && ui->isTaxi && ui->carController) ui->carController->canControl = true;
+        GetWorld().Destroy(*modal);
+    }
+    UiFinishQuestModalInstance = nullptr;
+}
+
 void QuestManagaer::CloseOnActionQuestModal() {
     if (UiOnActionQuestModalInstance) GetWorld().Destroy(*UiOnActionQuestModalInstance);
 }
@@ -171,6 +229,7 @@ void QuestManagaer::EndWithoutPay() {
     playerIsInQuest = false;
     startCounter = false;
     rewardDue_ = false;
+    taxiQuest_ = false;
     UiQuestModalInstance = nullptr;
     UiFinishQuestModalInstance = nullptr;
 }
@@ -180,6 +239,7 @@ void QuestManagaer::Describe(engine::Description<QuestManagaer>& d) {
     d.Field("currentQuestController", &T::currentQuestController)
         .Field("UiQuestModal", &T::UiQuestModal)
         .Field("UiFinishQuestModal", &T::UiFinishQuestModal)
+        .Field("UiFinishTaxiQuestModal", &T::UiFinishTaxiQuestModal)
         .Field("timeToElaps", &T::timeToElaps)
         .Field("offer", &T::offer)
         .Field("offerResult", &T::offerResult)

@@ -18,6 +18,8 @@ public:
     engine::Ref<QuestController> currentQuestController;
     engine::Ref<engine::SceneObject> UiQuestModal;        // template
     engine::Ref<engine::SceneObject> UiFinishQuestModal;  // template
+    // Template: the finish modal of a taxi fare driven from a stand (its isTaxi set).
+    engine::Ref<engine::SceneObject> UiFinishTaxiQuestModal;
     float timeToElaps = 0;
     int offer = 0;
     int offerResult = 0;
@@ -39,6 +41,10 @@ public:
     // Credits the result (or its double) once per finished quest, in cash, saved at once.
     void CollectReward(bool isDouble);
     void CloseOnActionQuestModal();
+    // A taxi stand's fare: a quest with no countdown and no bay, pointing at `dropOff` until the
+    // passenger is let out there; then the taxi fare's finish modal offers `fare` and its double.
+    void StartTaxiQuest(engine::SceneObject& stand, engine::SceneObject* dropOff);
+    void FinishTaxiQuest(int fare);
 
     bool Counting() const { return startCounter; }
     engine::SceneObject* QuestModalInstance() const { return UiQuestModalInstance.Get(); }
@@ -54,6 +60,8 @@ protected:
 private:
     engine::SceneObject* FinishParkButton() const;
     void EndWithoutPay();
+    // Leaves the finish modal: the pointer goes, the modal closes, a new quest may be proposed.
+    void EndQuest();
 
     engine::Ref<engine::SceneObject> parkLocation;
     engine::Ref<engine::SceneObject> parkingPrefab;
@@ -64,6 +72,8 @@ private:
     engine::Ref<engine::TextLabel> timeToElapsUI;
     engine::Ref<CasyCanvasController> casyCanvas;
     bool rewardDue_ = false;  // a finished quest's result is not yet paid
+    bool taxiQuest_ = false;  // the running quest is a taxi stand's fare
+    engine::Ref<engine::SceneObject> taxiStand_;
 };
 
 }  // namespace game

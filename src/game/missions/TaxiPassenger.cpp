@@ -13,6 +13,7 @@ void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool a
     auto* m = vehiclekit::VehicleSceneManager::Find(world);
     auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
     auto* detail = car ? car->GetComponent<CarDetailController>() : nullptr;
+    if (detail) aboard ? detail->StartFare() : detail->EndFare();
     if (detail && detail->clientTaxi) {
         detail->clientTaxi->SetActive(aboard);
         if (auto* a = detail->clientTaxi->GetComponent<ClientTaxiAnimationController>())

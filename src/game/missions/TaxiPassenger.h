@@ -1,6 +1,7 @@
 #pragma once
 // The passenger of a taxi fare: waits at the pick-up (scene data), rides in the player's
-// vehicle from the fare's start and stands at the drop-off when the fare ends.
+// vehicle from the fare's start, with the vehicle's meter running, and stands at the drop-off
+// when the fare ends.
 namespace engine {
 class SceneObject;
 class World;

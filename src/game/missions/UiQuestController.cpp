@@ -51,10 +51,8 @@ void UiQuestController::FirstFrame() {
 void UiQuestController::FinishParkingQuest(bool isDouble) {
     QuestManagaer* m = QuestManagaer::instance.Get();
     if (!m) return;
-    if (isTaxi) {
-        m->offerResult = sumaResult;
-        if (carController) carController->canControl = true;
-    }
+    // A taxi fare's amount is its own; the manager gives the wheel back when the fare is paid.
+    if (isTaxi) m->offerResult = sumaResult;
     m->CloseModalAndCollectReward(isDouble);
 }
 

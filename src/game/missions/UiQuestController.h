@@ -1,6 +1,6 @@
 #pragma once
 // The controller on a quest modal (the offer, with yes and no) or a finish modal (the result and
-// its double, each on a button that ends the quest).
+// its double, each on a button that ends the quest, the double once a rewarded advert is watched).
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"

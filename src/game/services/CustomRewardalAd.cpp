@@ -9,6 +9,9 @@ namespace {
 void Finished() {
     if (MediationAdsManager::instance) MediationAdsManager::instance->ActionsAfterAdsFinish();
 }
+void FailedToShow() {
+    if (MediationAdsManager::instance) MediationAdsManager::instance->AdvertFailedToShow();
+}
 }  // namespace
 
 void CustomRewardalAd::SetupAd() {
@@ -22,7 +25,7 @@ void CustomRewardalAd::SetupAd() {
     ad->handlers.shown = [self] {
         if (self && self->ad) self->ad->Load();
     };
-    ad->handlers.failedToShow = [](const std::string&) { Finished(); };
+    ad->handlers.failedToShow = [](const std::string&) { FailedToShow(); };
     // Closing a rewarded advert early earns nothing: only the reward runs the action.
     ad->handlers.userRewarded = [] { Finished(); };
     service->onImpression = [](const std::string&) {};

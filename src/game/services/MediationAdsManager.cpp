@@ -80,6 +80,7 @@ void MediationAdsManager::LoadAds() {
 
 void MediationAdsManager::ShowCustomAds(Ads ad, bool isRewardal) {
     selectedAd = ad;
+    onReward_ = nullptr;
     if (isRewardal) {
         for (auto& slot : rewardalAds)
             if (slot && slot->adType == ad) slot->ShowAd();
@@ -89,7 +90,23 @@ void MediationAdsManager::ShowCustomAds(Ads ad, bool isRewardal) {
         if (slot && slot->adType == ad) slot->ShowAd();
 }
 
+void MediationAdsManager::ShowRewardedAdFor(Ads ad, std::function<void()> onReward) {
+    ShowCustomAds(ad, true);
+    onReward_ = std::move(onReward);
+}
+
+void MediationAdsManager::AdvertFailedToShow() {
+    if (onReward_) return;
+    ActionsAfterAdsFinish();
+}
+
 void MediationAdsManager::ActionsAfterAdsFinish() {
+    if (onReward_) {
+        // A copy: the call may make the next request, which replaces onReward_.
+        std::function<void()> reward = onReward_;
+        reward();
+        return;
+    }
     switch (selectedAd) {
         case Ads::AndroidInterstitialFinishLevel:
             CallOnMissionPanel("HideFinishLevelModal", false);

@@ -2,6 +2,7 @@
 // The advert manager, a singleton across scene loads: starts the advertising service, sets up
 // every advert slot once it has started, shows the slots that match a request and, when an
 // advert has done its job, carries out the game's action for that request.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,15 @@ public:
     std::string settingsFile = "ads_settings.json";
 
     void ShowCustomAds(Ads ad, bool isRewardal);
+    // A rewarded advert of kind `ad` whose reward runs `onReward` instead of the mission panel's
+    // action, for callers outside the mission panel (the free city's quests). An advert closed
+    // early or one that fails to show runs nothing: such a caller offers its single amount still.
+    // The request holds until the next one, so a second slot's reward calls `onReward` again.
+    void ShowRewardedAdFor(Ads ad, std::function<void()> onReward);
     void ActionsAfterAdsFinish();
+    // A slot's advert could not be shown: the mission panel's action runs as for a finished
+    // advert; a request made with ShowRewardedAdFor runs nothing.
+    void AdvertFailedToShow();
     void LoadAds();
 
     // Buttons bind one argument: these ask for a rewarded or an interstitial advert of a kind.
@@ -56,6 +65,7 @@ private:
     std::string iphoneGameId;  // carried for the other platform; not used here
     Ads selectedAd = Ads::AndroidInterstitialFailLevel;
     std::shared_ptr<ads::AdService> service_;
+    std::function<void()> onReward_;  // set by ShowRewardedAdFor, cleared by ShowCustomAds
 };
 
 }  // namespace game

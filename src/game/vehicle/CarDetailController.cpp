@@ -81,6 +81,23 @@ void CarDetailController::SetFinishBtn(bool value) {
     SetAllActive(FinishTaxiObjs, value);
 }
 
+void CarDetailController::StartFare() {
+    cursaIncome = 0;
+    isCursaTaxiStarted = true;
+    if (incomeCeasTaxi) incomeCeasTaxi->SetText(FareText());
+    SetAllActive(taxiTaken, true);
+    SetAllActive(taxiFree, false);
+    if (cursaTaxiInCurs) cursaTaxiInCurs->SetActive(true);
+}
+
+void CarDetailController::EndFare() {
+    isCursaTaxiStarted = false;
+    if (incomeCeasTaxi) incomeCeasTaxi->SetText(FareText());
+    SetAllActive(taxiTaken, false);
+    SetAllActive(taxiFree, true);
+    if (cursaTaxiInCurs) cursaTaxiInCurs->SetActive(false);
+}
+
 void CarDetailController::UpdateBrakeLights(const vehiclekit::VehicleController& car) {
     engine::Material& body = renderer->GetMaterial();
     Color c = body.GetColor(kEmissionColor);

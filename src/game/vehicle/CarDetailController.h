@@ -105,6 +105,10 @@ public:
     void ShowDriver(bool showDriver);
     void SetStartBtn(bool value);
     void SetFinishBtn(bool value);
+    // A passenger aboard: the meter runs from zero and the roof sign shows taken.
+    void StartFare();
+    // The passenger is out: the meter stops and shows the fare at once; the sign shows free.
+    void EndFare();
     // The fare as the label shows it: two decimals and a dollar sign.
     std::string FareText() const;
     bool IsWaitingIncome() const { return isWaitingIncome; }

@@ -1,11 +1,15 @@
-// The taxi fare meter, the dashboard's trip display, the passenger helpers and the free city's
-// parking quests, on a small free-city level with one quest point and its bay.
+// The taxi fare meter, the dashboard's trip display, the passenger helpers, the free city's
+// parking quests and its taxi stands, on a small free-city level with one quest point and its
+// bay and one stand.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "ads/ScriptedAdService.h"
+#include "engine/core/Text.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/SceneObject.h"
@@ -19,7 +23,10 @@
 #include "game/missions/QuestController.h"
 #include "game/missions/QuestManagaer.h"
 #include "game/missions/TaxiClientDestinationController.h"
+#include "game/missions/TaxiQuestController.h"
 #include "game/missions/UiQuestController.h"
+#include "game/services/CustomRewardalAd.h"
+#include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -80,6 +87,24 @@ struct FreeCity {
     void Touch(int corners) {
         for (int i = 1; i <= 4; ++i)
             g.At<ParkingPoint>(("Bay/PP" + std::to_string(i)).c_str())->isTouched = i <= corners;
+    }
+    int Cash() { return gm->playerData->cash; }
+    int SavedCash() { return GameSaverController::LoadPlayer(g.world)->cash; }
+    // An advert manager over the scripted provider, with one rewarded slot for the doubled
+    // reward that loads and shows as told.
+    void AddAdverts(ads::LoadOutcome load, ads::ShowOutcome show) {
+        ads::AdSettings settings;
+        settings.provider = "scripted";
+        settings.units.push_back({"double", ads::AdFormat::Rewarded, load, show});
+        engine::SceneObject& root = g.world.CreateObject("Ads");
+        auto& m = root.AddComponent<MediationAdsManager>();
+        auto& slot = g.world.CreateObject("Double", &root).AddComponent<CustomRewardalAd>();
+        slot.adType = Ads::AndroidRewardDoubleUpIncome;
+        slot.adUnitId = "double";
+        m.rewardalAds.push_back(&slot);
+        m.UseService(std::make_shared<ads::ScriptedAdService>(g.world.MainThread(), settings),
+                     "5102317");
+        g.Frames(3);  // the service starts, then the slot loads
     }
 };
 
@@ -267,4 +292,141 @@ TEST(Quests, LeavingTheFreeCityEndsARunningQuest) {
     c.Put({0, 0, 20});
     ASSERT_NE(c.quests->QuestModalInstance(), nullptr);
     EXPECT_EQ(c.Under(c.quests->QuestModalInstance(), "Nr"), "Parking Quest nr.3");
+}
+
+struct DoubleCase {
+    const char* name;
+    ads::LoadOutcome load;
+    ads::ShowOutcome show;
+    bool paysDouble;
+};
+
+class CollectDouble : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(CollectDouble, OnlyTheAdvertsRewardPaysTheDoubleAndOnlyOnce) {
+    const DoubleCase& k = GetParam();
+    FreeCity c(k.name);
+    c.AddAdverts(k.load, k.show);
+    const int before = c.Cash();
+    const int races = c.gm->playerData->races;
+    c.Accept();
+    c.Touch(3);
+    c.quests->FinishQuestOnTime();
+    c.g.Frames(1);
+    engine::SceneObject* finish = c.quests->FinishModalInstance();
+    ASSERT_NE(finish, nullptr);
+    c.Click(finish->FindChild("TakeDouble"));
+    c.g.Frames(3);
+    if (k.paysDouble) {
+        EXPECT_EQ(c.Cash(), before + 300);
+        EXPECT_EQ(c.SavedCash(), before + 300);
+        EXPECT_FALSE(c.quests->playerIsInQuest);
+        EXPECT_EQ(c.quests->FinishModalInstance(), nullptr);
+    } else {
+        // No reward, no double: the modal stays with its single amount to take.
+        EXPECT_EQ(c.Cash(), before);
+        EXPECT_TRUE(c.quests->playerIsInQuest);
+        ASSERT_EQ(c.quests->FinishModalInstance(), finish);
+        c.Click(finish->FindChild("Take"));
+        c.g.Frames(1);
+        EXPECT_EQ(c.Cash(), before + 150);
+        EXPECT_EQ(c.SavedCash(), before + 150);
+        EXPECT_FALSE(c.quests->playerIsInQuest);
+    }
+    // A late reward (another slot's) and a further collect pay nothing more, and the advert's
+    // reward never books a mission in the free city.
+    const int paid = c.Cash();
+    MediationAdsManager::instance->ActionsAfterAdsFinish();
+    c.quests->CollectReward(true);
+    c.g.Frames(1);
+    EXPECT_EQ(c.Cash(), paid);
+    EXPECT_EQ(c.SavedCash(), paid);
+    EXPECT_EQ(c.gm->playerData->races, races);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, CollectDouble,
+    ::testing::Values(
+        DoubleCase{"Watched", ads::LoadOutcome::Loads, ads::ShowOutcome::WatchedToEnd, true},
+        DoubleCase{"ClosedEarly", ads::LoadOutcome::Loads, ads::ShowOutcome::ClosedEarly, false},
+        DoubleCase{"FailsToShow", ads::LoadOutcome::Loads, ads::ShowOutcome::FailsToShow, false},
+        DoubleCase{"NeverLoaded", ads::LoadOutcome::Fails, ads::ShowOutcome::WatchedToEnd, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TaxiStands, APassengerRidesToTheirPlaceAndTheFareModalPaysAndGivesTheWheelBack) {
+    FreeCity c("stand");
+    auto* stand = c.g.At<TaxiQuestController>("Stand");
+    c.Put({-20, 0, 0});
+    EXPECT_FALSE(stand->Running());  // the passenger waits for a taxi
+    c.Put({-40, 0, -40});
+    CarDetailController& d = c.Detail();
+    d.isTaxiCar = true;
+    const int before = c.Cash();
+    c.Put({-20, 0, 0});
+    ASSERT_TRUE(stand->Running());
+    EXPECT_TRUE(c.quests->playerIsInQuest);
+    EXPECT_FALSE(c.Active("Stand/Client"));
+    EXPECT_TRUE(d.clientTaxi->ActiveSelf());
+    EXPECT_TRUE(d.isCursaTaxiStarted);
+    EXPECT_TRUE(d.taxiTaken[0]->ActiveSelf());
+    EXPECT_FALSE(d.taxiFree[0]->ActiveSelf());
+    ASSERT_TRUE(c.Active("Stand/DropOff"));
+    EXPECT_EQ(c.g.world.Find("Stand/DropOff")->transform.Position(), Vec3(3, 0, 0));
+
+    // Driving through the place is no stop.
+    c.Car().GetTransform().SetPosition({3, 0, -1});
+    c.Car().GetComponent<engine::RigidBody>()->SetVelocity({0, 0, 10});
+    c.g.Frames(1);
+    EXPECT_TRUE(stand->Running());
+    c.Put({3, 0, 0});
+    EXPECT_FALSE(stand->Running());
+    EXPECT_FALSE(c.Car().canControl);
+    EXPECT_FALSE(c.Active("Stand/DropOff"));
+    EXPECT_TRUE(c.Active("Stand/Client"));  // the next passenger waits
+    ASSERT_TRUE(c.Active("Stand/Arrived"));
+    EXPECT_LT(glm::length(c.g.world.Find("Stand/Arrived")->transform.Position() - Vec3(5.6f, 0, 0)),
+              1e-4f);
+    EXPECT_FALSE(d.clientTaxi->ActiveSelf());
+    EXPECT_TRUE(d.taxiFree[0]->ActiveSelf());
+    // The meter stopped on the fare and shows it at once.
+    EXPECT_FALSE(d.isCursaTaxiStarted);
+    const float fare = d.cursaIncome;
+    EXPECT_GT(fare, 0.0f);
+    EXPECT_EQ(d.incomeCeasTaxi->text, engine::text::Fixed2(fare) + "$");
+
+    c.g.Frames(1);
+    engine::SceneObject* modal = c.quests->FinishModalInstance();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->Name(), "FinishTaxiQuestModal");
+    EXPECT_EQ(c.Under(modal, "SubTitle"), "You have finished your taxi quest.");
+    EXPECT_EQ(c.Under(modal, "Result"), "140$");
+    EXPECT_EQ(c.Under(modal, "Double"), "280$");
+    c.Put({-20, 0, 0});
+    EXPECT_FALSE(stand->Running());  // no new fare while this one is being paid
+    EXPECT_EQ(d.cursaIncome, fare);
+
+    c.Click(modal->FindChild("Take"));
+    c.g.Frames(1);
+    EXPECT_TRUE(c.Car().canControl);
+    EXPECT_FALSE(c.quests->playerIsInQuest);
+    EXPECT_EQ(c.quests->FinishModalInstance(), nullptr);
+    EXPECT_EQ(c.Cash(), before + 140);
+    EXPECT_EQ(c.SavedCash(), before + 140);
+}
+
+TEST(TaxiStands, LeavingTheFreeCityDuringAFareEndsIt) {
+    FreeCity c("standleave");
+    c.Detail().isTaxiCar = true;
+    c.Put({-20, 0, 0});
+    ASSERT_TRUE(c.quests->playerIsInQuest);
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(0), "");
+    c.g.Frames(2);
+    EXPECT_FALSE(c.quests->playerIsInQuest);
+    // Back in the free city a stand offers a fare again.
+    EXPECT_EQ(c.g.world.Service<engine::SceneManager>().LoadScene(1), "");
+    c.g.Frames(2);
+    c.Detail().isTaxiCar = true;
+    c.Put({-20, 0, 0});
+    EXPECT_TRUE(c.g.At<TaxiQuestController>("Stand")->Running());
+    EXPECT_TRUE(c.quests->playerIsInQuest);
 }
