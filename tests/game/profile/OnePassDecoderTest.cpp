@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <type_traits>
+
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileTestSupport.h"
 
@@ -14,6 +18,9 @@ using namespace profiletest;
 using game::DecodeProfile;
 using game::DecodeProfileChecked;
 using game::EncodeProfile;
+
+const std::filesystem::path kCorpus =
+    std::filesystem::path(DS_SOURCE_DIR) / "fuzz/corpus/profile_decoder";
 
 struct Sample {
     const char* name;
@@ -82,11 +89,30 @@ TEST(OnePassDecoder, TakesEveryProfileInTheUsualLayout) {
         ASSERT_TRUE(game::DecodeUsualProfile(in.bytes, game::kMaxDecodedProfileBytes, out));
         EXPECT_EQ(out, in.expected);
     }
+    // The fuzzer's valid seeds come from our encoder and the runtime's serializer too.
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+        if (!entry.path().filename().string().starts_with("valid_")) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seeds;
+        auto bytes = ReadBytes(entry.path());
+        PlayerData out;
+        ASSERT_TRUE(game::DecodeUsualProfile(bytes, game::kMaxDecodedProfileBytes, out));
+        auto checked = DecodeProfileChecked(bytes);
+        ASSERT_TRUE(checked.ok()) << checked.error;
+        EXPECT_EQ(EncodeProfile(out), EncodeProfile(*checked.profile));
+    }
+    EXPECT_GT(seeds, 0);
 }
 
-// Every cut and every damaged byte of profiles in the usual layout: the one-pass reader must
-// decline whatever the checking reader refuses, and take nothing it would read otherwise.
+// The fuzzer's seeds, and every cut and every damaged byte of profiles in the usual layout: the
+// one-pass reader must decline whatever the checking reader refuses, and take nothing it would
+// read otherwise.
 TEST(OnePassDecoder, DecodesDamagedProfilesAsTheCheckingReaderDoes) {
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_TRUE(SameAsChecked(ReadBytes(entry.path())));
+    }
     for (const auto& s : {Samples()[2], Samples()[3], Samples().back()}) {
         SCOPED_TRACE(s.name);
         auto bytes = EncodeProfile(s.profile);
@@ -105,6 +131,167 @@ TEST(OnePassDecoder, DecodesDamagedProfilesAsTheCheckingReaderDoes) {
                 ASSERT_TRUE(SameAsChecked(copy)) << "byte " << i << ", change " << change;
             }
         }
+    }
+}
+
+// A profile in the usual layout written by hand, so that one rule at a time can be broken in
+// what the one-pass reader reads: every member zero or null but those `values` writes, then
+// `objects` (the objects they refer to).
+using Write = std::function<void(Nrbf&)>;
+std::vector<uint8_t> UsualProfile(const std::map<std::string, Write>& values,
+                                  const Write& objects) {
+    using N = Nrbf;
+    std::vector<N::Member> members;
+    game::schema::ForEachMember<PlayerData>([&](const auto& m) {
+        using T = typename std::remove_cvref_t<decltype(m)>::Type;
+        std::string name(m.FileName());
+        if constexpr (std::is_same_v<T, bool>)
+            members.push_back(N::Prim(name, N::kBool));
+        else if constexpr (std::is_same_v<T, int32_t>)
+            members.push_back(N::Prim(name, N::kInt32));
+        else if constexpr (std::is_same_v<T, engine::DateTime>)
+            members.push_back(N::Prim(name, N::kDateTime));
+        else if constexpr (std::is_same_v<T, game::Text>)
+            members.push_back(N::Text(name));
+        else if constexpr (std::is_same_v<T, game::IntList>)
+            members.push_back(N::Sys(name, N::kIntList));
+        else
+            members.push_back(N::Sys(
+                name, N::RecordList(std::string(
+                          game::schema::Record<typename T::value_type::value_type>::kClassName))));
+    });
+    N n;
+    n.Header().Library().Class(1, "PlayerData", members);
+    for (const auto& m : members) {
+        if (auto it = values.find(m.name); it != values.end())
+            it->second(n);
+        else if (m.binaryType != 0)
+            n.Null();
+        else
+            for (int k = m.primitive == N::kBool ? 1 : m.primitive == N::kInt32 ? 4 : 8; k > 0; --k)
+                n.U8(0);
+    }
+    objects(n);
+    return n.End().b;
+}
+
+// What the one-pass reader reaches and must refuse, as the checking reader does.
+TEST(OnePassDecoder, RefusesBrokenRulesAsTheCheckingReaderDoes) {
+    using N = Nrbf;
+    const std::map<std::string, Write> cars = {{"OwnedCars", [](N& n) { n.Ref(3); }}};
+    auto carList = [](N& n, int32_t size, int32_t length, const std::string& element = "OwnedCar") {
+        n.Class(3, N::RecordList(element), N::ListMembers(element), 0)
+            .Ref(4)
+            .I32(size)
+            .I32(size)
+            .ObjectArray(4, length);
+    };
+    auto car = [](
+                   N& n, int32_t id, int32_t carId, const Write& tuning = [](N& t) { t.Null(); }) {
+        n.Class(id, "OwnedCar",
+                {N::Prim("Id", N::kInt32), N::Sys("IdOptiuniDeTuning", N::kIntList),
+                 N::Prim("IdJante", N::kInt32), N::Prim("FuelAmount", N::kSingle)})
+            .I32(carId);
+        tuning(n);
+        n.I32(0).I32(0);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;  // null: both readers take it
+    };
+    std::vector<Case> cases;
+    cases.push_back({"two cars, as written",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 2, 4);
+                                      n.Ref(5).Ref(6).Nulls(2);
+                                      car(n, 5, 7);
+                                      n.ClassWithId(6, 5).I32(8).Null().I32(0).I32(0);
+                                  }),
+                     nullptr});
+    cases.push_back({"a null car inside the list",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 2, 2);
+                                      n.Null().Ref(5);
+                                      car(n, 5, 7);
+                                  }),
+                     "OwnedCars[0]: null entry"});
+    cases.push_back({"a list longer than its array",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 3, 2);
+                                      n.Ref(5).Ref(6);
+                                      car(n, 5, 7);
+                                      n.ClassWithId(6, 5).I32(8).Null().I32(0).I32(0);
+                                  }),
+                     "list size 3 does not fit"});
+    cases.push_back({"a negative list size", UsualProfile(cars, [&](N& n) { carList(n, -1, 0); }),
+                     "list size -1 does not fit"});
+    cases.push_back({"a house where a car belongs",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 1, 1);
+                                      n.Ref(5);
+                                      n.Class(5, "HomeHouses",
+                                              {N::Prim("Id", N::kInt32),
+                                               N::Prim("sceneIndex", N::kInt32),
+                                               N::Prim("isSetHome", N::kBool)})
+                                          .I32(1)
+                                          .I32(2)
+                                          .U8(1);
+                                  }),
+                     "OwnedCars[0]: expected a car (OwnedCar), found HomeHouses"});
+    cases.push_back({"a list of cooldowns where the cars belong",
+                     UsualProfile(cars, [&](N& n) { carList(n, 0, 0, "CooldownCar"); }),
+                     "expected a list of OwnedCar, found a list of CooldownCar"});
+    cases.push_back({"a reference to a missing car",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 1, 1);
+                                      n.Ref(5);
+                                  }),
+                     "OwnedCars[0]: reference to object 5, which is not in the file"});
+    cases.push_back({"a car defined twice",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 1, 1);
+                                      n.Ref(5);
+                                      car(n, 5, 7);
+                                      n.ClassWithId(5, 5).I32(8).Null().I32(0).I32(0);
+                                  }),
+                     "object id 5 is defined twice"});
+    cases.push_back({"a car whose tuning is the car list",
+                     UsualProfile(cars,
+                                  [&](N& n) {
+                                      carList(n, 1, 1);
+                                      n.Ref(5);
+                                      car(n, 5, 7, [](N& t) { t.Ref(3); });
+                                  }),
+                     "OwnedCars[0].IdOptiuniDeTuning: "});
+    cases.push_back(
+        {"a date beyond the year 9999",
+         UsualProfile({{"gameTime", [](N& n) { n.U64(engine::DateTime::kMaxTicks + 1); }}},
+                      [](N&) {}),
+         "PlayerData.gameTime: date out of range"});
+    cases.push_back(
+        {"text that is not UTF-8",
+         UsualProfile({{"NumarInmatriculare", [](N& n) { n.String(3, "\xC0\xAF"); }}}, [](N&) {}),
+         "PlayerData.NumarInmatriculare: text is not valid UTF-8"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData out;
+        EXPECT_EQ(game::DecodeUsualProfile(c.bytes, game::kMaxDecodedProfileBytes, out), !c.error);
+        auto result = DecodeProfile(c.bytes);
+        if (c.error) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_NE(result.error.find(c.error), std::string::npos) << "error: " << result.error;
+        } else {
+            ASSERT_TRUE(result.ok()) << result.error;
+            EXPECT_EQ(out, *result.profile);
+        }
+        EXPECT_TRUE(SameAsChecked(c.bytes));
     }
 }
 
