@@ -308,7 +308,8 @@ private:
     // A member or slot refers to object `id`, which must come later, or be an array that lists
     // share (new lists share one empty array). Any other object reached twice, or reached after
     // it was read, is for the checking reader.
-    void Await(int32_t id, const Reading& reading, void* into, int32_t size) {
+    [[gnu::always_inline]] void Await(int32_t id, const Reading& reading, void* into,
+                                      int32_t size) {
         Entry& e = EntryFor(id);
         if (e.Read()) {
             Expect(e.array != 0 && arrays_[e.array - 1].reading == &reading);

@@ -7,7 +7,8 @@
 // The records' member tables (ProfileSchema.h) say what is written and read; NrbfWriter and
 // NrbfReader do the records. Decoding treats its input as untrusted: it knows only the
 // profile's own records and turns anything it does not understand into an error message (see
-// NrbfReader.h for how it stays safe).
+// NrbfReader.h for how it stays safe). A profile in the usual layout is read in one pass
+// (OnePassDecoder.h); anything else goes through the checking reader.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
