@@ -1,5 +1,5 @@
-// Profile encode, decode and save. Encode and decode of a typical profile should each stay
-// well under 5 microseconds; saving is dominated by the flush to disk.
+// Profile encode, decode and save. Encode of a typical profile should stay well under 5
+// microseconds and decode under 2; saving is dominated by the flush to disk.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,6 +49,17 @@ void BM_DecodeProfile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeProfile);
+
+// The checking reader alone: what a profile in another writer's layout costs to read.
+void BM_DecodeProfileChecked(benchmark::State& state) {
+    auto bytes = game::EncodeProfile(Typical());
+    for (auto _ : state) {
+        auto result = game::DecodeProfileChecked(bytes);
+        if (!result.ok()) state.SkipWithError(result.error.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_DecodeProfileChecked);
 
 // Temporary file, fsync, rename and folder fsync, on the system's temporary folder.
 void BM_SaveProfile(benchmark::State& state) {

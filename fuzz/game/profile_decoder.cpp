@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the profile decoder. Whatever it accepts must encode and decode
-// back to the same profile.
+// Feeds arbitrary bytes to the profile decoder. It must give exactly what the checking reader on
+// its own gives (the same profile or the same error), and whatever it accepts must encode and
+// decode back to the same profile.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -7,11 +8,15 @@
 #include "game/profile/ProfileCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto result = game::DecodeProfile(std::span(data, size));
+    auto bytes = std::span(data, size);
+    auto result = game::DecodeProfile(bytes);
+    auto checked = game::DecodeProfileChecked(bytes);
+    if (result.ok() != checked.ok() || result.error != checked.error) std::abort();
     if (!result.ok()) return 0;
-    auto again = game::DecodeProfile(game::EncodeProfile(*result.profile));
     // Compare encodings rather than values: a NaN fuel amount never equals itself.
-    if (!again.ok() || game::EncodeProfile(*again.profile) != game::EncodeProfile(*result.profile))
-        std::abort();
+    auto encoded = game::EncodeProfile(*result.profile);
+    if (encoded != game::EncodeProfile(*checked.profile)) std::abort();
+    auto again = game::DecodeProfile(encoded);
+    if (!again.ok() || game::EncodeProfile(*again.profile) != encoded) std::abort();
     return 0;
 }

@@ -41,6 +41,14 @@ const char* RecordName(uint8_t t) {
     }
 }
 
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
@@ -74,17 +82,8 @@ bool ValidUtf8(std::string_view s) {
     return true;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
-constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
 
-// Splits "System.Collections.Generic.List`1[[Element, Assembly, ...]]" into its element type
-// and the element's assembly name. Returns false for anything else.
 bool ParseListType(std::string_view name, std::string_view& element, std::string_view& assembly) {
     if (name.substr(0, kListPrefix.size()) != kListPrefix) return false;
     name.remove_prefix(kListPrefix.size());
@@ -102,18 +101,8 @@ bool ParseListType(std::string_view name, std::string_view& element, std::string
     return !element.empty();
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // First pass: the record stream into a table of objects by id.
-
-// What each built element is charged against the expansion limit: at most what a writer spends
-// on it (a list's capacity may be twice its size), so whatever is accepted can be written back
-// within the same limit.
-constexpr size_t kTextCost = 8;     // a text's record around its bytes
-constexpr size_t kIntCost = 8;      // a number and a spare slot
-constexpr size_t kListCost = 64;    // the list record, its array record and the reference
-constexpr size_t kRecordCost = 96;  // a record with its members and two array slots
 
 Reader::Reader(std::span<const uint8_t> bytes, size_t expansionLimit)
     : b_(bytes), budget_(expansionLimit ? expansionLimit : bytes.size() * 4 + 1024) {
@@ -244,9 +233,6 @@ uint32_t Reader::Register(int32_t id, Object::Kind kind) {
 void Reader::FailDepth() const {
     FailAt(pos_, "records are nested more than " + std::to_string(kMaxDepth) + " levels deep");
 }
-
-// Bytes of each primitive type's value; 0 for those a profile-like graph never holds.
-constexpr uint8_t kPrimitiveBytes[19] = {0, 1, 1, 0, 0, 0, 8, 2, 4, 8, 1, 4, 8, 8, 2, 4, 8, 0, 0};
 
 Value Reader::ReadPrimitive(PrimitiveType p) {
     auto code = static_cast<uint8_t>(p);
@@ -697,8 +683,7 @@ Reader::Object& Reader::OpenList(const Value& v, std::string_view element, bool 
         if (type.element != element)
             Fail("expected a list of " + std::string(element) + ", found a list of " +
                  std::string(type.element));
-        if (systemElement && type.assembly != "mscorlib" &&
-            type.assembly != "System.Private.CoreLib")
+        if (systemElement && !SystemAssembly(type.assembly))
             Fail("list element type from unknown library " + std::string(type.assembly));
         type.checkedAs = element.data();
     }

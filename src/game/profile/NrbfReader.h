@@ -34,6 +34,32 @@ struct Error {
     std::string message;
 };
 
+// What each built element is charged against the expansion limit: at most what a writer spends
+// on it (a list's capacity may be twice its size), so whatever is accepted can be written back
+// within the same limit.
+inline constexpr size_t kTextCost = 8;     // a text's record around its bytes
+inline constexpr size_t kIntCost = 8;      // a number and a spare slot
+inline constexpr size_t kListCost = 64;    // the list record, its array record and the reference
+inline constexpr size_t kRecordCost = 96;  // a record with its members and two array slots
+
+// Bytes of each primitive type's value; 0 for those a profile-like graph never holds.
+inline constexpr uint8_t kPrimitiveBytes[19] = {0, 1, 1, 0, 0, 0, 8, 2, 4, 8,
+                                                1, 4, 8, 8, 2, 4, 8, 0, 0};
+
+// The members of the system generic list, in the order its writers give them.
+inline constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
+
+bool ValidUtf8(std::string_view s);
+
+// Splits "System.Collections.Generic.List`1[[Element, Assembly, ...]]" into its element type
+// and the element's assembly name. Returns false for anything else.
+bool ParseListType(std::string_view name, std::string_view& element, std::string_view& assembly);
+
+// Whether a list of the system library's elements may name `assembly` as their library.
+inline bool SystemAssembly(std::string_view assembly) {
+    return assembly == "mscorlib" || assembly == "System.Private.CoreLib";
+}
+
 // A member value or an array slot: null, a primitive (its bits), or a reference to an object.
 struct Value {
     enum Kind : uint8_t { kNull, kPrimitive, kRef };

@@ -6,6 +6,7 @@
 
 #include "game/profile/NrbfReader.h"
 #include "game/profile/NrbfWriter.h"
+#include "game/profile/OnePassDecoder.h"
 
 namespace game {
 
@@ -256,14 +257,22 @@ std::vector<uint8_t> EncodeProfile(const PlayerData& data) {
     return out;
 }
 
-// What a decoded profile may build, in bytes of its encoding: every profile the decoder accepts
-// can be saved and read back under the file size cap, and shared records cannot make it large in
-// memory.
-constexpr size_t kMaxDecodedBytes = 960u << 10;
-
 ProfileDecodeResult DecodeProfile(std::span<const uint8_t> bytes) {
+    // A profile in the usual layout is read in one pass; anything else, including every damaged
+    // file, goes to the checking reader, which also names what is wrong.
     try {
-        nrbf::Reader reader(bytes, kMaxDecodedBytes);
+        ProfileDecodeResult result;
+        if (DecodeUsualProfile(bytes, kMaxDecodedProfileBytes, result.profile.emplace()))
+            return result;
+    } catch (const std::bad_alloc&) {
+        // The checking reader below reports it, or manages with what it holds.
+    }
+    return DecodeProfileChecked(bytes);
+}
+
+ProfileDecodeResult DecodeProfileChecked(std::span<const uint8_t> bytes) {
+    try {
+        nrbf::Reader reader(bytes, kMaxDecodedProfileBytes);
         reader.PushMember(schema::Record<PlayerData>::kClassName);
         return {ReadRecord<PlayerData>(reader, reader.RootId()), {}};
     } catch (const nrbf::Error& e) {

@@ -141,9 +141,10 @@ class Nrbf {
 public:
     struct Member {
         std::string name;
-        uint8_t binaryType;  // 0 primitive, 1 string, 2 object, 3 system class
+        uint8_t binaryType;  // 0 primitive, 1 string, 2 object, 3 system class, 4 class
         uint8_t primitive = 0;
         std::string className;
+        int32_t library = 2;  // classes
     };
     static Member Prim(std::string name, uint8_t primitive) {
         return {std::move(name), 0, primitive, {}};
@@ -152,6 +153,14 @@ public:
     static Member Obj(std::string name) { return {std::move(name), 2, 0, {}}; }
     static Member Sys(std::string name, std::string type) {
         return {std::move(name), 3, 0, std::move(type)};
+    }
+    static Member Cls(std::string name, std::string type) {
+        return {std::move(name), 4, 0, std::move(type)};
+    }
+    // A system list class as the runtime's serializer describes it: its items typed as an
+    // array of the element class.
+    static std::vector<Member> ListMembers(const std::string& element) {
+        return {Cls("_items", element + "[]"), Prim("_size", kInt32), Prim("_version", kInt32)};
     }
 
     static constexpr uint8_t kBool = 1, kInt32 = 8, kSingle = 11, kDateTime = 13;
@@ -192,6 +201,7 @@ public:
         for (const auto& m : members) {
             if (m.binaryType == 0) U8(m.primitive);
             if (m.binaryType == 3) Str(m.className);
+            if (m.binaryType == 4) Str(m.className).I32(m.library);
         }
         if (lib) I32(lib);
         return *this;
