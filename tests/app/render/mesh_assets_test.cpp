@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -62,7 +61,7 @@ TEST(MeshAssetsTest, FixtureModelKeepsItsMaterialsPlacesAndFacing) {
         engine::Vec3 wound = glm::cross(b.position - a.position, c.position - a.position);
         EXPECT_GT(glm::dot(wound, a.normal), 0) << "triangle " << i / 3;
     }
-    EXPECT_NEAR(asset->radius, std::sqrt(1.0f * 1.0f + 0.2f * 0.2f + 0.1f * 0.1f), 1e-4f);
+    EXPECT_NEAR(asset->radius, std::sqrt(1.5f), 1e-4f);  // the cube's top corners
 }
 
 TEST(MeshAssetsTest, DamagedModelsFailWithAReason) {
@@ -134,12 +133,15 @@ TEST(TexturesTest, PngDecodesTopRowFirstAndDamagedOnesFail) {
 // What the scenes name, by the field that names it.
 std::set<std::string> Named(const std::string& field) {
     std::set<std::string> names;
-    std::regex re("\"" + field + "\": *\"([^\"]+)\"");
+    const std::string key = "\"" + field + "\":";
     for (const auto& e : fs::directory_iterator(kData / "scenes")) {
         std::string text = Slurp(e.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
-             it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1]);
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t open = text.find_first_not_of(' ', at + key.size());
+            if (open == std::string::npos || text[open] != '"') continue;
+            size_t close = text.find('"', open + 1);
+            names.insert(text.substr(open + 1, close - open - 1));
+        }
     }
     return names;
 }
