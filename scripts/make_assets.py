@@ -916,8 +916,14 @@ def car_cabin(c):
     m.box(metal, -0.03, 0.03, belt - 0.13, belt - 0.05, dash_z - 0.62, dash_z - 0.56)  # gear lever
     # The steering column up to the wheel (a model of its own) and the mirror on the glass.
     m.beam(wheel, (sx, belt - 0.02, dash_z - 0.2), (sx, belt + 0.04, wheel_z + 0.04), 0.05)
-    rz1 = c["cabin"][1]
-    m.box(wheel, -0.12, 0.12, c["roof"] - 0.16, c["roof"] - 0.1, rz1 - 0.02, rz1 + 0.01)
+    rz0, rz1 = c["cabin"]
+    roof = c["roof"]
+    m.box(wheel, -0.1, 0.1, roof - 0.15, roof - 0.1, rz1 - 0.02, rz1 + 0.005)
+    m.box(m.material("Mirror", (0.55, 0.62, 0.7, 1)), -0.09, 0.09, roof - 0.145, roof - 0.105,
+          rz1 - 0.025, rz1 - 0.02)
+    # The headliner under the roof.
+    m.box(m.material("Headliner", (0.62, 0.61, 0.58, 1)), -cw / 2 + 0.12, cw / 2 - 0.12, roof - 0.08,
+          roof - 0.065, rz0, rz1 + 0.02)
     # Seats: cushion, back and head rest; a rear bench.
     for x in (sx, 0.37):
         z = wheel_z - 0.65
