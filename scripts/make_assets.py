@@ -120,9 +120,11 @@ class Mesh:
         z0, z1 = min(z0, z1), max(z0, z1)
         c = ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2)
 
-        def face(pts, axes):
+        def face(pts, axes, side=True):
+            # A side face reads left to right as seen from outside (our space is left-handed:
+            # looking along -z, +x is on the left).
             if uv is None:
-                uvs = [(0, 1), (1, 1), (1, 0), (0, 0)]
+                uvs = [(1, 1), (0, 1), (0, 0), (1, 0)] if side else [(0, 1), (1, 1), (1, 0), (0, 0)]
             else:
                 uvs = [(p[axes[0]] / uv, -p[axes[1]] / uv) for p in pts]
             self.poly(mat, pts, uvs, c)
@@ -130,8 +132,8 @@ class Mesh:
         face([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], (0, 1))
         face([(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)], (2, 1))
         face([(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)], (2, 1))
-        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 2))
-        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, 2))
+        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 2), False)
+        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, 2), False)
 
     def beam(self, mat, p0, p1, w, h=None, up=(0, 1, 0)):
         """A square bar from p0 to p1."""

@@ -159,7 +159,19 @@ for name, pos, size in [("WallN", (0, 2, HALF + 1), (2 * HALF + 4, 4, 2)),
                         ("WallS", (0, 2, -HALF - 1), (2 * HALF + 4, 4, 2)),
                         ("WallE", (HALF + 1, 2, 0), (2, 4, 2 * HALF + 4)),
                         ("WallW", (-HALF - 1, 2, 0), (2, 4, 2 * HALF + 4))]:
-    W.append(box(name, pos, size, [0.55, 0.5, 0.45, 1], solid=True))
+    wall = box(name, pos, size, [0.75, 0.72, 0.68, 1], solid=True)
+    wall["children"][0]["components"][0]["material"]["textures"] = {"_MainTex": "concrete"}
+    W.append(wall)
+# Road barriers close each street where it meets the wall.
+barriers = {"name": "Barriers", "children": []}
+W.append(barriers)
+for c in ROADS:
+    for end in (-1, 1):
+        for side in (-1, 1):
+            barriers["children"].append(model(f"BarrierZ{c}_{end}_{side}", "barrier",
+                                              (c + side * 2, 0, end * (HALF - 0.5)), yaw=90))
+            barriers["children"].append(model(f"BarrierX{c}_{end}_{side}", "barrier",
+                                              (end * (HALF - 0.5), 0, c + side * 2)))
 
 # ---------------------------------------------------------------- roads
 roads = {"name": "Roads", "children": []}
