@@ -94,6 +94,34 @@ TEST(MeshAssetsTest, DamagedModelsFailWithAReason) {
     }
 }
 
+// Every cut and every single damaged byte of a good model: read or refused, never a crash
+// (the sanitizers watch), and whatever is read keeps its indices inside its vertices.
+TEST(MeshAssetsTest, EveryTruncationAndDamagedByteIsReadOrRefusedSafely) {
+    const std::string good = Slurp(kFixtures / "models/block.glb");
+    auto check = [](const std::string& bytes) {
+        std::string why;
+        auto asset = app::ParseGlb(bytes, &why);
+        if (!asset) return why.empty() ? 1 : 0;
+        for (const app::MeshPrimitive& p : asset->primitives)
+            for (uint32_t i : p.indices)
+                if (i >= p.vertices.size()) return 1;
+        return 0;
+    };
+    int bad = 0, refused = 0;
+    for (size_t n = 0; n < good.size(); ++n) {
+        bad += check(good.substr(0, n));
+        refused += !app::ParseGlb(good.substr(0, n), nullptr);
+    }
+    EXPECT_EQ(refused, static_cast<int>(good.size())) << "a cut file is never taken as whole";
+    for (size_t at = 0; at < good.size(); ++at)
+        for (char value : {'\0', '\xff', '9'}) {
+            std::string damaged = good;
+            damaged[at] = value;
+            bad += check(damaged);
+        }
+    EXPECT_EQ(bad, 0);
+}
+
 TEST(MeshAssetsTest, MissingOrUnsafeNamesAreLoggedOnceAndReadAsNothing) {
     std::vector<std::string> log;
     app::MeshAssets assets;
