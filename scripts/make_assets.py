@@ -10,7 +10,7 @@
 # "Paint" takes the renderer's own colour (and "_MainTex"), "Emitter" lights with the
 # renderer's emission (a car's tail lamps, a street lamp's glass); the rest keep their colours.
 # A material's picture is named by its image: ../textures/<name>.png.
-# Run: python3 scripts/make_assets.py            (writes into data/)
+# Run: python3 scripts/make_assets.py            (writes into data/; --out DIR elsewhere)
 #      python3 scripts/make_assets.py --fixtures  (also the loader tests' small fixtures)
 import json
 import math
@@ -1237,13 +1237,17 @@ def fixtures():
 
 
 def main():
-    os.makedirs(MODELS, exist_ok=True)
-    os.makedirs(TEXTURES, exist_ok=True)
+    # --out DIR writes DIR/models and DIR/textures instead (scripts/checks/assets.py compares).
+    out = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else None
+    models_dir = os.path.join(out, "models") if out else MODELS
+    textures_dir = os.path.join(out, "textures") if out else TEXTURES
+    os.makedirs(models_dir, exist_ok=True)
+    os.makedirs(textures_dir, exist_ok=True)
     total_m = total_t = 0
     for name, mesh in models():
-        total_m += write_glb(os.path.join(MODELS, name + ".glb"), mesh, name)
+        total_m += write_glb(os.path.join(models_dir, name + ".glb"), mesh, name)
     for name, pic in pictures():
-        total_t += pic.write(os.path.join(TEXTURES, name + ".png"))
+        total_t += pic.write(os.path.join(textures_dir, name + ".png"))
     if "--fixtures" in sys.argv:
         fixtures()
     print("models %d bytes, pictures %d bytes" % (total_m, total_t), file=sys.stderr)
