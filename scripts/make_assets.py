@@ -552,9 +552,10 @@ def taxi_sign():
 
 
 def checker():
-    p = Picture(32, 8, (0.98, 0.78, 0.08, 1))
-    for i in range(8):
-        for j in range(2):
+    """Four by four squares; the taxi lays it 0.16 m a repeat, so a square is 4 cm."""
+    p = Picture(16, 16, (0.98, 0.78, 0.08, 1))
+    for i in range(4):
+        for j in range(4):
             if (i + j) % 2 == 0:
                 p.rect(i * 4, j * 4, i * 4 + 4, j * 4 + 4, (0.05, 0.05, 0.05, 1))
     return p
@@ -814,7 +815,10 @@ def car_body(c):
     m.box(plate_m, -0.26, 0.26, arch - 0.2, arch - 0.07, -half - 0.05, -half - 0.04)
     # Doors: shut lines and handles.
     bz = (c["cabin"][0] + c["cabin"][1]) / 2 - 0.1
-    doors = [d["wind"] - 0.1, bz] + ([c["cabin"][0] + 0.05] if style not in ("coupe",) else [])
+    # Shut lines stay clear of the wheel openings.
+    doors = [min(d["wind"] - 0.1, fa - gap - 0.05), bz]
+    if style != "coupe":
+        doors.append(max(c["cabin"][0] + 0.05, ra + gap + 0.05))
     for s in (-1, 1):
         x = s * (hw + 0.002)
         for z in doors:
@@ -866,7 +870,8 @@ def car_body(c):
     if style == "taxi":
         chk = m.material("Checker", (1, 1, 1, 1), texture="checker")
         for s in (-1, 1):
-            m.box(chk, s * (hw + 0.004), s * (hw - 0.004), belt - 0.13, belt - 0.05, ra + gap, fa - gap)
+            m.box(chk, s * (hw + 0.004), s * (hw - 0.004), belt - 0.13, belt - 0.05, ra + gap, fa - gap,
+                  uv=0.16)
     if style == "police":
         white = m.material("White", (0.95, 0.95, 0.96, 1))
         for s in (-1, 1):
