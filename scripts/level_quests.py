@@ -68,10 +68,7 @@ def add(g):
                             "children": [flat("Post", (0, -0.5, 0), (0.18, 0.2, 0.18), AMBER)]})
         bay_obj = {"name": "Bay", "active": False, "position": r3((bay[0], 0, bay[1])), "rotation": [0, yaw, 0],
                    "children": [
-                       flat("Fill", (0, 0.05, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.95, 0.55, 0.1, 1]),
-                       flat("LineL", (-BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-                       flat("LineR", (BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-                       flat("LineEnd", (0, 0.062, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
+                       g["model"]("Marking", "parking_bay", color=[0.95, 0.55, 0.1, 1]),
                        flat("Beacon", (0, 9, 0), (0.5, 14, 0.5), [1.0, 0.6, 0.1, 1])] + corners}
         point = {"name": "Point", "layer": TRIGGER_LAYER, "position": r3((pt[0], 0.8, pt[1])),
                  "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},

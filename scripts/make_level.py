@@ -47,6 +47,29 @@ def box(name, pos, size, color, solid=False, rot=None, active=None, tag=None):
     return o
 
 
+def model(name, mesh, pos=(0, 0, 0), color=(1, 1, 1, 1), yaw=0, scale=None, emission=None):
+    # A model from data/models (scripts/make_assets.py); the unit cube stands in without it.
+    m = {"colors": {"_Color": list(color)}}
+    if emission:
+        m["colors"]["_EmissionColor"] = list(emission)
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "MeshRenderer", "shape": "Cube", "mesh": mesh, "material": m}]}
+    if yaw:
+        o["rotation"] = [0, round(yaw, 3), 0]
+    if scale:
+        o["scale"] = r3(scale)
+    return o
+
+
+def building(name, pos, size, color):
+    # A building of the kind its height asks for, the model scaled to its lot; solid.
+    kind = "shop" if size[1] <= 9 else "flats" if size[1] <= 15 else "office"
+    mesh = model("Mesh", f"building_{kind}_{int(size[1])}", (0, -size[1] / 2, 0), color,
+                 scale=(size[0], 1, size[2]))
+    return {"name": name, "position": r3(pos), "components": [{"type": "BoxCollider", "size": r3(size)}],
+            "children": [mesh]}
+
+
 def flat(name, pos, size, color, yaw=0):
     # Painted or surfaced areas: no collider, a hair above what they lie on.
     o = {"name": name, "position": r3(pos), "scale": r3(size),
@@ -68,49 +91,27 @@ BAY_PAINT = [0.95, 0.95, 0.95, 1]
 # ---------------------------------------------------------------- templates
 # Templates keep their own active flag in every copy; they wait under the loader's inactive holder.
 templates = [
-    {"name": "Dash", "scale": [0.15, 0.02, 3],
-     "components": [{"type": "MeshRenderer", "shape": "Cube",
-                     "material": {"colors": {"_Color": LINE}}}]},
     {"name": "Tree", "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}],
-     "children": [
-         {"name": "Trunk", "position": [0, 1.2, 0], "scale": [0.35, 1.2, 0.35],
-          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                          "material": {"colors": {"_Color": [0.38, 0.26, 0.16, 1]}}}]},
-         {"name": "Crown", "position": [0, 3.4, 0], "scale": [2.6, 2.8, 2.6],
-          "components": [{"type": "MeshRenderer", "shape": "Sphere",
-                          "material": {"colors": {"_Color": [0.2, 0.45, 0.2, 1]}}}]}]},
+     "children": [model("Crown", "tree", color=[0.55, 0.85, 0.5, 1])]},
     {"name": "Lamp", "components": [{"type": "BoxCollider", "size": [0.25, 6, 0.25], "center": [0, 3, 0]}],
      "children": [
-         {"name": "Pole", "position": [0, 3, 0], "scale": [0.15, 3, 0.15],
-          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                          "material": {"colors": {"_Color": [0.25, 0.27, 0.3, 1]}}}]},
-         {"name": "Head", "position": [0, 6.05, 0.6], "scale": [0.4, 0.15, 1.4],
-          "components": [{"type": "MeshRenderer", "shape": "Cube",
-                          "material": {"colors": {"_Color": [0.25, 0.27, 0.3, 1],
-                                                  "_EmissionColor": [1, 0.9, 0.6, 1]}}}]},
+         model("Pole", "street_lamp", color=[1, 1, 1, 1]),
+         # The head's glass takes the head's emission.
+         model("Head", "street_lamp_head", (0, 6.05, 0.6), [1, 1, 1, 1], emission=[1, 0.9, 0.6, 1]),
          {"name": "Light", "position": [0, 5.8, 0.8],
           "components": [{"type": "Light", "color": [1, 0.85, 0.6, 1], "range": 14, "intensity": 0.8}]}]},
     # A parked car: a solid block with a cabin, in the bays next to a mission's bay.
     {"name": "ParkedCar", "components": [{"type": "BoxCollider", "size": [1.8, 1.4, 4.3], "center": [0, 0.75, 0]}],
      "children": [
-         {"name": "Body", "position": [0, 0.7, 0], "scale": [1.8, 0.8, 4.3],
-          "components": [{"type": "MeshRenderer", "shape": "Cube",
-                          "material": {"colors": {"_Color": [0.55, 0.12, 0.1, 1]}}}]},
-         {"name": "Cabin", "position": [0, 1.35, -0.2], "scale": [1.6, 0.55, 2.2],
-          "components": [{"type": "MeshRenderer", "shape": "Cube",
-                          "material": {"colors": {"_Color": [0.12, 0.14, 0.18, 1]}}}]}]},
+         model("Body", "car_sedan", (0, 0, 0), [0.55, 0.12, 0.1, 1]),
+         model("Glass", "car_sedan_glass")] +
+        [model("Wheel" + n, "wheel", (x * 0.77, 0.32, z * 1.35), scale=(-x * 0.24, 0.64, 0.64))
+         for n, x, z in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]},
     # A speed-limit sign with its zone: a trigger across the lanes that counts each pass.
     {"name": "SpeedSign", "active": True,
      "children": [
-         {"name": "Post", "position": [0, 1.3, 0], "scale": [0.1, 1.3, 0.1],
-          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                          "material": {"colors": {"_Color": [0.6, 0.6, 0.62, 1]}}}]},
-         {"name": "Ring", "position": [0, 2.9, 0], "rotation": [90, 0, 0], "scale": [0.9, 0.04, 0.9],
-          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                          "material": {"colors": {"_Color": [0.85, 0.1, 0.1, 1]}}}]},
-         {"name": "Face", "position": [0, 2.9, -0.03], "rotation": [90, 0, 0], "scale": [0.7, 0.04, 0.7],
-          "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                          "material": {"colors": {"_Color": [0.97, 0.97, 0.97, 1]}}}]},
+         # Post and face: the limit the zones hold drivers to.
+         model("Sign", "speed_sign_50"),
          # The sign stands on the pavement at the lane's right; its zone spans the lane.
          {"name": "Zone", "layer": TRIGGER_LAYER, "position": [-5.5, 1.5, 0],
           "components": [{"type": "BoxCollider", "size": [7, 3, 2], "isTrigger": True},
@@ -158,7 +159,19 @@ for name, pos, size in [("WallN", (0, 2, HALF + 1), (2 * HALF + 4, 4, 2)),
                         ("WallS", (0, 2, -HALF - 1), (2 * HALF + 4, 4, 2)),
                         ("WallE", (HALF + 1, 2, 0), (2, 4, 2 * HALF + 4)),
                         ("WallW", (-HALF - 1, 2, 0), (2, 4, 2 * HALF + 4))]:
-    W.append(box(name, pos, size, [0.55, 0.5, 0.45, 1], solid=True))
+    wall = box(name, pos, size, [0.75, 0.72, 0.68, 1], solid=True)
+    wall["children"][0]["components"][0]["material"]["textures"] = {"_MainTex": "concrete"}
+    W.append(wall)
+# Road barriers close each street where it meets the wall.
+barriers = {"name": "Barriers", "children": []}
+W.append(barriers)
+for c in ROADS:
+    for end in (-1, 1):
+        for side in (-1, 1):
+            barriers["children"].append(model(f"BarrierZ{c}_{end}_{side}", "barrier",
+                                              (c + side * 2, 0, end * (HALF - 0.5)), yaw=90))
+            barriers["children"].append(model(f"BarrierX{c}_{end}_{side}", "barrier",
+                                              (end * (HALF - 0.5), 0, c + side * 2)))
 
 # ---------------------------------------------------------------- roads
 roads = {"name": "Roads", "children": []}
@@ -185,25 +198,23 @@ def street(along_z, c):
         def sz(across, up, along):
             return (across, up, along) if along_z else (along, up, across)
         k = s["children"]
-        k.append(flat(f"Asphalt{i}", at(0, mid, 0.01), sz(ROAD_W, 0.02, length), ASPHALT))
-        for side in (-1, 1):
-            k.append(flat(f"Edge{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 - 0.3), mid, 0.025),
-                          sz(0.15, 0.02, length), LINE))
-            # Kept low, so the kerbside bays painted over them stay in sight.
-            k.append(flat(f"Kerb{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.1), mid, 0.04),
-                          sz(0.2, 0.08, length), KERB))
-            k.append(flat(f"Pavement{i}{'LR'[side > 0]}", at(side * (ROAD_W / 2 + 0.2 + PAVE_W / 2), mid, 0.02),
-                          sz(PAVE_W, 0.04, length), PAVEMENT))
-        # Dashes every 10 m, kept clear of the junctions' stop lines.
-        v = a + 6
-        while v < b - 5:
-            place("Dash", f"Dash{i}_{int(v - a)}", at(0, v, 0.025), 0 if along_z else 90, parent=k)
-            v += 10
-        # Stop lines at the junction ends, across the lane that arrives there.
+        # Tiles about 10 m long: asphalt with its lane markings, kerbs and pavements; the tiles
+        # next to a junction carry a zebra crossing, the stop line before it.
+        n = max(1, round(length / 10))
+        t = length / n
+        yaw = 0 if along_z else 90
+        for j in range(n):
+            v = a + (j + 0.5) * t
+            mesh, turn = "road_straight", 0
+            if j == n - 1 and b < HALF:
+                mesh = "road_crossing"
+            elif j == 0 and a > -HALF:
+                mesh, turn = "road_crossing", 180
+            k.append(model(f"Tile{i}_{j}", mesh, at(0, v, 0), yaw=yaw + turn, scale=(1, 1, t / 10)))
         if b < HALF:
-            k.append(flat(f"Stop{i}", at(ROAD_W / 4, b - 0.6, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
+            k.append(flat(f"Stop{i}", at(ROAD_W / 4, b - 4.3, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
         if a > -HALF:
-            k.append(flat(f"StopB{i}", at(-ROAD_W / 4, a + 0.6, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
+            k.append(flat(f"StopB{i}", at(-ROAD_W / 4, a + 4.3, 0.025), sz(ROAD_W / 2, 0.02, 0.4), LINE))
     return s
 
 
@@ -218,7 +229,7 @@ for x in ROADS:
     for z in ROADS:
         junctions["children"].append(
             {"name": f"J{x}_{z}", "position": [x, 0, z],
-             "children": [flat("Asphalt", (0, 0.012, 0), (ROAD_W, 0.02, ROAD_W), ASPHALT)] +
+             "children": [model("Asphalt", "road_junction")] +
              [{"name": f"Corner{i}", "position": [sx * (ROAD_W / 2 + 1), 0, sz_ * (ROAD_W / 2 + 1)]}
               for i, (sx, sz_) in enumerate([(1, -1), (-1, -1), (-1, 1), (1, 1)])]})
 
@@ -253,8 +264,7 @@ for ix, (x0, x1) in enumerate(cells):
                     continue  # a courtyard in the middle of big blocks
                 h = rnd.choice([6, 9, 12, 15, 20, 26])
                 cx, cz = x0 + m + (i + 0.5) * wx, z0 + m + (j + 0.5) * wz
-                k.append(box(f"House{i}{j}", (cx, h / 2, cz), (wx - 3, h, wz - 3),
-                             rnd.choice(FACADES), solid=True))
+                k.append(building(f"House{i}{j}", (cx, h / 2, cz), (wx - 3, h, wz - 3), rnd.choice(FACADES)))
         # Trees along the pavement edges of the block.
         for t, (tx, tz) in enumerate([(x0 + 1.5, z0 + 1.5), (x1 - 1.5, z0 + 1.5),
                                       (x0 + 1.5, z1 - 1.5), (x1 - 1.5, z1 - 1.5)]):
@@ -310,11 +320,8 @@ def bay(name, pos, yaw, parked=()):
         corners.append({"name": f"PP{i}", "layer": TRIGGER_LAYER, "position": [u, 0.6, v],
                         "components": [{"type": "BoxCollider", "size": [0.5, 1.2, 0.5], "isTrigger": True},
                                        {"type": "ParkingPoint", "ppNumber": i, "ppc": p}]})
-    mark = [flat("Fill", (0, 0.05, 0), (BAY_W - 0.2, 0.02, BAY_L - 0.2), [0.18, 0.42, 0.8, 1]),
-            flat("LineL", (-BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-            flat("LineR", (BAY_W / 2, 0.062, 0), (0.15, 0.02, BAY_L), BAY_PAINT),
-            flat("LineEnd", (0, 0.062, BAY_L / 2), (BAY_W, 0.02, 0.15), BAY_PAINT),
-            flat("P", (0, 0.064, -0.8), (0.9, 0.02, 0.9), [0.95, 0.95, 0.95, 1])]
+    # The fill, lines and P: one model, the fill in the bay's blue.
+    mark = [model("Marking", "parking_bay", color=[0.18, 0.42, 0.8, 1])]
     o = {"name": name, "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
          "components": [{"type": "parkingDestinationController",
                          "pp1": p + "/PP1", "pp2": p + "/PP2", "pp3": p + "/PP3", "pp4": p + "/PP4",
@@ -528,6 +535,15 @@ def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), fo
     return o
 
 
+def with_icon(o, sprite, size=64, caption=None, font=20):
+    # A button showing a picture (data/textures/<sprite>.png) in its face; a caption under it.
+    o["children"] = [{"name": "Icon", "components": [at((0.5, 0.5), (0, 8 if caption else 0), (size, size)),
+                                                     {"type": "Image", "color": [1, 1, 1, 1], "sprite": sprite}]}]
+    if caption:
+        o["children"].append(label("Label", (0.5, 0), (0, 16), (160, 26), caption, font, None, True))
+    return o
+
+
 def panel(name, anchor, pos, size, children, color=(0.05, 0.07, 0.1, 0.85), active=True, blocks=False):
     img = {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 18}
     if blocks:
@@ -566,11 +582,11 @@ speed_warn = panel("SpeedWarning", top, (0, -200), (760, 110), [
     color=(0.75, 0.1, 0.08, 0.92), active=False)
 park_btn = button("ParkButton", (1, 0), (-200, 320), (300, 120), "PARK", [call("ParkCar")],
                   color=(0.15, 0.65, 0.3, 1), font=44, active=False)
-pause_btn = button("PauseButton", (1, 1), (-80, -70), (110, 100), "II", [call("OpenPausePanel")],
-                   color=(0.1, 0.12, 0.16, 0.85), font=44)
-camera_btn = button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM",
-                    [call("ChangeCamera", comp="GameMobileControls")], color=(0.1, 0.12, 0.16, 0.85),
-                    font=30, active=False)
+pause_btn = with_icon(button("PauseButton", (1, 1), (-80, -70), (110, 100), "II", [call("OpenPausePanel")],
+                             color=(0.1, 0.12, 0.16, 0.85), font=44), "pause", 60)
+camera_btn = with_icon(button("CameraButton", (1, 1), (-210, -70), (130, 100), "CAM",
+                              [call("ChangeCamera", comp="GameMobileControls")], color=(0.1, 0.12, 0.16, 0.85),
+                              font=30, active=False), "camera", 52, "CAM")
 
 first_time = modal("FirstTimeModal", [
     label("Title", (0.5, 1), (0, -70), (820, 70), "Your first lesson", 52, AMBER, True),
@@ -678,7 +694,8 @@ buttons_layout = {"name": "ButtonsLayout", "components": [
     {"type": BTN, "newCanvas": f"{C}/WheelLayout"}], "children": [
     held("Left", (0, 0), (130, 150), (190, 190), "<", font=70),
     held("Right", (0, 0), (350, 150), (190, 190), ">", font=70),
-    held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+    with_icon(held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+              "nitrous", 90, "NOS", 24),
     button("GearUp", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
     button("GearDown", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
     button("Switch", (0, 0), (105, 330), (170, 80), "WHEEL",
@@ -691,7 +708,8 @@ wheel_layout = {"name": "WheelLayout", "active": False, "components": [
                                      {"type": "Image", "color": [0.1, 0.12, 0.16, 0.8], "rounded": True,
                                       "cornerRadius": 100}],
      "children": [label("Mark", (0.5, 0.5), (0, 0), (180, 60), "WHEEL", 26, [0.8, 0.85, 0.9, 1], True)]},
-    held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+    with_icon(held("Nos", (1, 0), (-560, 150), (170, 170), "NOS", color=(0.15, 0.35, 0.85, 0.9)),
+              "nitrous", 90, "NOS", 24),
     button("GearUp2", (1, 0), (-760, 235), (130, 100), "+", [call("GearUp", comp=CTL)], color=DARK, active=False),
     button("GearDown2", (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK, active=False),
     button("Switch", (0, 0), (105, 330), (170, 80), "BUTTONS",
@@ -707,8 +725,8 @@ driving_controls = [
     panel("AutoGearbox", (1, 0), (-760, 175), (130, 110), [
         label("A", (0.5, 0.5), (0, 0), (120, 100), "AUTO", 28, AMBER, True)], color=DARK, active=False),
     buttons_layout, wheel_layout, eco, stats, sport,
-    button("ZoomButton", (1, 1), (-340, -70), (120, 100), "MAP", [call("ChangeMinimapZoom", comp=BTN)],
-           color=DARK, font=30),
+    with_icon(button("ZoomButton", (1, 1), (-340, -70), (120, 100), "MAP", [call("ChangeMinimapZoom", comp=BTN)],
+                     color=DARK, font=30), "map_zoom_in", 52, "MAP"),
     button("GaugeButton", (1, 1), (-480, -70), (140, 100), "GAUGE", [call("SwitchGauges", True)],
            color=DARK, font=28),
     {"name": "SportButton", "components": [
@@ -718,10 +736,10 @@ driving_controls = [
         {"type": "Button", "onClick": [call("EnableSport", target=f"{C}/SportButton", comp="GameDashboard"),
                                        call("ChangeImg", target=f"{C}/SportButton/Icon", comp="SpriteImageChanger")]}],
      "children": [{"name": "Icon", "components": [
-         at((0.5, 0.5), (0, 0), (120, 80)), {"type": "Image", "color": [0, 0, 0, 0], "sprite": "cruise"},
+         at((0.5, 0.5), (0, 8), (56, 56)), {"type": "Image", "color": [1, 1, 1, 1], "sprite": "cruise"},
          {"type": "SpriteImageChanger", "sportImg": "sport", "cruiseImg": "cruise",
           "dashboard": f"{C}/SportButton"}]},
-         label("Label", (0.5, 0.5), (0, 0), (130, 90), "SPORT", 28, None, True)]},
+         label("Label", (0.5, 0), (0, 16), (130, 26), "SPORT", 20, None, True)]},
     button("FinishParkButton", (1, 0), (-200, 460), (320, 110), "FINISH", [call("FinishParking", comp=BTN)],
            color=(0.15, 0.65, 0.3, 1), active=False),
 ]

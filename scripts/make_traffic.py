@@ -223,9 +223,8 @@ def waypoint(name, p, yaw, options, factor, length, base="Town/Traffic/Waypoints
 def traffic_light(name, at, yaw, lamps, start=None, governs=(), base="Town/Traffic/Lights/"):
     """A pole with a lamp per colour in `lamps` (top first); returns the light's object."""
     me = base + name
-    kids = [shape("Pole", "Cylinder", [0, 1.6, 0], [0.14, 3.2, 0.14], POLE),
-            shape("Housing", "Cube", [0, 3.2 - 0.18 * len(lamps), -0.08],
-                  [0.36, 0.38 * len(lamps), 0.2], POLE)]
+    # Pole, housing and visors are one model; the lamps switch on and off in front of it.
+    kids = [make_vehicles.model("Pole", "traffic_light_%d" % len(lamps), [1, 1, 1, 1])]
     for i, (lamp, color) in enumerate(lamps):
         y = 3.2 - 0.38 * i - 0.2
         kids.append(shape(lamp + "Off", "Cube", [0, y, 0.03], [0.24, 0.24, 0.02], [0.08, 0.08, 0.08, 1]))

@@ -24,7 +24,6 @@ WHITE_LIGHT = [1.0, 0.97, 0.88, 1]
 PLATE = [0.95, 0.95, 0.92, 1]
 SKIN = [0.88, 0.7, 0.56, 1]
 SEAT = [0.16, 0.16, 0.18, 1]
-HEADLINER = [0.62, 0.6, 0.56, 1]
 
 
 def r3(v):
@@ -198,109 +197,44 @@ def garage_lift(c):
     return suspension(c)[3]
 
 
-def tail_lamps(W, arch, half):
-    # Position red, shown while a beam is on (the beams switch the emission keyword); braking
-    # turns it into the brake colour.
-    o = shape("TailLamps", "Cube", [0, arch + 0.05, -half - 0.006], [W - 0.2, 0.12, 0.02],
-              [0.55, 0.04, 0.03, 1])
-    o["components"][0]["material"]["colors"]["_EmissionColor"] = [1, 0, 0, 1]
+def model(name, mesh, color, pos=(0, 0, 0), rot=None, emission=None, active=True, keywords=None):
+    """A mesh renderer drawing the model data/models/<mesh>.glb (made by make_assets.py); the
+    unit cube stands in while the model cannot be read."""
+    m = mat(color)
+    if emission:
+        m["colors"]["_EmissionColor"] = list(emission)
+    if keywords:
+        m["keywords"] = list(keywords)
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "MeshRenderer", "shape": "Cube", "mesh": mesh, "material": m}]}
+    if rot:
+        o["rotation"] = r3(rot)
+    if not active:
+        o["active"] = False
     return o
 
 
-def body_shell(c):
-    L, W, belt, roof, cl, r = c["L"], c["W"], c["belt"], c["roof"], c["clearance"], c["r"]
-    half, front_axle, rear_axle = L / 2, c["wb"] / 2, -c["wb"] / 2
-    arch = 2 * r + 0.05  # the wheel arches' tops
-    gap = r + 0.06       # half an arch opening
-    col = c["colour"]
-    roof_col = c["roof_colour"] or col
-    cab_rear, cab_front = c["cabin"]
-    wind_base = cab_front + c["rake"]   # where the windscreen meets the bonnet
-    rear_base = cab_rear - c["rrake"]   # where the rear window meets the boot or tail
-    cw = W - 0.16                       # the glasshouse is narrower than the shoulders
-    hw = W / 2
+def asset_name(c):
+    return "car_" + c["name"].lower()
 
-    lower = [
-        box("Shoulders", -hw, hw, arch, belt, -half, half, col),
-        box("Sill", -hw, hw, cl, arch, rear_axle + gap, front_axle - gap, col),
-        box("Nose", -hw, hw, cl + 0.08, arch, front_axle + gap, half - 0.06, col),
-        box("Tail", -hw, hw, cl + 0.08, arch, -half + 0.06, rear_axle - gap, col),
-        # Dark insides of the wheel arches, so nobody looks through the car.
-        box("Underbody", -hw + 0.28, hw - 0.28, cl, arch, -half + 0.1, half - 0.1, TRIM),
-        box("FrontBumper", -hw, hw, cl, cl + 0.3, half - 0.14, half + 0.02, TRIM),
-        box("RearBumper", -hw, hw, cl, cl + 0.3, -half - 0.02, -half + 0.14, TRIM),
-        box("Grille", -hw + 0.45, hw - 0.45, cl + 0.32, arch + 0.02, half - 0.02, half + 0.01, BLACK),
-        box("HeadlampL", -hw + 0.1, -hw + 0.42, arch - 0.06, arch + 0.1, half - 0.05, half + 0.012, LENS),
-        box("HeadlampR", hw - 0.42, hw - 0.1, arch - 0.06, arch + 0.1, half - 0.05, half + 0.012, LENS),
-        # The tail-lamp strip carries the light material: position red, brighter when braking.
-        tail_lamps(W, arch, half),
-        box("PlateFrontBack", -0.26, 0.26, cl + 0.12, cl + 0.25, half + 0.02, half + 0.035, PLATE),
-        box("PlateRearBack", -0.26, 0.26, arch - 0.2, arch - 0.07, -half - 0.035, -half - 0.02, PLATE),
-        box("MirrorL", -hw - 0.14, -hw, belt + 0.04, belt + 0.16, wind_base - 0.25, wind_base - 0.12, roof_col),
-        box("MirrorR", hw, hw + 0.14, belt + 0.04, belt + 0.16, wind_base - 0.25, wind_base - 0.12, roof_col),
-    ]
-    # The bonnet: a thin lid that reads as a separate panel from the wings.
-    lower.append(box("Bonnet", -hw + 0.12, hw - 0.12, belt, belt + 0.015, wind_base + 0.05, half - 0.12, col))
-    # Outside-only glass: hidden in first person so the driver sees out.
-    glass = [
-        box("Glasshouse", -cw / 2, cw / 2, belt, roof - 0.05, cab_rear, cab_front, GLASS),
-        slab("Windscreen", (wind_base, belt), (cab_front, roof - 0.03), cw - 0.04, 0, 0.1, GLASS, 1),
-        slab("RearWindow", (rear_base, belt), (cab_rear, roof - 0.03), cw - 0.04, 0, 0.1, GLASS, -1),
-    ]
-    # Roof and pillars show from both sides.
-    frame = [box("Roof", -cw / 2 - 0.01, cw / 2 + 0.01, roof - 0.06, roof, cab_rear - 0.02, cab_front + 0.02, roof_col)]
-    for side, x in (("L", -cw / 2), ("R", cw / 2)):
-        frame.append(slab("APillar" + side, (wind_base, belt), (cab_front, roof - 0.03), 0.07, x, 0.08, roof_col, 1))
-        frame.append(slab("CPillar" + side, (rear_base, belt), (cab_rear, roof - 0.03), 0.09, x, 0.08, roof_col, -1))
-        bz = (cab_front + cab_rear) / 2 - 0.1
-        frame.append(box("BPillar" + side, x - 0.035 if x < 0 else x - 0.01, x + 0.01 if x < 0 else x + 0.035,
-                         belt, roof - 0.04, bz - 0.05, bz + 0.05, roof_col))
-    extras = []
-    style = c["style"]
-    if style == "coupe":
-        extras.append(box("Spoiler", -hw + 0.1, hw - 0.1, belt + 0.2, belt + 0.25, -half + 0.05, -half + 0.3, BLACK))
-        extras.append(box("SpoilerPostL", -hw + 0.35, -hw + 0.4, belt, belt + 0.2, -half + 0.12, -half + 0.22, BLACK))
-        extras.append(box("SpoilerPostR", hw - 0.4, hw - 0.35, belt, belt + 0.2, -half + 0.12, -half + 0.22, BLACK))
-    if style == "rally":
-        blue = [0.08, 0.25, 0.75, 1]
-        for s, x in (("L", -0.22), ("R", 0.22)):
-            extras.append(box("StripeBonnet" + s, x - 0.08, x + 0.08, belt + 0.016, belt + 0.02, wind_base + 0.05, half - 0.12, blue))
-            extras.append(box("StripeRoof" + s, x - 0.08, x + 0.08, roof, roof + 0.004, cab_rear, cab_front, blue))
-        extras.append(box("Spoiler", -cw / 2, cw / 2, roof - 0.05, roof - 0.01, cab_rear - 0.28, cab_rear, BLACK))
-    if style == "suv":
-        for s, x in (("L", -cw / 2 + 0.1), ("R", cw / 2 - 0.1)):
-            extras.append(box("RoofRail" + s, x - 0.03, x + 0.03, roof, roof + 0.06, cab_rear + 0.1, cab_front - 0.05, TRIM))
-        # Black cladding along the sills and over the wheel arches.
-        for s_, x0, x1 in (("L", -hw - 0.02, -hw + 0.01), ("R", hw - 0.01, hw + 0.02)):
-            extras.append(box("SillTrim" + s_, x0, x1, cl, cl + 0.14, rear_axle + gap, front_axle - gap, TRIM))
-            for a_, z in (("F", front_axle), ("R", rear_axle)):
-                extras.append(box("ArchTrim" + s_ + a_, x0, x1, arch - 0.02, arch + 0.07, z - gap - 0.05,
-                                  z + gap + 0.05, TRIM))
-    if style == "taxi":
-        for s, x in (("L", -hw - 0.01), ("R", hw + 0.01)):
-            for i in range(12):
-                z0 = rear_axle + gap + i * 0.18
-                extras.append(box("Checker%s%d" % (s, i), x - 0.005, x + 0.005, belt - 0.12, belt - 0.04,
-                                  z0, z0 + 0.09, BLACK))
-    if style == "police":
-        white = [0.95, 0.95, 0.96, 1]
-        z0, z1 = rear_axle + gap - 0.1, front_axle - gap + 0.1
-        extras.append(box("DoorsL", -hw - 0.012, -hw + 0.001, cl + 0.05, belt - 0.02, z0, z1, white))
-        extras.append(box("DoorsR", hw - 0.001, hw + 0.012, cl + 0.05, belt - 0.02, z0, z1, white))
-        zb = (cab_front + cab_rear) / 2
-        extras.append(box("LightBarBase", -0.55, 0.55, roof, roof + 0.04, zb - 0.12, zb + 0.12, TRIM))
-        extras.append(box("LightBarRed", -0.53, -0.03, roof + 0.04, roof + 0.12, zb - 0.1, zb + 0.1,
-                          [0.9, 0.05, 0.05, 1], emission=[0.5, 0.02, 0.02, 1]))
-        extras.append(box("LightBarBlue", 0.03, 0.53, roof + 0.04, roof + 0.12, zb - 0.1, zb + 0.1,
-                          [0.05, 0.15, 0.95, 1], emission=[0.02, 0.08, 0.5, 1]))
-    return lower + frame + extras, glass
+
+def body_shell(c):
+    """The body (paint, trim, lamps, plates, mirrors, roof) and, apart, its glass: the driver's
+    view hides the glass. The body's material is the light material: its colour paints the
+    body and its emission lights the tail lamps (position red while a beam is on, the brake
+    colour while braking)."""
+    col = c["colour"]
+    # The roof and mirrors take the body colour unless the model has a roof colour of its own.
+    shell = model("Shell", asset_name(c), col, emission=[1, 0, 0, 1])
+    glass = model("Glass", asset_name(c) + "_glass", [1, 1, 1, 1])
+    return [shell], [glass]
 
 
 def taxi_sign(c):
     zb = (c["cabin"][0] + c["cabin"][1]) / 2
     roof = c["roof"]
     return group("TaxiSign", [
-        box("Sign", -0.3, 0.3, 0, 0.16, -0.1, 0.1, [1, 0.95, 0.7, 1], emission=[0.35, 0.3, 0.1, 1]),
+        model("Sign", "taxi_sign", [1, 1, 1, 1]),
         box("Free", -0.28, -0.04, 0.16, 0.19, -0.06, 0.06, [0.1, 0.9, 0.2, 1], emission=[0.1, 0.9, 0.2, 1]),
         box("Taken", 0.04, 0.28, 0.16, 0.19, -0.06, 0.06, [0.95, 0.1, 0.1, 1], emission=[0.95, 0.1, 0.1, 1],
             active=False),
@@ -328,24 +262,6 @@ def taxi_cabin(c):
 
 
 
-def steering_wheel(x, y, z, radius=0.18):
-    """A rim of short bars round a hub with three spokes, tilted towards the driver: the
-    driver looks through its upper half at the instruments."""
-    bars = 14
-    seg = 2 * math.pi * radius / bars * 1.08
-    kids = []
-    for i in range(bars):
-        a = 2 * math.pi * i / bars
-        kids.append(shape(f"Rim{i}", "Cube", [radius * math.cos(a), 0, radius * math.sin(a)],
-                          [0.03, 0.03, seg], BLACK, rot=[0, -math.degrees(a), 0]))
-    kids.append(shape("Hub", "Cylinder", [0, 0.01, 0], [0.1, 0.04, 0.1], TRIM))
-    for name, a in (("SpokeL", 180), ("SpokeR", 0), ("SpokeLow", 270)):
-        r = math.radians(a)
-        kids.append(shape(name, "Cube", [radius / 2 * math.cos(r), 0, radius / 2 * math.sin(r)],
-                          [radius, 0.02, 0.035], BLACK, rot=[0, -a, 0]))
-    return group("SteeringWheel", kids, pos=(x, y, z), rot=[-70, 0, 0])
-
-
 def eye_rise(c):
     """How far the driver's eyes sit above the belt line: in the head, and under a low roof."""
     return min(0.33, c["roof"] - 0.15 - c["belt"])
@@ -355,6 +271,11 @@ def gauges_up(c):
     """The dials' centre above the belt line: far enough under the eyes that the road shows
     over the cluster."""
     return min(0.12, eye_rise(c) - 0.21)
+
+
+def wheel_rise(c):
+    """The steering wheel's centre above the belt line, lower under a low roof."""
+    return min(0.04, eye_rise(c) - 0.29)
 
 
 def eyes(c):
@@ -369,25 +290,13 @@ def interior(c):
     sx = -0.37
     wheel_z = dash_z - 0.38
     kids = [
-        box("Dashboard", -cw / 2 + 0.02, cw / 2 - 0.02, belt - 0.2, belt + 0.08, dash_z - 0.25, dash_z + 0.2, TRIM),
-        # The cluster stands above the dashboard, seen through the steering wheel's upper half
-        # and low enough that the road shows over it.
-        box("Cluster", sx - 0.17, sx + 0.17, belt - 0.02, belt + gauges_up(c) + 0.08, dash_z - 0.2, dash_z - 0.12, BLACK),
+        # Dashboard, cluster hood, seats, door cards, headliner and mirror: one model; the wheel
+        # apart. The cluster sits low enough under the eyes that the road shows over it.
+        model("Dashboard", asset_name(c) + "_cabin", [1, 1, 1, 1]),
         shape("Gauges", "Cube", [sx, belt + gauges_up(c), dash_z - 0.205], [0.3, 0.14, 0.005],
               [0.2, 0.6, 0.9, 1], emission=[0.1, 0.35, 0.6, 1]),
-        shape("SteeringColumn", "Cylinder", [sx, belt - 0.02, dash_z - 0.3], [0.05, 0.24, 0.05], BLACK, rot=[-65, 0, 0]),
-        steering_wheel(sx, belt + min(0.04, eye_rise(c) - 0.29), wheel_z),
-        box("Console", -0.12, 0.12, belt - 0.45, belt - 0.15, dash_z - 0.75, dash_z - 0.2, TRIM),
-        box("SeatL", sx - 0.24, sx + 0.24, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
-        box("SeatBackL", sx - 0.24, sx + 0.24, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
-        box("SeatR", 0.13, 0.61, belt - 0.5, belt - 0.38, wheel_z - 0.9, wheel_z - 0.4, SEAT),
-        box("SeatBackR", 0.13, 0.61, belt - 0.4, belt + 0.25, wheel_z - 0.98, wheel_z - 0.88, SEAT),
-        box("MirrorInside", -0.12, 0.12, c["roof"] - 0.16, c["roof"] - 0.1, cab_front - 0.02, cab_front + 0.01, BLACK),
-        # The roof's lining, the cabin's floor at the belt line and the footwell under the
-        # dashboard, so first person sees a cabin rather than the inside of the paint.
-        box("Headliner", -cw / 2, cw / 2, c["roof"] - 0.09, c["roof"] - 0.07, c["cabin"][0], cab_front, HEADLINER),
-        box("Tub", -cw / 2, cw / 2, belt - 0.01, belt + 0.005, c["cabin"][0], dash_z - 0.2, TRIM),
-        box("Footwell", -cw / 2 + 0.02, cw / 2 - 0.02, c["clearance"] + 0.05, belt - 0.2, dash_z - 0.2, dash_z + 0.2, TRIM),
+        model("SteeringWheel", "steering_wheel", [1, 1, 1, 1], pos=[sx, belt + wheel_rise(c), wheel_z],
+              rot=[20, 0, 0]),
     ] + cluster_needles(c, sx, dash_z) + [cabin_pointer(c, dash_z)]
     return group("Interior", kids, active=False)
 
@@ -490,14 +399,10 @@ def wheels(c, spring, damper, travel, sag):
              "steer": front, "power": powered, "handbrake": not front}]})
         d = 2 * c["r"]
         width = 0.24 if c["style"] not in ("suv", "coupe") else 0.28
-        models.append({"name": name, "position": r3([px, c["r"], pz]), "children": [
-            shape("Tyre", "Cylinder", [0, 0, 0], [d, width, d], TYRE, rot=[0, 0, 90]),
-            shape("Rim", "Cylinder", [x * (width / 2 + 0.004), 0, 0], [d * 0.62, 0.012, d * 0.62], RIM,
-                  rot=[0, 0, 90]),
-            # A spoke shows the wheel turning.
-            box("Spoke", x * (width / 2 + 0.008) - 0.004, x * (width / 2 + 0.008) + 0.004,
-                -d * 0.28, d * 0.28, -0.03, 0.03, TRIM),
-        ]})
+        # The wheel model's rim faces -x (a left wheel); mirrored on the right.
+        tyre = model("Wheel", "wheel", [1, 1, 1, 1])
+        tyre["scale"] = r3([-x * width, d, d])
+        models.append({"name": name, "position": r3([px, c["r"], pz]), "children": [tyre]})
     return objs, models
 
 
@@ -597,7 +502,7 @@ def vehicle(c):
         "semnalizareDreapta": ["./IndicatorFR", "./IndicatorRR"],
         "fpsObjs": ["./Interior"], "hFpsObjs": ["./Body/Upper", "./Driver"],
         "breakEmissionTexture": "car_lights_emission", "breakingColorSelector": [1.0, 0.1, 0.05, 1],
-        "carGo": "./Body/TailLamps", "driverPos": "./Driver",
+        "carGo": "./Body/Shell", "driverPos": "./Driver",
         "isTaxiCar": bool(c.get("taxi")), "isLocked": c["id"] != 1,
         "isDiesel": bool(c.get("diesel")), "withoutTurboBov": turbo is None,
         "ObiecteDeShow": ["./Podium", "./ShowLight"], "breakingElements": ["./BrakeL", "./BrakeR"],

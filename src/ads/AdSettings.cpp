@@ -100,6 +100,7 @@ AdSettingsResult ParseAdSettings(const std::string& text) {
                 HouseAdvert advert;
                 advert.title = Text(a, "title", where, "");
                 advert.body = Text(a, "body", where, "");
+                advert.picture = Text(a, "picture", where, "");
                 if (a.contains("colour")) {
                     const Json& c = a["colour"];
                     if (!c.is_array() || c.size() != 4)

@@ -27,6 +27,7 @@ struct HouseAdvert {
     std::string title;
     std::string body;
     float colour[4] = {0.12f, 0.32f, 0.62f, 1};
+    std::string picture;  // a picture beside the text, by sprite name; none when empty
 };
 
 struct AdSettings {

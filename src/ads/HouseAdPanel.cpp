@@ -52,9 +52,21 @@ HouseAdPanel& HouseAdPanel::Open(engine::World& world, const HouseAdvert& advert
     cardImage.color = {advert.colour[0], advert.colour[1], advert.colour[2], advert.colour[3]};
     cardImage.rounded = true;
     cardImage.cornerRadius = 28;
-    Label(Widget(world, "Title", card, {0.5f, 0.5f}, {0, 170}, {1100, 130}), advert.title, 76,
-          true);
-    Label(Widget(world, "Body", card, {0.5f, 0.5f}, {0, -60}, {1060, 300}), advert.body, 42, false);
+    if (advert.picture.empty()) {
+        Label(Widget(world, "Title", card, {0.5f, 0.5f}, {0, 170}, {1100, 130}), advert.title, 76,
+              true);
+        Label(Widget(world, "Body", card, {0.5f, 0.5f}, {0, -60}, {1060, 300}), advert.body, 42,
+              false);
+    } else {
+        // The picture on the left, 16 by 9; the text beside it.
+        engine::SceneObject& picture =
+            Widget(world, "Picture", card, {0.5f, 0.5f}, {-300, 0}, {560, 315});
+        picture.AddComponent<engine::Image>().sprite = advert.picture;
+        Label(Widget(world, "Title", card, {0.5f, 0.5f}, {290, 150}, {580, 160}), advert.title, 56,
+              true);
+        Label(Widget(world, "Body", card, {0.5f, 0.5f}, {290, -90}, {560, 300}), advert.body, 34,
+              false);
+    }
 
     Label(Widget(world, "Sponsor", root, {0, 1}, {150, -60}, {240, 60}), "Advert", 34, true);
     engine::SceneObject& countdown =

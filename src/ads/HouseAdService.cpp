@@ -87,7 +87,8 @@ HouseAdService::HouseAdService(engine::World& world, AdSettings settings)
     if (settings_.houseAdverts.empty())
         settings_.houseAdverts.push_back({"Driving School",
                                           "Your next car is waiting in the garage.",
-                                          {0.12f, 0.32f, 0.62f, 1}});
+                                          {0.12f, 0.32f, 0.62f, 1},
+                                          "advert_garage"});
 }
 
 void HouseAdService::Initialize(const InitOptions& options, std::function<void()> done,

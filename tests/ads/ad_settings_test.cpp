@@ -22,6 +22,8 @@ TEST(AdSettings, BadSettingsNameWhatIsWrong) {
          "settings.units[0].format: expected one of interstitial, rewarded"},
         {R"({"rewardAfterSeconds": -1})", "settings.rewardAfterSeconds: expected 0 to 600"},
         {R"({"houseAdverts": [{"colour": [1, 1]}]})", "settings.houseAdverts[0].colour"},
+        {R"({"houseAdverts": [{"picture": 3}]})",
+         "settings.houseAdverts[0].picture: expected text"},
         {R"({"units": )" + std::string(5000, '[') + std::string(5000, ']') + "}", "nested"},
     };
     for (const Case& c : cases) {
@@ -43,6 +45,8 @@ TEST(AdSettings, TheShippedFileServesTheMenusSlots) {
     EXPECT_EQ(interstitial->format, ads::AdFormat::Interstitial);
     EXPECT_EQ(rewarded->format, ads::AdFormat::Rewarded);
     EXPECT_FALSE(r.settings->houseAdverts.empty());
+    for (const ads::HouseAdvert& a : r.settings->houseAdverts)
+        EXPECT_FALSE(a.picture.empty()) << a.title;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct HouseWorld {
                    {"Rewarded_Android", ads::AdFormat::Rewarded}};
         s.closeAfterSeconds = 3;
         s.rewardAfterSeconds = 5;
-        s.houseAdverts = {{"Garage", "New cars", {0.5f, 0.1f, 0.1f, 1}}};
+        s.houseAdverts = {{"Garage", "New cars", {0.5f, 0.1f, 0.1f, 1}, ""}};
         return s;
     }
 
@@ -117,6 +118,22 @@ TEST(HouseAds, ShowingAnUnloadedAdvertFails) {
     w.world.RunFrames(1);
     EXPECT_EQ(w.events, std::vector<std::string>{"not shown"});
     EXPECT_EQ(w.world.Find("HouseAdvert"), nullptr);
+}
+
+TEST(HouseAds, AnAdvertWithAPictureShowsItBesideItsText) {
+    for (const char* picture : {"advert_garage", ""}) {
+        engine::World world;
+        ads::HouseAdvert advert{"Garage", "New cars", {0.5f, 0.1f, 0.1f, 1}, picture};
+        ads::HouseAdPanel::Open(world, advert, ads::AdFormat::Rewarded, 5);
+        engine::SceneObject* shown = world.Find("HouseAdvert/Card/Picture");
+        if (*picture) {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->GetComponent<engine::Image>()->sprite, picture);
+        } else {
+            EXPECT_EQ(shown, nullptr);
+        }
+        EXPECT_NE(world.Find("HouseAdvert/Card/Title"), nullptr) << picture;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -14,14 +15,18 @@ namespace app {
 namespace {
 using engine::Vec3;
 
-struct Vertex {
-    Vec3 position;
-    Vec3 normal;
-};
+using engine::Vec2;
+using Vertex = MeshVertex;
 using Triangles = std::vector<Vertex>;
 
+// Corners a, b, c, d take the picture's bottom left, bottom right, top right and top left.
 void Quad(Triangles& t, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
-    for (Vec3 p : {a, b, c, a, c, d}) t.push_back({p, n});
+    t.push_back({a, n, {0, 1}});
+    t.push_back({b, n, {1, 1}});
+    t.push_back({c, n, {1, 0}});
+    t.push_back({a, n, {0, 1}});
+    t.push_back({c, n, {1, 0}});
+    t.push_back({d, n, {0, 0}});
 }
 
 Triangles Cube() {
@@ -50,7 +55,10 @@ Triangles RoundBody(float r, float lift, int slices = 16, int stacks = 10) {
         Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
         Vec3 p = n * r;
         p.y += n.y >= 0 ? lift : -lift;
-        return Vertex{p, n};
+        return Vertex{p,
+                      n,
+                      {static_cast<float>(i) / static_cast<float>(slices),
+                       static_cast<float>(j) / static_cast<float>(stacks)}};
     };
     for (int j = 0; j < stacks; ++j)
         for (int i = 0; i < slices; ++i) {
@@ -63,8 +71,8 @@ Triangles RoundBody(float r, float lift, int slices = 16, int stacks = 10) {
             float p0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
             float p1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(slices);
             Vec3 n0{std::cos(p0), 0, std::sin(p0)}, n1{std::cos(p1), 0, std::sin(p1)};
-            Vertex a{n0 * r + Vec3(0, -lift, 0), n0}, b{n1 * r + Vec3(0, -lift, 0), n1};
-            Vertex c{n1 * r + Vec3(0, lift, 0), n1}, d{n0 * r + Vec3(0, lift, 0), n0};
+            Vertex a{n0 * r + Vec3(0, -lift, 0), n0, {}}, b{n1 * r + Vec3(0, -lift, 0), n1, {}};
+            Vertex c{n1 * r + Vec3(0, lift, 0), n1, {}}, d{n0 * r + Vec3(0, lift, 0), n0, {}};
             for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
         }
     }
@@ -78,34 +86,25 @@ Triangles Cylinder(int slices = 16) {
         float p0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
         float p1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(slices);
         Vec3 n0{std::cos(p0), 0, std::sin(p0)}, n1{std::cos(p1), 0, std::sin(p1)};
-        Vertex a{n0 * r + Vec3(0, -h, 0), n0}, b{n1 * r + Vec3(0, -h, 0), n1};
-        Vertex c{n1 * r + Vec3(0, h, 0), n1}, d{n0 * r + Vec3(0, h, 0), n0};
+        float u0 = static_cast<float>(i) / static_cast<float>(slices);
+        float u1 = static_cast<float>(i + 1) / static_cast<float>(slices);
+        Vertex a{n0 * r + Vec3(0, -h, 0), n0, {u0, 1}}, b{n1 * r + Vec3(0, -h, 0), n1, {u1, 1}};
+        Vertex c{n1 * r + Vec3(0, h, 0), n1, {u1, 0}}, d{n0 * r + Vec3(0, h, 0), n0, {u0, 0}};
         for (const Vertex& v : {a, b, c, a, c, d}) t.push_back(v);
         for (float y : {-h, h}) {
             Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+            // A cap shows the picture as seen from above.
             for (Vec3 p : {Vec3(0, y, 0), n0 * r + Vec3(0, y, 0), n1 * r + Vec3(0, y, 0)})
-                t.push_back({p, n});
+                t.push_back({p, n, {p.x + 0.5f, 0.5f - p.z}});
         }
     }
     return t;
 }
 
 // Shared corners are drawn once: software GL shades every vertex it is given.
-GpuMesh Upload(const Triangles& t) {
-    std::vector<Vertex> unique;
-    std::vector<uint32_t> indices;
-    std::map<std::array<float, 6>, uint32_t> seen;
+GpuMesh Upload(const std::vector<Vertex>& unique, const std::vector<uint32_t>& indices) {
     float radius = 0;
-    for (const Vertex& v : t) {
-        std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
-                                 v.normal.x,   v.normal.y,   v.normal.z};
-        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(unique.size()));
-        if (added) {
-            unique.push_back(v);
-            radius = std::max(radius, glm::length(v.position));
-        }
-        indices.push_back(it->second);
-    }
+    for (const Vertex& v : unique) radius = std::max(radius, glm::length(v.position));
     GpuMesh m;
     m.radius = radius;
     glGenVertexArrays(1, &m.vao);
@@ -122,10 +121,35 @@ GpuMesh Upload(const Triangles& t) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(sizeof(Vec3)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          GlOffset(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlOffset(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(indices.size());
     return m;
+}
+
+GpuMesh Upload(const Triangles& t) {
+    std::vector<Vertex> unique;
+    std::vector<uint32_t> indices;
+    std::map<std::array<float, 8>, uint32_t> seen;
+    for (const Vertex& v : t) {
+        std::array<float, 8> key{v.position.x, v.position.y, v.position.z, v.normal.x,
+                                 v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y};
+        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(unique.size()));
+        if (added) unique.push_back(v);
+        indices.push_back(it->second);
+    }
+    return Upload(unique, indices);
+}
+
+void Release(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.instances) glDeleteBuffers(1, &m.instances);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
 }
 }  // namespace
 
@@ -143,12 +167,37 @@ void Meshes::Build() {
     meshes_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f));
 }
 
-Meshes::~Meshes() {
-    for (GpuMesh& m : meshes_) {
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+void Meshes::SetFolder(const std::filesystem::path& dataFolder, MeshAssets::LogFn log) {
+    if (dataFolder != cpu_.Folder()) ReleaseAssets();
+    cpu_.SetFolder(dataFolder, std::move(log));
+}
+
+GpuAsset* Meshes::Asset(const std::string& name, const std::function<void(GpuMesh&)>& made) {
+    if (auto it = assets_.find(name); it != assets_.end()) return it->second.get();
+    std::unique_ptr<GpuAsset>& slot = assets_[name];
+    const MeshAsset* cpu = cpu_.Find(name);
+    if (!cpu) return nullptr;
+    slot = std::make_unique<GpuAsset>();
+    slot->radius = cpu->radius;
+    for (const MeshPrimitive& p : cpu->primitives) {
+        GpuPrimitive g{
+            Upload(p.vertices, p.indices), p.tint, p.color, p.emission, p.texture, 0, false};
+        if (made) made(g.mesh);
+        slot->primitives.push_back(std::move(g));
     }
+    return slot.get();
+}
+
+void Meshes::ReleaseAssets() {
+    for (auto& [name, asset] : assets_)
+        if (asset)
+            for (GpuPrimitive& p : asset->primitives) Release(p.mesh);
+    assets_.clear();
+}
+
+Meshes::~Meshes() {
+    ReleaseAssets();
+    for (GpuMesh& m : meshes_) Release(m);
 }
 
 }  // namespace app

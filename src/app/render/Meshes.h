@@ -1,8 +1,14 @@
 #pragma once
-// Vertex buffers of the primitive shapes, in their unit sizes.
+// Vertex buffers of the primitive shapes, in their unit sizes, and of the mesh assets, loaded on
+// first use. Every buffer holds position (attribute 0), normal (1) and texture coordinate (2).
 #include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/MeshAssets.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace app {
@@ -10,7 +16,25 @@ namespace app {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    float radius = 0;  // of a sphere about the origin holding the shape, for culling
+    float radius = 0;      // of a sphere about the origin holding the shape, for culling
+    GLuint instances = 0;  // the per-instance buffer the renderer binds to this mesh
+};
+
+// One primitive of a mesh asset as the GPU holds it, with what its material asks for.
+struct GpuPrimitive {
+    GpuMesh mesh;
+    MeshTint tint = MeshTint::Own;
+    engine::Color color = engine::Color::White();
+    engine::Vec3 emission{0, 0, 0};
+    std::string texture;
+    // The picture's GL name once the renderer has looked it up (0: none).
+    GLuint textureId = 0;
+    bool textureLooked = false;
+};
+
+struct GpuAsset {
+    std::vector<GpuPrimitive> primitives;
+    float radius = 0;
 };
 
 class Meshes {
@@ -24,9 +48,19 @@ public:
     const GpuMesh& Get(engine::PrimitiveShape shape) const {
         return meshes_[static_cast<size_t>(shape)];
     }
+    GpuMesh& Get(engine::PrimitiveShape shape) { return meshes_[static_cast<size_t>(shape)]; }
+
+    // The models of this game data folder; a change of folder drops what was loaded.
+    void SetFolder(const std::filesystem::path& dataFolder, MeshAssets::LogFn log);
+    // Null when the model cannot be drawn (logged once): the caller draws the shape instead.
+    // `made` hears each primitive's mesh once, when it is uploaded.
+    GpuAsset* Asset(const std::string& name, const std::function<void(GpuMesh&)>& made);
 
 private:
+    void ReleaseAssets();
     std::array<GpuMesh, 6> meshes_{};
+    MeshAssets cpu_;
+    std::map<std::string, std::unique_ptr<GpuAsset>, std::less<>> assets_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
 #include "app/render/Meshes.h"
+#include "app/render/Textures.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,6 +19,7 @@
 #include "engine/render/PostEffectVolume.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/VisualEffect.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -49,18 +51,21 @@ constexpr int kMaxLights = 8;
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;    // 2..5
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
-layout(location = 8) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;    // 3..6
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
+layout(location = 10) in vec3 iNormal1;
+layout(location = 11) in vec3 iNormal2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
+    vUv = aUv;
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
@@ -72,9 +77,11 @@ void main() {
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 out vec4 oColor;
+uniform sampler2D uMainTex;  // white when the material has none
 uniform vec3 uAmbient;
 uniform int uUnlit;
 uniform int uLightCount;
@@ -82,7 +89,8 @@ uniform vec4 uLightPos[8];    // w: 0 directional (xyz: the way it shines), 1 po
 uniform vec4 uLightColor[8];  // rgb: colour times intensity, w: range
 uniform vec4 uLightSpot[8];   // xyz: spot axis, w: cosine of the half angle
 void main() {
-    if (uUnlit == 1) { oColor = vColor; return; }
+    vec4 base = vColor * texture(uMainTex, vUv);
+    if (uUnlit == 1) { oColor = base; return; }
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
     for (int i = 0; i < uLightCount; ++i) {
@@ -103,7 +111,7 @@ void main() {
         }
         light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
     }
-    oColor = vec4(vColor.rgb * light + vEmission, vColor.a);
+    oColor = vec4(base.rgb * light + vEmission, base.a);
 })";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -182,6 +190,10 @@ in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 void main() {
+    if (vRadiusMode.y > 1.5) {  // a picture, tinted
+        oColor = vColor * texture(uTex, vUv);
+        return;
+    }
     if (vRadiusMode.y > 0.5) {
         oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
         return;
@@ -257,7 +269,8 @@ struct Instance {
     float normal[9];
 };
 
-constexpr size_t kShapeCount = 6;
+// Instances drawn in one call share a mesh and a picture.
+using BatchKey = std::pair<const GpuMesh*, GLuint>;
 
 struct LightSet {
     int count = 0;
@@ -270,6 +283,7 @@ struct LightSet {
 
 struct Renderer::Impl {
     Meshes meshes;
+    Textures textures;
     Font font, bold;
     GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
@@ -280,8 +294,7 @@ struct Renderer::Impl {
     RenderStats* stats = nullptr;
     Vec2 screen{1, 1};
 
-    std::array<GLuint, kShapeCount> instanceVbo{};
-    std::array<std::vector<Instance>, kShapeCount> batches;
+    std::map<BatchKey, std::vector<Instance>> batches;
     mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
 
     // Looked up once: drivers are slow at finding uniforms by name.
@@ -298,8 +311,6 @@ struct Renderer::Impl {
         for (GLuint p : {meshProg, skyProg, particleProg, uiProg})
             if (p) glDeleteProgram(p);
         for (GLuint b : {particleVbo, uiVbo})
-            if (b) glDeleteBuffers(1, &b);
-        for (GLuint b : instanceVbo)
             if (b) glDeleteBuffers(1, &b);
         for (GLuint a : {emptyVao, particleVao, uiVao})
             if (a) glDeleteVertexArrays(1, &a);
@@ -378,22 +389,25 @@ struct Renderer::Impl {
         return true;
     }
 
-    void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission) {
+    void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission,
+               GLuint texture = 0) {
         Instance i;
         if (MakeInstance(model, color, emission, i))
-            batches[static_cast<size_t>(shape)].push_back(i);
+            batches[{&meshes.Get(shape), texture}].push_back(i);
     }
 
-    // Draws and empties every shape's queue.
+    // Draws and empties every queue.
     void DrawQueued(bool unlit) {
         glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
-        for (size_t s = 0; s < kShapeCount; ++s) {
-            std::vector<Instance>& list = batches[s];
+        glUniform1i(U(meshProg, "uMainTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        for (auto& [key, list] : batches) {
             if (list.empty()) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
+            const GpuMesh& mesh = *key.first;
+            glBindTexture(GL_TEXTURE_2D, key.second ? key.second : textures.White());
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
                          list.data(), GL_STREAM_DRAW);
-            const GpuMesh& mesh = meshes.Get(static_cast<engine::PrimitiveShape>(s));
             glBindVertexArray(mesh.vao);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
                                     static_cast<GLsizei>(list.size()));
@@ -402,30 +416,47 @@ struct Renderer::Impl {
         }
     }
 
-    void SetUpInstancing() {
-        for (size_t s = 0; s < kShapeCount; ++s) {
-            glGenBuffers(1, &instanceVbo[s]);
-            glBindVertexArray(meshes.Get(static_cast<engine::PrimitiveShape>(s)).vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
-            const GLsizei stride = sizeof(Instance);
-            auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
-                glVertexAttribDivisor(loc, 1);
-            };
-            for (GLuint c = 0; c < 4; ++c)
-                attrib(2 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
-            attrib(6, 4, offsetof(Instance, color));
-            attrib(7, 4, offsetof(Instance, emission));
-            for (GLuint c = 0; c < 3; ++c)
-                attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
-        }
+    // Gives a mesh its per-instance buffer, at the attributes after the vertex's own.
+    static void AttachInstances(GpuMesh& mesh) {
+        glGenBuffers(1, &mesh.instances);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+        const GLsizei stride = sizeof(Instance);
+        auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c)
+            attrib(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+        attrib(7, 4, offsetof(Instance, color));
+        attrib(8, 4, offsetof(Instance, emission));
+        for (GLuint c = 0; c < 3; ++c)
+            attrib(9 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
         glBindVertexArray(0);
+    }
+
+    void SetUpInstancing() {
+        using S = engine::PrimitiveShape;
+        for (S s : {S::Cube, S::Sphere, S::Cylinder, S::Plane, S::Quad, S::Capsule})
+            AttachInstances(meshes.Get(s));
+    }
+
+    // Models and pictures come from the data folder of the scenes being drawn.
+    void UseDataFolder(const engine::World& world) {
+        const auto* scenes = world.FindService<engine::SceneManager>();
+        std::filesystem::path folder = scenes ? scenes->Loader().DataFolder() : "";
+        // The world's log is its output, not scene state: writing to it leaves the scene as read.
+        engine::Log* log = &const_cast<engine::World&>(world).GetLog();
+        auto say = [log](const std::string& line) { log->Write(line); };
+        meshes.SetFolder(folder, say);
+        textures.SetFolder(folder, say);
     }
 
     // Every mesh renderer's instance, worked out once a frame and shared by the cameras.
     struct Solid {
-        engine::PrimitiveShape shape;
+        const GpuMesh* mesh;
+        GLuint texture;
         int layer;
         Vec3 centre;
         float radius;
@@ -439,12 +470,31 @@ struct Renderer::Impl {
             if (!r->Enabled()) continue;
             const engine::Material& m = r->material;
             Mat4 model = r->GetTransform().LocalToWorld();
-            Solid s{r->shape, r->Object().Layer(), Vec3(model[3]), 0, {}};
             float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
-            s.radius = meshes.Get(r->shape).radius * scale;
-            if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance))
-                solids.push_back(s);
+            GLuint mainTex = textures.Get(m.GetTexture("_MainTex"));
+            GpuAsset* asset = r->mesh.empty() ? nullptr : meshes.Asset(r->mesh, AttachInstances);
+            if (!asset) {
+                Solid s{&meshes.Get(r->shape), mainTex, r->Object().Layer(), Vec3(model[3]), 0, {}};
+                s.radius = s.mesh->radius * scale;
+                if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance))
+                    solids.push_back(s);
+                continue;
+            }
+            // A model's primitives keep their own colours but for the two tied to the renderer.
+            for (GpuPrimitive& p : asset->primitives) {
+                Color c = p.tint == MeshTint::Paint ? Mul(p.color, m.MainColor()) : p.color;
+                Vec3 e = p.tint == MeshTint::Emitter ? p.emission + Rgb(m.Emission()) : p.emission;
+                if (!p.textureLooked) {
+                    p.textureId = textures.Get(p.texture);
+                    p.textureLooked = true;
+                }
+                GLuint tex = p.textureId;
+                if (!tex && p.tint == MeshTint::Paint) tex = mainTex;
+                Solid s{&p.mesh, tex, r->Object().Layer(), Vec3(model[3]), asset->radius * scale,
+                        {}};
+                if (MakeInstance(model, c, e, s.instance)) solids.push_back(s);
+            }
         }
     }
 
@@ -500,7 +550,7 @@ struct Renderer::Impl {
         };
         for (const Solid& solid : solids) {
             if (!cam.SeesLayer(solid.layer) || !visible(solid)) continue;
-            batches[static_cast<size_t>(solid.shape)].push_back(solid.instance);
+            batches[{solid.mesh, solid.texture}].push_back(solid.instance);
             ++stats->meshes;
         }
         DrawQueued(false);
@@ -512,7 +562,7 @@ struct Renderer::Impl {
         for (engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>()) {
             if (!s->Enabled() || !cam.SeesLayer(s->Object().Layer())) continue;
             Mat4 model = glm::scale(s->GetTransform().LocalToWorld(), Vec3(s->size, 1));
-            Queue(engine::PrimitiveShape::Quad, model, s->color, Vec3(0));
+            Queue(engine::PrimitiveShape::Quad, model, s->color, Vec3(0), textures.Get(s->sprite));
         }
         for (engine::VisualEffect* fx : world.FindComponents<engine::VisualEffect>()) {
             if (!fx->Enabled() || !fx->playing || !cam.SeesLayer(fx->Object().Layer())) continue;
@@ -619,6 +669,18 @@ struct Renderer::Impl {
             ui.push_back(p);
     }
 
+    void Picture(const ScreenRect& r, Color c, GLuint tex) {
+        if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+        UseTexture(tex);
+        float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        auto v = [&](float x, float y, float s, float t) {
+            return UiVertex{x, y, 0, 0, 0, 0, 0, 2, s, t, c.r, c.g, c.b, c.a};
+        };
+        for (const UiVertex& p : {v(x0, y0, 0, 0), v(x1, y0, 1, 0), v(x1, y1, 1, 1),
+                                  v(x0, y0, 0, 0), v(x1, y1, 1, 1), v(x0, y1, 0, 1)})
+            ui.push_back(p);
+    }
+
     void Glyph(const GlyphQuad& q, Color c) {
         auto v = [&](float x, float y, float s, float t) {
             return UiVertex{x, y, 0, 0, 0, 0, 0, 1, s, t, c.r, c.g, c.b, c.a};
@@ -703,7 +765,10 @@ struct Renderer::Impl {
                     Color c = img->color;
                     if (auto* b = o->GetComponent<engine::Button>(); b && b->Enabled())
                         c = Mul(c, b->Tint());
-                    Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
+                    if (GLuint tex = textures.Get(img->sprite))
+                        Picture(r, c, tex);
+                    else
+                        Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
                     drew = true;
                 }
                 if (auto* s = o->GetComponent<engine::Slider>();
@@ -830,6 +895,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     d.font.Trim();
     d.bold.Trim();
     d.screen = {static_cast<float>(width), static_cast<float>(height)};
+    d.UseDataFolder(world);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);  // our world is left-handed; drawing both faces spares a winding flip

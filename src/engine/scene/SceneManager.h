@@ -39,6 +39,7 @@ public:
     int ActiveSceneIndex() const { return activeIndex_; }
     const std::filesystem::path& ActiveSceneFile() const { return activeFile_; }
     SceneLoader& Loader() { return loader_; }
+    const SceneLoader& Loader() const { return loader_; }
 
 private:
     std::string Replace(const std::filesystem::path& file, SceneLoad* load);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "app/render/MeshAssets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -60,6 +61,34 @@ std::optional<std::pair<float, float>> Crossing(const SceneObject& o, PrimitiveS
     return std::make_pair(enter * reach, exit * reach);
 }
 
+// The same for a model: the nearest and farthest of its triangles the ray meets.
+std::optional<std::pair<float, float>> Crossing(const SceneObject& o, const app::MeshAsset& m,
+                                                Vec3 from, Vec3 dir, float reach) {
+    const Transform& t = o.transform;
+    const Vec3 a = t.InverseTransformPoint(from), b = t.InverseTransformPoint(from + dir * reach);
+    const Vec3 d = b - a;
+    std::optional<std::pair<float, float>> out;
+    for (const app::MeshPrimitive& p : m.primitives)
+        for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+            const Vec3 v0 = p.vertices[p.indices[i]].position;
+            const Vec3 e1 = p.vertices[p.indices[i + 1]].position - v0;
+            const Vec3 e2 = p.vertices[p.indices[i + 2]].position - v0;
+            const Vec3 q = glm::cross(d, e2);
+            const float det = glm::dot(e1, q);
+            if (std::abs(det) < 1e-12f) continue;
+            const Vec3 s = a - v0;
+            const float u = glm::dot(s, q) / det;
+            const Vec3 r = glm::cross(s, e1);
+            const float v = glm::dot(d, r) / det;
+            const float k = glm::dot(e2, r) / det;
+            if (u < 0 || v < 0 || u + v > 1 || k < 0 || k > 1) continue;
+            const float at = k * reach;
+            out = out ? std::make_pair(std::min(out->first, at), std::max(out->second, at))
+                      : std::make_pair(at, at);
+        }
+    return out;
+}
+
 TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
     World world;
     SceneLoader& loader = world.Service<SceneManager>().Loader();
@@ -70,6 +99,9 @@ TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
     std::ifstream in(file);
     const Json scene = Json::parse(in);
     const float nearPlane = Camera{}.nearClipPlane;  // what the renderer clips at
+    // A renderer naming a model is drawn as the model; the test looks at its triangles.
+    app::MeshAssets models;
+    models.SetFolder(loader.DataFolder(), nullptr);
 
     int vehicles = 0;
     for (const Json& entry : scene.at("templates")) {
@@ -94,7 +126,9 @@ TEST(FirstPersonTest, FromTheDriversEyesTheRoadAheadIsInSightOfEveryVehicle) {
                 Vec3(0, -std::sin(glm::radians(pitch)), std::cos(glm::radians(pitch)))));
             for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
                 if (hidden(r->Object())) continue;
-                auto cross = Crossing(r->Object(), r->shape, eye, dir, 30);
+                const app::MeshAsset* model = r->mesh.empty() ? nullptr : models.Find(r->mesh);
+                auto cross = model ? Crossing(r->Object(), *model, eye, dir, 30)
+                                   : Crossing(r->Object(), r->shape, eye, dir, 30);
                 if (!cross) continue;
                 // Faces nearer than the near plane are clipped away; the renderer draws both
                 // sides of every other face, so any crossing beyond it hides the road.

@@ -1,0 +1,51 @@
+#pragma once
+// Pictures as the game data holds them: data/textures/<name>.png, decoded with stb_image and
+// uploaded once. A name that cannot be drawn is logged once and reads as 0 ever after, so the
+// caller draws its flat colour instead.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/render/Gl.h"
+
+namespace app {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top
+};
+
+// Decodes a PNG held in memory into RGBA.
+std::optional<Picture> DecodePng(std::string_view bytes, std::string* error);
+// Reads data/textures/<name>.png of a game data folder.
+std::optional<Picture> ReadPicture(const std::filesystem::path& dataFolder, const std::string& name,
+                                   std::string* error);
+
+class Textures {
+public:
+    using LogFn = std::function<void(const std::string&)>;
+    Textures() = default;
+    ~Textures();
+    Textures(const Textures&) = delete;
+    Textures& operator=(const Textures&) = delete;
+
+    void SetFolder(const std::filesystem::path& dataFolder, LogFn log);
+    // Needs a current GL context. 0 when the name has no picture.
+    GLuint Get(const std::string& name);
+    // One white pixel, for draws without a picture.
+    GLuint White();
+
+private:
+    void Release();
+    std::filesystem::path folder_;
+    LogFn log_;
+    std::map<std::string, GLuint, std::less<>> cache_;
+    GLuint white_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,171 @@
+// Models and pictures on screen: a mesh renderer naming a model draws the model's primitives
+// with the renderer's colour and emission where the model ties them to it, a missing model
+// draws the shape instead, and a UI image and a sprite show their picture, tinted. Runs on a
+// private Xvfb display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/platform/VirtualDisplay.h"
+#include "app/platform/WindowedApp.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/UiRect.h"
+
+using namespace engine;
+
+namespace {
+
+struct Px {
+    int r, g, b;
+};
+
+class AssetRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new app::VirtualDisplay();
+        if (!display_->Start(why_)) {
+            delete display_;
+            display_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
+        world.GetLog().SetEcho(false);
+        world.Service<SceneManager>().Loader().SetDataFolder(std::filesystem::path(DS_SOURCE_DIR) /
+                                                             "tests/app/render/fixtures");
+        SceneObject& o = world.CreateObject("Main Camera");
+        o.SetTag(Camera::kMainTag);
+        cam = &o.AddComponent<Camera>();
+        cam->clearFlags = CameraClear::SolidColor;
+        cam->backgroundColor = {0, 0, 0, 1};
+        o.transform.localPosition = {0, 0.5f, -6};
+    }
+    bool Open() {
+        app::WindowOptions options;
+        options.hidden = false;
+        options.audio = false;
+        options.captureEveryFrame = true;
+        std::string error;
+        if (!window.Open(world, options, &error)) {
+            skip = error;
+            return false;
+        }
+        return true;
+    }
+    Px At(Vec3 worldPoint) {
+        Vec2 s = window.ScreenSize();
+        Vec3 p = cam->WorldToScreenPoint(worldPoint, s);
+        return AtPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    Px AtPixel(int x, int y) {
+        const std::vector<uint8_t>& px = window.LastFrame();
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(window.ScreenSize().x) +
+                    static_cast<size_t>(x)) *
+                   4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+
+    static inline app::VirtualDisplay* display_ = nullptr;
+    static inline std::string why_;
+    World world;
+    app::WindowedApp window;
+    Camera* cam = nullptr;
+    std::string skip;
+};
+
+MeshRenderer& Block(World& world, const char* name, Vec3 at, const char* mesh) {
+    SceneObject& o = world.CreateObject(name);
+    o.transform.localPosition = at;
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material.SetMainColor({0.1f, 0.9f, 0.1f, 1});
+    r.material.SetColor("_EmissionColor", {0, 0, 0.75f, 1});
+    r.material.EnableKeyword("_EMISSION");
+    return r;
+}
+
+TEST_F(AssetRenderTest, ModelsTakeTheirRenderersPaintAndEmissionAndMissingOnesDrawTheirShape) {
+    Block(world, "Model", {-2, 0, 0}, "block");
+    Block(world, "Missing", {2, 0.5f, 0}, "no_such_model");
+    if (!Open()) GTEST_SKIP() << skip;
+    window.RunFrame();
+
+    // No light in the scene: the ambient light shows the paint, and the emitter glows with its
+    // own red and the renderer's blue over its dark red times the picture.
+    Px paint = At({-2, 0.5f, -0.5f});
+    EXPECT_GT(paint.g, 3 * std::max(paint.r, 1)) << "the model's paint is the renderer's green";
+    Px lamp = At({-2 + 0.8f, 0.1f, -0.1f});
+    EXPECT_GT(lamp.b, 150) << "the renderer's emission lights the emitter";
+    EXPECT_GT(lamp.r, 50) << "on top of the emitter's own";
+    // The unit cube stands in for the missing model, emission and all.
+    Px stand = At({2, 0.5f, -0.5f});
+    EXPECT_GT(stand.b, 150);
+    EXPECT_EQ(std::count_if(world.GetLog().Lines().begin(), world.GetLog().Lines().end(),
+                            [](const std::string& l) {
+                                return l.find("no_such_model") != std::string::npos;
+                            }),
+              1);
+    window.RunFrame();
+    EXPECT_EQ(std::count_if(world.GetLog().Lines().begin(), world.GetLog().Lines().end(),
+                            [](const std::string& l) {
+                                return l.find("no_such_model") != std::string::npos;
+                            }),
+              1)
+        << "logged once, not every frame";
+}
+
+TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWithout) {
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    auto image = [&](const char* name, float x, const char* sprite) {
+        SceneObject& o = world.CreateObject(name, &canvasObject);
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+        r.anchoredPosition = {x, -40};
+        r.sizeDelta = {200, 200};
+        auto& img = o.AddComponent<Image>();
+        img.sprite = sprite;
+        img.color = {1, 1, 0.5f, 1};
+        return &o;
+    };
+    image("Picture", 40, "dots");
+    image("Plain", 400, "no_such_picture");
+    SceneObject& sprite = world.CreateObject("Sprite");
+    sprite.transform.localPosition = {0, 0.5f, 0};
+    auto& sr = sprite.AddComponent<SpriteRenderer>();
+    sr.sprite = "dots";
+    sr.size = {2, 2};
+    if (!Open()) GTEST_SKIP() << skip;
+    window.RunFrame();
+
+    // The 2 by 2 picture: red top left, green top right, blue bottom left; the tint halves blue.
+    Px tl = AtPixel(90, 90), tr = AtPixel(190, 90), bl = AtPixel(90, 190);
+    EXPECT_GT(tl.r, 200);
+    EXPECT_LT(tl.g, 80);
+    EXPECT_GT(tr.g, 200);
+    EXPECT_LT(tr.r, 80);
+    EXPECT_LT(bl.r, 80);
+    EXPECT_NEAR(bl.b, 128, 30) << "blue under a tint of half blue";
+    Px plain = AtPixel(500, 140);
+    EXPECT_GT(plain.r, 240);
+    EXPECT_GT(plain.g, 240);
+    EXPECT_NEAR(plain.b, 128, 10) << "no picture: the flat tint";
+    // The sprite in the world: red at its top left as the camera sees it.
+    Px s = At({-0.5f, 1.0f, 0});
+    EXPECT_GT(s.r, 200);
+    EXPECT_LT(s.g, 80);
+    Px s2 = At({0.5f, 1.0f, 0});
+    EXPECT_GT(s2.g, 200);
+}
+
+}  // namespace

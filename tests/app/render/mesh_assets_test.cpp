@@ -1,0 +1,199 @@
+// Models and pictures from the game data: the fixture files read back as written, damaged
+// files fail with a reason instead of crashing, missing names are logged once, and every model
+// and picture the scenes name is there and loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/render/MeshAssets.h"
+#include "app/render/Textures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kFixtures = fs::path(DS_SOURCE_DIR) / "tests/app/render/fixtures";
+const fs::path kData = fs::path(DS_SOURCE_DIR) / "data";
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const app::MeshPrimitive* ByMaterial(const app::MeshAsset& a, const std::string& name) {
+    for (const app::MeshPrimitive& p : a.primitives)
+        if (p.material == name) return &p;
+    return nullptr;
+}
+
+TEST(MeshAssetsTest, FixtureModelKeepsItsMaterialsPlacesAndFacing) {
+    std::string why;
+    auto asset = app::ParseGlb(Slurp(kFixtures / "models/block.glb"), &why);
+    ASSERT_TRUE(asset) << why;
+    ASSERT_EQ(asset->primitives.size(), 2u);
+    const app::MeshPrimitive* paint = ByMaterial(*asset, "Paint");
+    const app::MeshPrimitive* lamp = ByMaterial(*asset, "Emitter");
+    ASSERT_TRUE(paint && lamp);
+    EXPECT_EQ(paint->tint, app::MeshTint::Paint);
+    EXPECT_EQ(lamp->tint, app::MeshTint::Emitter);
+    EXPECT_TRUE(paint->texture.empty());
+    EXPECT_EQ(lamp->texture, "dots");
+    EXPECT_NEAR(lamp->emission.x, 0.25f, 1e-5f);
+    EXPECT_NEAR(lamp->color.r, 0.5f, 1e-5f);
+    EXPECT_EQ(paint->indices.size(), 36u);  // six faces of two triangles
+
+    // The lamp was modelled on the right (+x): the file's mirrored x comes back as ours.
+    for (const app::MeshVertex& v : lamp->vertices) {
+        EXPECT_GE(v.position.x, 0.6f - 1e-5f);
+        EXPECT_LE(v.position.x, 1.0f + 1e-5f);
+    }
+    // Every face of the cube faces out, and its triangles wind the same way as their normal.
+    for (size_t i = 0; i < paint->indices.size(); i += 3) {
+        const auto& a = paint->vertices[paint->indices[i]];
+        const auto& b = paint->vertices[paint->indices[i + 1]];
+        const auto& c = paint->vertices[paint->indices[i + 2]];
+        engine::Vec3 centre = (a.position + b.position + c.position) / 3.0f;
+        EXPECT_GT(glm::dot(a.normal, centre - engine::Vec3(0, 0.5f, 0)), 0) << "triangle " << i / 3;
+        engine::Vec3 wound = glm::cross(b.position - a.position, c.position - a.position);
+        EXPECT_GT(glm::dot(wound, a.normal), 0) << "triangle " << i / 3;
+    }
+    EXPECT_NEAR(asset->radius, std::sqrt(1.5f), 1e-4f);  // the cube's top corners
+}
+
+TEST(MeshAssetsTest, DamagedModelsFailWithAReason) {
+    std::string good = Slurp(kFixtures / "models/block.glb");
+    ASSERT_GT(good.size(), 200u);
+    // A first accessor's count pushed past its data, the JSON chunk's length unchanged.
+    std::string overrun = good;
+    size_t at = overrun.find("\"count\":36");
+    ASSERT_NE(at, std::string::npos);
+    overrun.replace(at, 10, "\"count\":99");
+    std::string badIndex = good;
+    at = badIndex.find("\"indices\":3");
+    ASSERT_NE(at, std::string::npos);
+    badIndex.replace(at, 11, "\"indices\":9");  // an accessor of positions read as indices
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not a model", "hello, this is not a glTF file at all"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"header only", good.substr(0, 12)},
+        {"accessor past its buffer", overrun},
+        {"indices of the wrong kind", badIndex},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(app::ParseGlb(c.bytes, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+}
+
+// Every cut and every single damaged byte of a good model: read or refused, never a crash
+// (the sanitizers watch), and whatever is read keeps its indices inside its vertices.
+TEST(MeshAssetsTest, EveryTruncationAndDamagedByteIsReadOrRefusedSafely) {
+    const std::string good = Slurp(kFixtures / "models/block.glb");
+    auto check = [](const std::string& bytes) {
+        std::string why;
+        auto asset = app::ParseGlb(bytes, &why);
+        if (!asset) return why.empty() ? 1 : 0;
+        for (const app::MeshPrimitive& p : asset->primitives)
+            for (uint32_t i : p.indices)
+                if (i >= p.vertices.size()) return 1;
+        return 0;
+    };
+    int bad = 0, refused = 0;
+    for (size_t n = 0; n < good.size(); ++n) {
+        bad += check(good.substr(0, n));
+        refused += !app::ParseGlb(good.substr(0, n), nullptr);
+    }
+    EXPECT_EQ(refused, static_cast<int>(good.size())) << "a cut file is never taken as whole";
+    for (size_t at = 0; at < good.size(); ++at)
+        for (char value : {'\0', '\xff', '9'}) {
+            std::string damaged = good;
+            damaged[at] = value;
+            bad += check(damaged);
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST(MeshAssetsTest, MissingOrUnsafeNamesAreLoggedOnceAndReadAsNothing) {
+    std::vector<std::string> log;
+    app::MeshAssets assets;
+    assets.SetFolder(kFixtures, [&](const std::string& l) { log.push_back(l); });
+    EXPECT_NE(assets.Find("block"), nullptr);
+    EXPECT_TRUE(log.empty());
+    for (const char* name : {"no_such_model", "../fixtures/models/block", "models/block", ""}) {
+        log.clear();
+        EXPECT_EQ(assets.Find(name), nullptr) << name;
+        EXPECT_EQ(assets.Find(name), nullptr) << name;
+        EXPECT_EQ(log.size(), 1u) << name;
+    }
+    EXPECT_NE(log.front().find("not a model name"), std::string::npos);
+}
+
+TEST(TexturesTest, PngDecodesTopRowFirstAndDamagedOnesFail) {
+    std::string png = Slurp(kFixtures / "textures/dots.png");
+    std::string why;
+    auto p = app::DecodePng(png, &why);
+    ASSERT_TRUE(p) << why;
+    ASSERT_EQ(p->width, 2);
+    ASSERT_EQ(p->height, 2);
+    const std::vector<uint8_t> want = {255, 0, 0,   255, 0,   255, 0,   255,
+                                       0,   0, 255, 255, 255, 255, 255, 128};
+    EXPECT_EQ(p->rgba, want);
+    for (const std::string& bad : {std::string(), png.substr(0, 20), png.substr(0, png.size() - 20),
+                                   std::string("GIF89a not a png")}) {
+        why.clear();
+        EXPECT_FALSE(app::DecodePng(bad, &why));
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_FALSE(app::ReadPicture(kFixtures, "missing", &why));
+    EXPECT_FALSE(app::ReadPicture(kFixtures, "../textures/dots", &why));
+    EXPECT_TRUE(app::ReadPicture(kFixtures, "dots", &why));
+}
+
+// What the scenes name, by the field that names it.
+std::set<std::string> Named(const std::string& field) {
+    std::set<std::string> names;
+    const std::string key = "\"" + field + "\":";
+    for (const auto& e : fs::directory_iterator(kData / "scenes")) {
+        std::string text = Slurp(e.path());
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t open = text.find_first_not_of(' ', at + key.size());
+            if (open == std::string::npos || text[open] != '"') continue;
+            size_t close = text.find('"', open + 1);
+            names.insert(text.substr(open + 1, close - open - 1));
+        }
+    }
+    return names;
+}
+
+TEST(MeshAssetsTest, EveryModelAndPictureTheScenesNameLoads) {
+    std::set<std::string> meshes = Named("mesh");
+    ASSERT_FALSE(meshes.empty());
+    app::MeshAssets assets;
+    std::vector<std::string> log;
+    assets.SetFolder(kData, [&](const std::string& l) { log.push_back(l); });
+    std::set<std::string> pictures = Named("sprite");
+    std::set<std::string> mainTex = Named("_MainTex");
+    pictures.insert(mainTex.begin(), mainTex.end());
+    for (const std::string& m : meshes) {
+        const app::MeshAsset* a = assets.Find(m);
+        ASSERT_NE(a, nullptr) << m;
+        for (const app::MeshPrimitive& p : a->primitives)
+            if (!p.texture.empty()) pictures.insert(p.texture);
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
+    for (const std::string& name : pictures) {
+        std::string why;
+        EXPECT_TRUE(app::ReadPicture(kData, name, &why)) << name << ": " << why;
+    }
+}
+
+}  // namespace
