@@ -1,7 +1,12 @@
 #include "app/run/ScriptPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -23,6 +28,43 @@ using engine::World;
 namespace {
 constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 constexpr double kMaxTimeScale = 100;
+
+// A dump goes where the script says, but only into a regular file: never through a link, and
+// never into a FIFO or a device, whose open or write could hold the run up for good. The kind
+// is checked on the open descriptor before anything is cut short.
+bool WriteDumpFile(const std::string& path, const std::string& text, std::string& error) {
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        error = e == ELOOP    ? "it is a link"
+                : e == ENXIO  ? "it is not a regular file"  // a FIFO nobody reads
+                : e == EISDIR ? "it is a folder"
+                              : std::strerror(e);
+        return false;
+    }
+    auto fail = [&](std::string why) {
+        ::close(fd);
+        error = std::move(why);
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    if (::ftruncate(fd, 0) != 0) return fail(std::strerror(errno));
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? std::strerror(errno) : "nothing was written");
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitWords(const std::string& line) {
@@ -254,9 +296,9 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
     } else if (step == "dump") {
         Json dump = world.Service<engine::SceneManager>().Loader().Dump();
         if (w.size() > 1) {
-            std::ofstream f(w[1]);
-            f << dump.dump(2) << "\n";
-            if (!f) return Fail(line, "dump: cannot write " + w[1]), false;
+            std::string error;
+            if (!WriteDumpFile(w[1], dump.dump(2) + "\n", error))
+                return Fail(line, "dump: cannot write " + w[1] + ": " + error), false;
         } else {
             (out_ ? *out_ : std::cout) << dump.dump(2) << "\n";
         }

@@ -1,10 +1,10 @@
 #include "app/tools/ProfileTool.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "engine/core/JsonLimits.h"
+#include "engine/platform/ReadFile.h"
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileStore.h"
 
@@ -17,10 +17,16 @@ constexpr const char* kUsage =
     "       drivingschool profile write FILE [JSONFILE]   (JSON from standard input if no "
     "JSONFILE)\n";
 
+// The JSON that show prints for the largest profile the game reads is a few MB; anything much
+// larger is not a profile and would only cost memory to parse.
+constexpr size_t kMaxJsonBytes = size_t{32} << 20;
+
 bool ReadAll(std::istream& in, std::string& text) {
     char buf[4096];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxJsonBytes) return false;
+    }
     return !in.bad();
 }
 
@@ -47,17 +53,17 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
           std::ostream& err) {
     std::string text;
     if (jsonFile) {
-        std::ifstream f(*jsonFile, std::ios::binary);
-        if (!f) {
-            err << "profile write: cannot open " << *jsonFile << "\n";
+        // Like every other file the game reads: a regular file only (a FIFO would block), and
+        // no more than the cap.
+        engine::FileRead read = engine::ReadRegularFile(*jsonFile, kMaxJsonBytes);
+        if (!read.bytes) {
+            err << "profile write: cannot open " << *jsonFile << ": " << read.error << "\n";
             return 1;
         }
-        if (!ReadAll(f, text)) {
-            err << "profile write: cannot read " << *jsonFile << "\n";
-            return 1;
-        }
+        text = std::move(*read.bytes);
     } else if (!ReadAll(in, text)) {
-        err << "profile write: cannot read standard input\n";
+        err << "profile write: cannot read standard input"
+            << (text.size() > kMaxJsonBytes ? ": it is larger than 32 MB" : "") << "\n";
         return 1;
     }
     auto json = engine::ParseJsonOrDiscarded(text);

@@ -4,8 +4,22 @@
 
 namespace engine {
 
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms, 4.4 MB made
+// and touched for every world whether it has two colliders or two thousand. A few hundred
+// cover the touching pairs of the level; past them Bullet allocates each one on its own.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct BulletBridge::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -139,6 +139,7 @@ struct PhysicsWorld::Impl {
 
     void ForgetCollider(Collider& c) {
         colliders.erase(Key(&c));
+        warnedMeshes.erase(Key(&c));  // creation indices never come back
         records.Forget(c);
         dirty = true;
     }

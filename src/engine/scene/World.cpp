@@ -256,10 +256,18 @@ void World::DestroySceneObjects() {
         if (!root->keepAcrossLoads_) Destroy(*root);
 }
 
+// A tag nobody carries any more leaves the index, so scenes that come and go with tags of their
+// own do not leave a trail of empty entries behind.
+void World::UnindexTag(SceneObject& o, std::string_view tag) {
+    auto it = tagIndex_.find(std::string(tag));
+    if (it == tagIndex_.end()) return;
+    std::erase(it->second, &o);
+    if (it->second.empty()) tagIndex_.erase(it);
+}
+
 void World::IndexTag(SceneObject& o, std::string_view oldTag) {
     if (oldTag != kUntagged) {
-        auto it = tagIndex_.find(std::string(oldTag));
-        if (it != tagIndex_.end()) std::erase(it->second, &o);
+        UnindexTag(o, oldTag);
     }
     if (o.tag_ == kUntagged) return;
     auto& list = tagIndex_[o.tag_];
@@ -532,10 +540,7 @@ void World::Release() {
     for (auto& o : objects_) {
         if (!o->IsAlive()) {
             if (o->parent_ && o->parent_->IsAlive()) std::erase(o->parent_->children_, o.get());
-            if (o->tag_ != kUntagged) {
-                auto it = tagIndex_.find(o->tag_);
-                if (it != tagIndex_.end()) std::erase(it->second, o.get());
-            }
+            if (o->tag_ != kUntagged) UnindexTag(*o, o->tag_);
         } else {
             std::erase_if(o->components_, [](auto& c) { return !c->IsAlive(); });
         }

@@ -190,6 +190,7 @@ private:
     void Release();
     bool RoutineLive(const Routine& r) const;
     void IndexTag(SceneObject& o, std::string_view oldTag);
+    void UnindexTag(SceneObject& o, std::string_view tag);
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
 

@@ -1,6 +1,12 @@
 // The script player against a live world: buttons by path with their bound arguments, sliders,
 // field expectations and failures that name the line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/run/ScriptPlayer.h"
 #include "engine/scene/Binding.h"
@@ -130,4 +136,62 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasThere) {
     }
     app::ScriptPlayer unclosed;
     EXPECT_EQ(unclosed.Parse("log \"open", "u.txt").value_or(""), "u.txt:1: a quote is not closed");
+}
+
+namespace {
+std::string Contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+// A dump writes a regular file, made or replaced whole; anything else at the path is refused
+// with the line and why, and is left as it was: a FIFO must not hold the run up, a link must
+// not carry the write elsewhere.
+TEST_F(ScriptTest, DumpWritesOnlyARegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ds-dump-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const fs::path target = dir / "elsewhere.txt";
+    std::ofstream(target) << "not yours";
+    std::ofstream(dir / "old.json") << std::string(100000, 'x');
+    fs::create_symlink(target, dir / "link.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+
+    struct Case {
+        const char* name;
+        const char* failure;  // empty when the dump is written
+    };
+    const Case cases[] = {
+        {"new.json", ""},
+        {"old.json", ""},
+        {"fifo.json", "dump: cannot write DIR/fifo.json: it is not a regular file"},
+        {"link.json", "dump: cannot write DIR/link.json: it is a link"},
+        {"folder", "dump: cannot write DIR/folder: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        ASSERT_TRUE(w.Service<SceneManager>().Loader().LoadAdditiveText(kScene, "s.json").Ok());
+        const fs::path file = dir / c.name;
+        Played p = Play(w, "dump " + file.string());
+        std::string failure = c.failure;
+        if (auto at = failure.find("DIR"); at != std::string::npos)
+            failure.replace(at, 3, dir.string());
+        if (failure.empty()) {
+            EXPECT_FALSE(p.failed) << p.failure;
+            const std::string text = Contents(file);
+            EXPECT_NE(text.find("\"Counter\""), std::string::npos);
+            EXPECT_EQ(text.find("xxxx"), std::string::npos) << "the old content is left behind";
+        } else {
+            EXPECT_TRUE(p.failed);
+            EXPECT_EQ(p.failure, "t.txt:1: " + failure);
+        }
+    }
+    EXPECT_EQ(Contents(target), "not yours");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.json"));
+    fs::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -178,6 +179,13 @@ TEST(ProfileTool, ReportsFilesItCannotUse) {
     TempFolder folder;
     std::string garbage = (folder.path() / "garbage.txt").string();
     WriteBytes(garbage, {'n', 'o', 'p', 'e'});
+    // JSON files that are not files to read: a FIFO (which would block an ordinary open for
+    // good), a folder, and a file past the cap (sparse, so it costs no disk).
+    const std::string fifo = (folder.path() / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = (folder.path() / "huge.json").string();
+    WriteBytes(huge, {'{', '}'});
+    fs::resize_file(huge, (size_t{32} << 20) + 1);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -194,6 +202,12 @@ TEST(ProfileTool, ReportsFilesItCannotUse) {
          {"write", garbage, (folder.path() / "none.json").string()},
          1,
          "cannot open"},
+        {"write from a FIFO", {"write", garbage, fifo}, 1, "it is not a regular file"},
+        {"write from a folder", {"write", garbage, folder.path().string()}, 1, "it is a folder"},
+        {"write from an oversized JSON file",
+         {"write", garbage, huge},
+         1,
+         "it is larger than 32 MB"},
         {"write into a missing folder",
          {"write", (folder.path() / "no" / "p.txt").string()},
          1,
