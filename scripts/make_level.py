@@ -360,6 +360,7 @@ def _seg_dist(p, q, a, b):
 # need no lights. The oncoming lane of the start's street is 4 m from the route. Each lane is a
 # group of its own under Town/TrackTraffic, switched on as an asset of the tracks that use it.
 TRACK_TRAFFIC_CLEAR = 3.9
+TRACK_TRAFFIC_SEEN = 30    # lanes farther from the whole route are not worth their load time
 track_lanes = {}  # group name -> the lane's two end points
 
 
@@ -374,7 +375,7 @@ def track_traffic(points, yaw):
             a, b = -heading * end, heading * end
             lane = [(off, a), (off, b)] if along_z else [(a, off), (b, off)]
             clear = min(_seg_dist(p, q, lane[0], lane[1]) for p, q in zip(points, points[1:]))
-            if clear >= TRACK_TRAFFIC_CLEAR:
+            if TRACK_TRAFFIC_CLEAR <= clear <= TRACK_TRAFFIC_SEEN:
                 name = f"X{off:g}{'NS'[heading < 0]}" if along_z else f"Z{off:g}{'EW'[heading < 0]}"
                 track_lanes[name] = lane
                 groups.append("Town/TrackTraffic/" + name)
@@ -904,8 +905,8 @@ slots = {"name": "Slots", "active": False,
                       {"name": "Lights", "children": slot_lights},
                       {"name": "Cars", "children": slot_cars}]}
 
-# The tracks' lanes of slot cars (see track_traffic), each with its own controller, a car on
-# every fourth position.
+# The tracks' lanes of slot cars (see track_traffic), each with its own controller, a car every
+# 48 m (the cars are most of what loading the level costs).
 track_traffic_root = {"name": "TrackTraffic", "children": []}
 for name, lane in track_lanes.items():
     base = "Town/TrackTraffic/" + name
@@ -916,7 +917,7 @@ for name, lane in track_lanes.items():
                          "positions": base + "/Positions", "traficLights": base + "/Lights"}],
          "children": [{"name": "Positions", "children": chain},
                       {"name": "Lights", "children": []},
-                      {"name": "Cars", "children": mt.slot_cars(chain, 4, base=base)}]})
+                      {"name": "Cars", "children": mt.slot_cars(chain, 6, base=base)}]})
 world["children"] += [traffic, slots, track_traffic_root]
 templates += mt.traffic_templates()
 level_quests.add(globals())
