@@ -355,8 +355,8 @@ def _seg_dist(p, q, a, b):
 
 
 # Traffic on a track: slot cars on the lanes that run the way the track starts, on every lane
-# that keeps clear of the track's route (the autopilot, like a learner, does not dodge traffic),
-# from wall to wall, jumping back at the far end. Lanes along one axis never cross, so these cars
+# that keeps clear of the track's route (the autopilot, like a learner, does not dodge traffic)
+# and comes within sight of it, from wall to wall, jumping back at the far end. Lanes along one axis never cross, so these cars
 # need no lights. The oncoming lane of the start's street is 4 m from the route. Each lane is a
 # group of its own under Town/TrackTraffic, switched on as an asset of the tracks that use it.
 TRACK_TRAFFIC_CLEAR = 3.9
