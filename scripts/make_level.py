@@ -346,6 +346,49 @@ def route_markers(points):
                   parent=cur["children"]); n += 1
 
 
+def _seg_dist(p, q, a, b):
+    # The least distance between segments pq and ab on the ground.
+    def to_seg(p, a, b):
+        ax, az = b[0] - a[0], b[1] - a[1]
+        n = ax * ax + az * az
+        t = 0 if n == 0 else max(0, min(1, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / n))
+        return math.hypot(p[0] - a[0] - t * ax, p[1] - a[1] - t * az)
+
+    def side(o, u, v):
+        return (u[0] - o[0]) * (v[1] - o[1]) - (u[1] - o[1]) * (v[0] - o[0])
+    if side(a, b, p) * side(a, b, q) < 0 and side(p, q, a) * side(p, q, b) < 0:
+        return 0
+    return min(to_seg(p, a, b), to_seg(q, a, b), to_seg(a, p, q), to_seg(b, p, q))
+
+
+# Traffic on a track: slot cars on the lanes that run the way the track starts, on every lane
+# that keeps clear of the track's route (the autopilot, like a learner, does not dodge traffic)
+# and comes within sight of it, from wall to wall, jumping back at the far end. Lanes along one axis never cross, so these cars
+# need no lights. The oncoming lane of the start's street is 4 m from the route. Each lane is a
+# group of its own under Town/TrackTraffic, switched on as an asset of the tracks that use it.
+TRACK_TRAFFIC_CLEAR = 3.9
+TRACK_TRAFFIC_SEEN = 30    # lanes farther from the whole route are not worth their load time
+track_lanes = {}  # group name -> the lane's two end points
+
+
+def track_traffic(points, yaw):
+    along_z = round(yaw) % 180 == 0
+    end = HALF - 4
+    groups = []
+    for c in ROADS:
+        for heading in (1, -1):
+            # Keep right: northbound at x + 2, southbound at x - 2; eastbound at z - 2.
+            off = c + heading * mt.LANE_OFFSET if along_z else c - heading * mt.LANE_OFFSET
+            a, b = -heading * end, heading * end
+            lane = [(off, a), (off, b)] if along_z else [(a, off), (b, off)]
+            clear = min(_seg_dist(p, q, lane[0], lane[1]) for p, q in zip(points, points[1:]))
+            if TRACK_TRAFFIC_CLEAR <= clear <= TRACK_TRAFFIC_SEEN:
+                name = f"X{off:g}{'NS'[heading < 0]}" if along_z else f"Z{off:g}{'EW'[heading < 0]}"
+                track_lanes[name] = lane
+                groups.append("Town/TrackTraffic/" + name)
+    return groups
+
+
 def track(kind, tid, start, yaw, route, bay_at=None, bay_yaw=0, reverse_from=-1, zones=(), parked=(),
           markers=True):
     global cur
@@ -371,6 +414,7 @@ def track(kind, tid, start, yaw, route, bay_at=None, bay_yaw=0, reverse_from=-1,
                               "spawnPosition": f"{path}/Start", "trackAssets": assets,
                               "route": waypoints, "reverseFrom": reverse_from})
     track_paths.append(path)
+    cur["components"][-1]["trackAssets"] += track_traffic([start] + list(route), yaw)
     return cur
 
 
@@ -486,6 +530,7 @@ for tid, (start, way) in enumerate(TAXI, start=1):
                               "trackAssets": [path + "/PickUp", path + "/Fare"],
                               "route": [f"{path}/W{i}" for i in range(len(route))]})
     track_paths.append(path)
+    cur["components"][-1]["trackAssets"] += track_traffic([start] + list(route), yaw)
 
 # Drag racing: a straight strip along a street with a start line and a finish bay at its end.
 DRAG = [((-100 + L, -140), (-100 + L, 90), 0),
@@ -875,7 +920,21 @@ slots = {"name": "Slots", "active": False,
          "children": [{"name": "Positions", "children": positions},
                       {"name": "Lights", "children": slot_lights},
                       {"name": "Cars", "children": slot_cars}]}
-world["children"] += [traffic, slots]
+
+# The tracks' lanes of slot cars (see track_traffic), each with its own controller, a car every
+# 48 m (the cars are most of what loading the level costs).
+track_traffic_root = {"name": "TrackTraffic", "children": []}
+for name, lane in track_lanes.items():
+    base = "Town/TrackTraffic/" + name
+    chain = mt.slot_chain(lane, 1, 8, respawn=True, base=base)
+    track_traffic_root["children"].append(
+        {"name": name, "active": False,
+         "components": [{"type": "TrafficController", "cars": base + "/Cars",
+                         "positions": base + "/Positions", "traficLights": base + "/Lights"}],
+         "children": [{"name": "Positions", "children": chain},
+                      {"name": "Lights", "children": []},
+                      {"name": "Cars", "children": mt.slot_cars(chain, 6, base=base)}]})
+world["children"] += [traffic, slots, track_traffic_root]
 templates += mt.traffic_templates()
 level_quests.add(globals())
 

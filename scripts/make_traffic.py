@@ -21,6 +21,8 @@ IGNORE_RAYCAST = 2       # waypoints and positions: the cars' rays look through 
 LANE_OFFSET = 2.0        # lane centre from the road's centre line (right-hand traffic)
 ROAD_WIDTH = 8.0
 SLOW_FACTOR = 0.7        # engine power before a junction or bend, given back after it
+# From the stop line to half a metre into the junction: cars crossing the junction stay out of it.
+CLEAR = 2.5
 
 ASPHALT = [0.17, 0.17, 0.19, 1]
 GRASS = [0.3, 0.45, 0.25, 1]
@@ -129,13 +131,18 @@ def traffic_templates():
 
 # ---- Waypoint traffic ----------------------------------------------------------------------
 
-def waypoint_graph(segments, prefix="W", base="Town/Traffic/Waypoints/"):
+def waypoint_graph(segments, prefix="W", base="Town/Traffic/Waypoints/", signalled=3):
     """Waypoints for two-way roads given as segments ((x0, z0), (x1, z1)) meeting at shared end
     points. Every lane gets an exit waypoint after its start junction (which gives back the
     engine power taken before it), a slow-down waypoint and a long approach waypoint ending at
     the stop line. An approach leads straight on to the exits of the lanes leaving its junction,
     or through a curve of small waypoints for a turn: straight on and right turns where there
     are any (they cross nothing that the same green lets through), else the bend there is.
+    At a junction of `signalled` roads or more (where junction_lights puts lights) a short
+    clearing waypoint with the approach's choices follows it, from the stop line to the edge of
+    the junction: a car that a light turning red catches at the end of the approach stops beyond
+    it, and only a green waypoint it stands in lets it go again. It stops short of the lanes
+    that cross the junction, so the cars on them never enter it.
     Returns (objects, lanes, nodes): lanes maps (a, b) to its waypoint names and geometry."""
     nodes = {}
     for a, b in segments:
@@ -155,7 +162,8 @@ def waypoint_graph(segments, prefix="W", base="Town/Traffic/Waypoints/"):
     stop = ROAD_WIDTH / 2 + 2
     for lane in lanes.values():
         L = lane["length"]
-        for part, s_ in (("exit", stop + 5), ("slow", L * 0.55), ("approach", L - stop - 5)):
+        for part, s_ in (("exit", stop + 5), ("slow", L * 0.55), ("approach", L - stop - 5),
+                         ("clear", L - stop + CLEAR / 2)):
             lane[part] = lane["name"] + "_" + part
             lane.setdefault("points", {})[part] = lane_point(lane, s_)
     objs = []
@@ -179,18 +187,20 @@ def waypoint_graph(segments, prefix="W", base="Town/Traffic/Waypoints/"):
                 options.append(base + out["exit"])
                 continue
             curve = turn_curve(lane_point(lane, lane["length"] - stop), lane["d"],
-                               lane_point(out, stop), out["d"], 1 if right else 3)
+                               lane_point(out, stop), out["d"], [0.5] if right else [0.25, 0.5, 0.75])
             names = ["%s_to_%s_%d" % (lane["name"], out["name"], k) for k in range(len(curve))]
             for k, (p, tangent) in enumerate(curve):
                 nxt = base + (names[k + 1] if k + 1 < len(names) else out["exit"])
                 objs.append(waypoint(names[k], p, yaw_of(tangent), [nxt], 1, 2, base, width=2.4))
             options.append(base + names[0])
         objs.append(waypoint(lane["approach"], lane["points"]["approach"], yaw, options, 1, 10, base))
+        if len(nodes[b]) >= signalled:
+            objs.append(waypoint(lane["clear"], lane["points"]["clear"], yaw, options, 1, CLEAR, base))
     return objs, lanes, nodes
 
 
-def turn_curve(p0, d0, p1, d1, count):
-    """`count` points and tangents on a curve from p0 heading d0 to p1 heading d1."""
+def turn_curve(p0, d0, p1, d1, us):
+    """Points and tangents at the fractions `us` of a curve from p0 heading d0 to p1 heading d1."""
     den = d0[0] * d1[1] - d0[1] * d1[0]
     if abs(den) < 1e-6:  # a U-turn: swing out ahead of the road's end
         mid = ((p0[0] + p1[0]) / 2 + d0[0] * 6, (p0[1] + p1[1]) / 2 + d0[1] * 6)
@@ -198,8 +208,7 @@ def turn_curve(p0, d0, p1, d1, count):
         t = ((p1[0] - p0[0]) * d1[1] - (p1[1] - p0[1]) * d1[0]) / den
         mid = (p0[0] + d0[0] * t, p0[1] + d0[1] * t)
     pts = []
-    for k in range(count):
-        u = (k + 1) / (count + 1)
+    for u in us:
         q = [(1 - u) ** 2 * p0[i] + 2 * u * (1 - u) * mid[i] + u * u * p1[i] for i in range(2)]
         g = [2 * (1 - u) * (mid[i] - p0[i]) + 2 * u * (p1[i] - mid[i]) for i in range(2)]
         n = math.hypot(g[0], g[1]) or 1
@@ -282,9 +291,10 @@ def junction_timer():
 
 # ---- Slot traffic --------------------------------------------------------------------------
 
-def slot_chain(points, first_id, spacing, loop=False, respawn=False, prefix="P"):
+def slot_chain(points, first_id, spacing, loop=False, respawn=False, prefix="P", base="Town/Slots"):
     """Numbered positions every `spacing` metres along a polyline of (x, z) points. A loop's last
-    position continues to its first; a respawning chain jumps its cars back to the first."""
+    position continues to its first; a respawning chain jumps its cars back to the first. `base`
+    is the path of the controller whose Positions the chain goes under."""
     objs, pos = [], []
     for (a, b) in zip(points, points[1:]):
         d, n = norm(a, b)
@@ -297,7 +307,7 @@ def slot_chain(points, first_id, spacing, loop=False, respawn=False, prefix="P")
     for k, (p, yaw) in enumerate(pos):
         comp = {"type": "TrafficPositionController", "id": first_id + k}
         if k == len(pos) - 1 and (loop or respawn):
-            comp["positionToContinue"] = "Town/Slots/Positions/%s%d" % (prefix, first_id)
+            comp["positionToContinue"] = "%s/Positions/%s%d" % (base, prefix, first_id)
             comp["isRespawn"] = respawn
         objs.append({"name": "%s%d" % (prefix, first_id + k), "tag": "trafficPosition",
                      "layer": IGNORE_RAYCAST, "position": r3([p[0], 0, p[1]]), "rotation": [0, round(yaw, 3), 0],
@@ -326,7 +336,7 @@ def slot_lights(chain, ids, first_pass=True, prefix="P"):
     return objs
 
 
-def slot_cars(chain, every, first=0, count=None):
+def slot_cars(chain, every, first=0, count=None, base="Town/Slots"):
     """A car on every `every`-th position of a chain, heading for the next one."""
     cars, i = [], first
     for k in range(0, len(chain) - 1, every):
@@ -336,8 +346,8 @@ def slot_cars(chain, every, first=0, count=None):
         body = BODIES[i % len(BODIES)]
         cars.append({"name": "Slot%02d" % i, "template": "Slot" + body, "position": p["position"],
                      "rotation": p["rotation"],
-                     "set": {"TrafficCarController.destination": "Town/Slots/Positions/" + nxt["name"],
-                             "TrafficCarController.tc": "Town/Slots"}})
+                     "set": {"TrafficCarController.destination": base + "/Positions/" + nxt["name"],
+                             "TrafficCarController.tc": base}})
         i += 1
     return cars
 

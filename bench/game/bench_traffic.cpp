@@ -1,10 +1,14 @@
-// A frame of the traffic demo: the player's vehicle, the waypoint cars on their wheels and the
-// slot cars, physics and logic together. Arg 1 is the demo as shipped; arg 2 adds a second copy
-// of its town beside the first, doubling every count.
+// A frame of traffic with the player's vehicle, the waypoint cars on their wheels and the slot
+// cars, physics and logic together: in the traffic demo, and in the level's free city with all
+// its other logic. Arg 1 is the scene as shipped; arg 2 adds a second copy of its town beside
+// the first, doubling every count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -46,5 +50,47 @@ void BM_TrafficFrame(benchmark::State& state) {
     state.SetLabel("frame of 1/60 s");
 }
 BENCHMARK(BM_TrafficFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The level as a free-city drive starts it: the stand-in sedan at the free city's start and the
+// town's traffic switched on.
+std::unique_ptr<World> FreeCityWorld(int towns) {
+    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
+    std::stringstream s;
+    s << f.rdbuf();
+    std::string text = s.str();
+    for (auto [from, to] :
+         {std::pair<std::string, std::string>{"@KIND@", "FreeRide"}, {"@ID@", "0"}})
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+            text.replace(at, from.size(), to);
+    auto world = std::make_unique<World>();
+    world->GetLog().SetEcho(false);
+    world->GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_traffic");
+    engine::SceneLoader& loader = world->Service<engine::SceneManager>().Loader();
+    loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    if (!loader.LoadAdditiveText(text, "level_alone.json").Ok()) std::abort();
+    world->RunFrames(2);  // the level controller has switched the traffic on
+    SceneObject* town = world->Find("Town");
+    if (!town) std::abort();
+    for (int i = 1; i < towns; ++i) {
+        SceneObject& copy = world->Copy(*town, {400.0f * i, 0, 0}, engine::Quat(1, 0, 0, 0));
+        copy.SetName("Town" + std::to_string(i + 1));
+    }
+    world->RunFrames(120);
+    return world;
+}
+
+void BM_FreeCityFrame(benchmark::State& state) {
+    auto world = FreeCityWorld(int(state.range(0)));
+    for (auto _ : state) world->Frame(engine::Time::kHeadlessFrameTime);
+    auto active = [&](auto components) {
+        double n = 0;
+        for (auto* c : components) n += c->Object().ActiveInHierarchy();
+        return n;
+    };
+    state.counters["waypointCars"] = active(world->FindComponents<game::TraffikKarKontroller>());
+    state.counters["slotCars"] = active(world->FindComponents<game::TrafficCarController>());
+    state.SetLabel("frame of 1/60 s");
+}
+BENCHMARK(BM_FreeCityFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
