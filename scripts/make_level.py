@@ -819,7 +819,7 @@ objects.append({"name": "Zones", "children": [
 objects.append({"name": "Weather",
                 "components": [{"type": "SceneController", "DaySun": "Weather/DaySun",
                                 "Day": {"name": "SkyDay", "colors": {"_SkyTint": [0.45, 0.68, 0.95, 1], "_GroundColor": [0.78, 0.84, 0.9, 1]}, "floats": {"_Exposure": 1.2}},
-                                "Rain": {"name": "SkyRain", "colors": {"_SkyTint": [0.42, 0.46, 0.52, 1], "_GroundColor": [0.55, 0.58, 0.62, 1]}, "floats": {"_Exposure": 0.8}},
+                                "Rain": {"name": "SkyRain", "colors": {"_SkyTint": [0.42, 0.46, 0.52, 1], "_GroundColor": [0.55, 0.58, 0.62, 1]}, "floats": {"_Exposure": 0.8, "_Wetness": 1, "_Rain": 0.3, "_FogDensity": 0.03}},
                                 "Night": {"name": "SkyNight", "colors": {"_SkyTint": [0.02, 0.03, 0.09, 1], "_GroundColor": [0.08, 0.09, 0.15, 1]}, "floats": {"_Exposure": 0.6}}}],
                 "children": [{"name": "DaySun", "active": False, "position": [0, 400, -200], "rotation": [50, -30, 0],
                               "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]}]})

@@ -1,5 +1,6 @@
 // Cost of drawing a frame by scene size (mesh renderers and UI widgets), and the time from an
 // empty process to the first drawn frame, on Xvfb's software GL.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,6 +69,50 @@ BENCHMARK(BM_Frame)
     ->Args({2000, 200})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The floor every scene frame is judged against: clear and one full-screen triangle, swapped.
+void BM_PlainFrame(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    engine::World world;
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const char* vs =
+        "#version 330 core\nvoid main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, "
+        "gl_VertexID == 2 ? 3.0 : -1.0); gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs = "#version 330 core\nout vec4 o; void main() { o = vec4(0.3, 0.5, 0.8, 1.0); }";
+    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(v, 1, &vs, nullptr);
+    glShaderSource(f, 1, &fs, nullptr);
+    glCompileShader(v);
+    glCompileShader(f);
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glLinkProgram(prog);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    for (auto _ : state) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(prog);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+        glFinish();
+    }
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+}
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame of a light scene paced to the game's 60 frames a second: should sit at 16.7 ms.
 void BM_PacedFrameAt60(benchmark::State& state) {

@@ -42,7 +42,13 @@ using engine::Vec4;
 
 namespace {
 
-constexpr int kMaxLights = 8;
+// Lamps the frame may use; each object is lit by at most kLightsPerObject of them, picked on
+// the CPU, so a pixel never walks the whole list.
+constexpr int kMaxLights = 32;
+constexpr int kLightsPerObject = 4;
+constexpr int kShadowSize = 1024;
+// Half the side of the square around the camera that the sun's shadow map covers.
+constexpr float kShadowReach = 28;
 
 // One draw per shape: each renderer is an instance carrying its placement and material.
 const char* kMeshVertex = R"(#version 330 core
@@ -54,17 +60,23 @@ layout(location = 7) in vec4 iEmission;
 layout(location = 8) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
 layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iLights;  // indices into the lamp arrays, -1 for none
 uniform mat4 uViewProj;
+uniform mat4 uSunViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec3 vEmission;
+out vec4 vEmission;
+out vec4 vShadow;
+flat out ivec4 vLights;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
-    vEmission = iEmission.rgb;
+    vEmission = iEmission;
+    vLights = ivec4(iLights);
+    vShadow = uSunViewProj * w;
     gl_Position = uViewProj * w;
 })";
 
@@ -72,38 +84,77 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vEmission;
+in vec4 vEmission;
+in vec4 vShadow;
+flat in ivec4 vLights;
 out vec4 oColor;
 uniform vec3 uAmbient;
 uniform int uUnlit;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // w: 0 directional (xyz: the way it shines), 1 point, 2 spot
-uniform vec4 uLightColor[8];  // rgb: colour times intensity, w: range
-uniform vec4 uLightSpot[8];   // xyz: spot axis, w: cosine of the half angle
+uniform float uWet;           // rain on the ground: darker and glossier upward faces
+uniform vec3 uSunDir;         // the way the sun shines
+uniform vec3 uSunColor;       // black without a sun
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec4 uFog;            // rgb: colour, w: density per metre past the fog's start
+uniform vec4 uLightPos[32];   // w: 1 point, 2 spot
+uniform vec4 uLightColor[32]; // rgb: colour times intensity, w: range
+uniform vec4 uLightSpot[32];  // xyz: spot axis, w: cosine of the half angle
+float Sunlit() {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+}
 void main() {
     if (uUnlit == 1) { oColor = vColor; return; }
     vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    if (dot(n, v) < 0.0) n = -n;  // both faces are drawn
+    float wet = uWet * smoothstep(0.6, 0.95, n.y);
+    vec3 albedo = vColor.rgb * (1.0 - 0.45 * wet);
+    float shine = mix(0.04, 0.5, wet);
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 L;
-        float att = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            L = -uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            L = d / max(dist, 1e-4);
-            att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-            att *= att;
-            if (uLightPos[i].w == 2.0) {
-                float c = dot(-L, uLightSpot[i].xyz);
-                att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
-            }
-        }
-        light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
+    vec3 spec = vec3(0.0);
+    float sunN = max(dot(n, -uSunDir), 0.0);
+    if (sunN > 0.0) {
+        float s = Sunlit();
+        light += uSunColor * sunN * s;
+        vec3 h = normalize(v - uSunDir);
+        spec += uSunColor * s * shine * pow(max(dot(n, h), 0.0), 48.0);
     }
-    oColor = vec4(vColor.rgb * light + vEmission, vColor.a);
+    for (int k = 0; k < 4; ++k) {
+        int i = vLights[k];
+        if (i < 0) break;
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 L = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+        att *= att;
+        if (uLightPos[i].w == 2.0) {
+            float c = dot(-L, uLightSpot[i].xyz);
+            att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
+        }
+        float ln = max(dot(n, L), 0.0);
+        light += uLightColor[i].rgb * att * ln;
+        vec3 h = normalize(v + L);
+        spec += uLightColor[i].rgb * att * shine * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ln);
+    }
+    vec3 c = albedo * light + spec + vEmission.rgb;
+    float dist = length(uEye - vWorld);
+    float fog = 1.0 - exp(-max(dist - 35.0, 0.0) * uFog.w);
+    oColor = vec4(mix(c, uFog.rgb, fog), vColor.a);
 })";
+
+// Depth from the sun, for the shadow map.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); })";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {})";
 
 const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
@@ -254,6 +305,7 @@ struct Instance {
     Vec4 color;
     Vec4 emission;
     float normal[9];
+    Vec4 lights{-1, -1, -1, -1};  // the lamps that reach it, by index into the frame's set
 };
 
 constexpr size_t kShapeCount = 6;
@@ -263,6 +315,9 @@ struct LightSet {
     Vec4 pos[kMaxLights];
     Vec4 color[kMaxLights];
     Vec4 spot[kMaxLights];
+    bool sun = false;
+    Vec3 sunDir{0, -1, 0};
+    Vec3 sunColor{0};
 };
 
 }  // namespace
@@ -280,6 +335,10 @@ struct Renderer::Impl {
     Vec2 screen{1, 1};
 
     std::array<GLuint, kShapeCount> instanceVbo{};
+    GLuint depthProg = 0, shadowFbo = 0, shadowTex = 0;
+    bool shadowOn = false;
+    Mat4 sunViewProj{1};
+    std::vector<Instance> run;
     std::array<std::vector<Instance>, kShapeCount> batches;
     mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
 
@@ -294,7 +353,9 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        for (GLuint p : {meshProg, skyProg, particleProg, uiProg})
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        for (GLuint p : {meshProg, skyProg, particleProg, uiProg, depthProg})
             if (p) glDeleteProgram(p);
         for (GLuint b : {particleVbo, uiVbo})
             if (b) glDeleteBuffers(1, &b);
@@ -307,40 +368,74 @@ struct Renderer::Impl {
 
     // ---- 3D
 
+    // The brightest sun, then the lamps nearest the eye.
     static LightSet Lights(const engine::World& world, Vec3 eye) {
-        std::vector<engine::Light*> lights;
-        for (engine::Light* l : world.FindComponents<engine::Light>())
-            if (l->IsLit()) lights.push_back(l);
-        // Suns first, then the nearest lamps.
-        std::stable_sort(lights.begin(), lights.end(), [&](engine::Light* a, engine::Light* b) {
-            bool sa = a->type == engine::LightType::Directional,
-                 sb = b->type == engine::LightType::Directional;
-            if (sa != sb) return sa;
-            return glm::length(a->GetTransform().Position() - eye) <
-                   glm::length(b->GetTransform().Position() - eye);
-        });
         LightSet set;
-        for (engine::Light* l : lights) {
+        std::vector<engine::Light*> lamps;
+        float sunPower = 0;
+        for (engine::Light* l : world.FindComponents<engine::Light>()) {
+            if (!l->IsLit()) continue;
+            if (l->type != engine::LightType::Directional) {
+                if (l->range > 0) lamps.push_back(l);
+                continue;
+            }
+            Vec3 c = Rgb(l->color) * l->intensity;
+            if (c.x + c.y + c.z <= sunPower) continue;
+            sunPower = c.x + c.y + c.z;
+            set.sun = true;
+            set.sunDir = glm::normalize(l->GetTransform().Forward());
+            set.sunColor = c;
+        }
+        auto reach = [&](engine::Light* l) {
+            return glm::length(l->GetTransform().Position() - eye) - l->range;
+        };
+        std::stable_sort(lamps.begin(), lamps.end(),
+                         [&](engine::Light* a, engine::Light* b) { return reach(a) < reach(b); });
+        for (engine::Light* l : lamps) {
             if (set.count == kMaxLights) break;
             const engine::Transform& t = l->GetTransform();
             int i = set.count++;
-            Vec3 c = Rgb(l->color) * l->intensity;
-            set.color[i] = Vec4(c, l->range);
-            switch (l->type) {
-                case engine::LightType::Directional:
-                    set.pos[i] = Vec4(t.Forward(), 0);
-                    break;
-                case engine::LightType::Point:
-                    set.pos[i] = Vec4(t.Position(), 1);
-                    break;
-                case engine::LightType::Spot:
-                    set.pos[i] = Vec4(t.Position(), 2);
-                    break;
-            }
+            set.color[i] = Vec4(Rgb(l->color) * l->intensity, l->range);
+            bool spot = l->type == engine::LightType::Spot;
+            set.pos[i] = Vec4(t.Position(), spot ? 2 : 1);
             set.spot[i] = Vec4(
                 t.Forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
         }
         return set;
+    }
+
+    // Up to four lamps whose reach touches the sphere, strongest first.
+    static Vec4 LampsFor(const LightSet& set, Vec3 centre, float radius) {
+        std::array<std::pair<float, int>, kLightsPerObject> best;
+        best.fill({0.0f, -1});
+        for (int i = 0; i < set.count; ++i) {
+            Vec3 p(set.pos[i]);
+            float range = set.color[i].w;
+            Vec3 d = centre - p;
+            float dist = glm::length(d);
+            if (dist > range + radius) continue;
+            if (set.pos[i].w == 2 && dist > radius) {
+                // Behind a spot's cone by more than the object's own size.
+                float angle = std::acos(std::clamp(set.spot[i].w, -1.0f, 1.0f));
+                float off =
+                    std::acos(std::clamp(glm::dot(d / dist, Vec3(set.spot[i])), -1.0f, 1.0f));
+                if (off - angle > std::asin(std::min(1.0f, radius / dist))) continue;
+            }
+            Vec3 c(set.color[i]);
+            float k = 1 - std::max(0.0f, dist - radius) / range;
+            float weight = (c.x + c.y + c.z) * k * k;
+            for (auto& slot : best) {
+                if (slot.second < 0 || weight > slot.first) {
+                    std::pair<float, int> put{weight, i};
+                    // Shift the weaker ones down.
+                    for (auto* q = &slot; q != best.data() + best.size(); ++q) std::swap(*q, put);
+                    break;
+                }
+            }
+        }
+        Vec4 out(-1);
+        for (int k = 0; k < kLightsPerObject; ++k) out[k] = static_cast<float>(best[k].second);
+        return out;
     }
 
     void DrawSky(const engine::Camera& cam, const Mat4& viewProj, const engine::World& world) {
@@ -383,22 +478,31 @@ struct Renderer::Impl {
             batches[static_cast<size_t>(shape)].push_back(i);
     }
 
-    // Draws and empties every shape's queue.
-    void DrawQueued(bool unlit) {
-        glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
+    // Draws and empties every shape's queue with the program in use.
+    void DrawBatches() {
         for (size_t s = 0; s < kShapeCount; ++s) {
             std::vector<Instance>& list = batches[s];
             if (list.empty()) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
-                         list.data(), GL_STREAM_DRAW);
-            const GpuMesh& mesh = meshes.Get(static_cast<engine::PrimitiveShape>(s));
-            glBindVertexArray(mesh.vao);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
-                                    static_cast<GLsizei>(list.size()));
-            ++stats->drawCalls;
+            DrawInstances(static_cast<engine::PrimitiveShape>(s), list.data(), list.size());
             list.clear();
         }
+    }
+
+    void DrawInstances(engine::PrimitiveShape shape, const Instance* first, size_t count) {
+        size_t s = static_cast<size_t>(shape);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), first,
+                     GL_STREAM_DRAW);
+        const GpuMesh& mesh = meshes.Get(shape);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
+                                static_cast<GLsizei>(count));
+        ++stats->drawCalls;
+    }
+
+    void DrawQueued(bool unlit) {
+        glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
+        DrawBatches();
     }
 
     void SetUpInstancing() {
@@ -418,8 +522,36 @@ struct Renderer::Impl {
             attrib(7, 4, offsetof(Instance, emission));
             for (GLuint c = 0; c < 3; ++c)
                 attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
+            attrib(11, 4, offsetof(Instance, lights));
         }
         glBindVertexArray(0);
+    }
+
+    bool MakeShadowMap() {
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        if (!ok) {
+            glDeleteFramebuffers(1, &shadowFbo);
+            shadowFbo = 0;
+        }
+        return ok;
     }
 
     // Every mesh renderer's instance, worked out once a frame and shared by the cameras.
@@ -431,8 +563,9 @@ struct Renderer::Impl {
         Instance instance;
     };
     std::vector<Solid> solids;
+    std::vector<const Solid*> seeThrough;
 
-    void GatherSolids(const engine::World& world) {
+    void GatherSolids(const engine::World& world, const LightSet& lights) {
         solids.clear();
         for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
             if (!r->Enabled()) continue;
@@ -442,12 +575,92 @@ struct Renderer::Impl {
             float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
             s.radius = meshes.Get(r->shape).radius * scale;
-            if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance))
-                solids.push_back(s);
+            if (!MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance)) continue;
+            s.instance.lights = LampsFor(lights, s.centre, s.radius);
+            solids.push_back(s);
         }
     }
 
-    void DrawCamera(const engine::World& world, const engine::Camera& cam, int width, int height) {
+    static bool SeeThrough(const Solid& s) { return s.instance.color.w < 0.999f; }
+
+    // The camera whose view the sun's shadow map is fitted to: the largest perspective one.
+    static const engine::Camera* ShadowCamera(const engine::World& world) {
+        const engine::Camera* best = nullptr;
+        float area = 0;
+        for (engine::Camera* c : engine::Camera::InDrawOrder(world)) {
+            float a = c->viewportRect.z * c->viewportRect.w;
+            if (c->orthographic || a <= area) continue;
+            best = c;
+            area = a;
+        }
+        return best;
+    }
+
+    // Depth from the sun over a square in front of the camera; later cameras read it.
+    void DrawShadowMap(const LightSet& lights, const engine::Camera* cam) {
+        shadowOn = false;
+        if (!lights.sun || !cam || !shadowFbo) return;
+        const engine::Transform& t = cam->GetTransform();
+        Vec3 fwd = t.Forward();
+        Vec3 flat = glm::length(Vec3(fwd.x, 0, fwd.z)) > 1e-3f
+                        ? glm::normalize(Vec3(fwd.x, 0, fwd.z))
+                        : Vec3(0, 0, 1);
+        Vec3 centre = t.Position() + flat * (kShadowReach * 0.6f);
+        centre.y = 0;
+        Vec3 dir = lights.sunDir;
+        Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        Mat4 view = glm::lookAt(centre - dir * 80.0f, centre, up);
+        // Whole texels only, so the edges of shadows stay still as the camera moves.
+        float texel = 2 * kShadowReach / static_cast<float>(kShadowSize);
+        Vec4 origin = view * Vec4(0, 0, 0, 1);
+        Vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
+        view = glm::translate(Mat4(1), Vec3(-snap, 0)) * view;
+        Mat4 proj =
+            glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 200.0f);
+        sunViewProj = proj * view;
+
+        Vec4 planes[6];
+        Planes(sunViewProj, planes);
+        for (const Solid& s : solids) {
+            if (SeeThrough(s) || !cam->SeesLayer(s.layer) || !Inside(planes, s)) continue;
+            batches[static_cast<size_t>(s.shape)].push_back(s.instance);
+        }
+        GLint target = 0;  // the window's, or whatever the caller draws into
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depthProg);
+        glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+        DrawBatches();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        shadowOn = true;
+    }
+
+    // A view's six planes (from the combined matrix), to skip what it cannot see.
+    static void Planes(const Mat4& viewProj, Vec4 (&planes)[6]) {
+        for (int i = 0; i < 3; ++i) {
+            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+            planes[2 * i] = w + row;
+            planes[2 * i + 1] = w - row;
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
+    }
+    static bool Inside(const Vec4 (&planes)[6], const Solid& s) {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
+        return true;
+    }
+
+    void DrawCamera(const engine::World& world, const engine::Camera& cam, const LightSet& lights,
+                    int width, int height) {
         int vx = static_cast<int>(std::lround(cam.viewportRect.x * static_cast<float>(width)));
         int vy = static_cast<int>(std::lround(cam.viewportRect.y * static_cast<float>(height)));
         int vw = static_cast<int>(std::lround(cam.viewportRect.z * static_cast<float>(width)));
@@ -469,45 +682,70 @@ struct Renderer::Impl {
         }
 
         Vec3 eye = cam.GetTransform().Position();
-        LightSet lights = Lights(world, eye);
         const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
-        Color ambient = lighting ? lighting->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
+        static const engine::SceneLighting fallback;
+        if (!lighting) lighting = &fallback;
+        Color ambient = lighting->ambientColor;
+        // Haze takes the horizon's colour; a map seen from above has none.
+        Color haze = lighting->SkyHorizon();
+        float density = cam.orthographic ? 0 : lighting->sky.GetFloat("_FogDensity", 0.012f);
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glUseProgram(meshProg);
         glUniformMatrix4fv(U(meshProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3f(U(meshProg, "uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform1i(U(meshProg, "uLightCount"), lights.count);
+        glUniform3fv(U(meshProg, "uSunDir"), 1, glm::value_ptr(lights.sunDir));
+        glUniform3fv(U(meshProg, "uSunColor"), 1, glm::value_ptr(lights.sunColor));
+        glUniform3fv(U(meshProg, "uEye"), 1, glm::value_ptr(eye));
+        glUniform4f(U(meshProg, "uFog"), haze.r, haze.g, haze.b, density);
+        glUniform1f(U(meshProg, "uWet"),
+                    std::clamp(lighting->sky.GetFloat("_Wetness"), 0.0f, 1.0f));
+        glUniform1i(U(meshProg, "uShadows"), shadowOn ? 1 : 0);
+        glUniformMatrix4fv(U(meshProg, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glUniform1i(U(meshProg, "uShadowMap"), 1);
+        glActiveTexture(GL_TEXTURE0);
         glUniform4fv(U(meshProg, "uLightPos"), kMaxLights, glm::value_ptr(lights.pos[0]));
         glUniform4fv(U(meshProg, "uLightColor"), kMaxLights, glm::value_ptr(lights.color[0]));
         glUniform4fv(U(meshProg, "uLightSpot"), kMaxLights, glm::value_ptr(lights.spot[0]));
 
-        // The view's six planes (from the combined matrix), to skip what the camera cannot see.
         Vec4 planes[6];
-        for (int i = 0; i < 3; ++i) {
-            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
-            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-            planes[2 * i] = w + row;
-            planes[2 * i + 1] = w - row;
-        }
-        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
-        auto visible = [&](const Solid& s) {
-            for (const Vec4& p : planes)
-                if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
-            return true;
-        };
+        Planes(viewProj, planes);
+        seeThrough.clear();
         for (const Solid& solid : solids) {
-            if (!cam.SeesLayer(solid.layer) || !visible(solid)) continue;
-            batches[static_cast<size_t>(solid.shape)].push_back(solid.instance);
+            if (!cam.SeesLayer(solid.layer) || !Inside(planes, solid)) continue;
             ++stats->meshes;
+            if (SeeThrough(solid))
+                seeThrough.push_back(&solid);
+            else
+                batches[static_cast<size_t>(solid.shape)].push_back(solid.instance);
         }
         DrawQueued(false);
 
-        // Flat things with see-through edges after the solid ones.
+        // See-through materials after the solid ones, farthest first, each run of one shape in
+        // a single draw so the order holds.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        if (!seeThrough.empty()) {
+            std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                             [&](const Solid* a, const Solid* b) {
+                                 return glm::length(a->centre - eye) > glm::length(b->centre - eye);
+                             });
+            run.clear();
+            for (size_t i = 0; i < seeThrough.size(); ++i) {
+                run.push_back(seeThrough[i]->instance);
+                if (i + 1 == seeThrough.size() ||
+                    seeThrough[i + 1]->shape != seeThrough[i]->shape) {
+                    DrawInstances(seeThrough[i]->shape, run.data(), run.size());
+                    run.clear();
+                }
+            }
+        }
+
+        // Flat things with see-through edges.
         for (engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>()) {
             if (!s->Enabled() || !cam.SeesLayer(s->Object().Layer())) continue;
             Mat4 model = glm::scale(s->GetTransform().LocalToWorld(), Vec3(s->size, 1));
@@ -520,8 +758,53 @@ struct Renderer::Impl {
         }
         DrawQueued(true);
         DrawParticles(world, cam, viewProj, view);
+        if (!cam.orthographic) DrawRain(*lighting, eye, world.GetTime().unscaledTime, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Falling streaks in a box that moves with the eye, as many as the sky's "_Rain" asks
+    // (drops per cubic metre); each drop loops on its own phase so no state is kept.
+    void DrawRain(const engine::SceneLighting& lighting, Vec3 eye, double time,
+                  const Mat4& viewProj) {
+        float density = lighting.sky.GetFloat("_Rain");
+        if (density <= 0) return;
+        constexpr float kBox = 16, kHeight = 12, kFall = 11, kStreak = 0.45f;
+        int drops = std::min(6000, static_cast<int>(density * kBox * kBox * kHeight * 4));
+        particleData.clear();
+        auto hash = [](uint32_t x) {
+            x ^= x >> 16;
+            x *= 0x7feb352dU;
+            x ^= x >> 15;
+            x *= 0x846ca68bU;
+            x ^= x >> 16;
+            return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
+        };
+        for (int i = 0; i < drops; ++i) {
+            uint32_t k = static_cast<uint32_t>(i) * 3;
+            // Whole-box cells keep each drop still in the world as the eye moves.
+            float x = (hash(k) - 0.5f) * 2 * kBox, z = (hash(k + 1) - 0.5f) * 2 * kBox;
+            x += eye.x - std::fmod(eye.x, 2 * kBox);
+            z += eye.z - std::fmod(eye.z, 2 * kBox);
+            if (x - eye.x > kBox) x -= 2 * kBox;
+            if (x - eye.x < -kBox) x += 2 * kBox;
+            if (z - eye.z > kBox) z -= 2 * kBox;
+            if (z - eye.z < -kBox) z += 2 * kBox;
+            float phase = static_cast<float>(std::fmod(time * kFall / kHeight + hash(k + 2), 1.0));
+            float y = eye.y + kHeight * 0.5f - phase * kHeight;
+            for (float dy : {0.0f, kStreak})
+                particleData.insert(particleData.end(),
+                                    {x, y + dy, z, 0, 0, 0, 0.75f, 0.8f, 0.9f, 0.45f});
+        }
+        glUseProgram(particleProg);
+        glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
+                     particleData.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(particleData.size() / 10));
+        ++stats->drawCalls;
+        glUseProgram(meshProg);
     }
 
     void DrawParticles(const engine::World& world, const engine::Camera& cam, const Mat4& viewProj,
@@ -743,7 +1026,11 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     impl->skyProg = Program(kSkyVertex, kSkyFragment, error);
     impl->particleProg = Program(kParticleVertex, kParticleFragment, error);
     impl->uiProg = Program(kUiVertex, kUiFragment, error);
-    if (!impl->meshProg || !impl->skyProg || !impl->particleProg || !impl->uiProg) return false;
+    impl->depthProg = Program(kDepthVertex, kDepthFragment, error);
+    if (!impl->meshProg || !impl->skyProg || !impl->particleProg || !impl->uiProg ||
+        !impl->depthProg)
+        return false;
+    impl->MakeShadowMap();  // without one the sun lights everything
     impl->meshes.Build();
     impl->SetUpInstancing();
 
@@ -813,9 +1100,13 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    d.GatherSolids(world);
+    const engine::Camera* main = Impl::ShadowCamera(world);
+    LightSet lights = Impl::Lights(world, main ? main->GetTransform().Position() : Vec3(0));
+    d.GatherSolids(world, lights);
+    d.DrawShadowMap(lights, main);
+    glViewport(0, 0, width, height);
     for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
-        d.DrawCamera(world, *cam, width, height);
+        d.DrawCamera(world, *cam, lights, width, height);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
