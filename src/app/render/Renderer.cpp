@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
 
 #include "app/render/Font.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
+#include "app/render/Lighting.h"
 #include "app/render/Meshes.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -42,129 +45,151 @@ using engine::Vec4;
 
 namespace {
 
-// Lamps the frame may use; each object is lit by at most kLightsPerObject of them, picked on
-// the CPU, so a pixel never walks the whole list.
-constexpr int kMaxLights = 32;
-constexpr int kLightsPerObject = 4;
 constexpr int kShadowSize = 1024;
-// Half the side of the square around the camera that the sun's shadow map covers.
+// Half the side of the square in front of the eye that the sun's shadow map covers.
 constexpr float kShadowReach = 28;
+// Objects larger than this are drawn after the rest: the ground and long streets, under
+// everything else, so the depth test spares their hidden pixels.
+constexpr float kHugeRadius = 40;
+// Things smaller than this on screen (radius, pixels) are not drawn: they would be a speck.
+constexpr float kSpeck = 0.75f;
+// Casters smaller than this (radius, metres) leave no shadow worth its cost; wide flat things
+// (the ground, a street's asphalt) shade nothing but what lies below them.
+constexpr float kSmallCaster = 0.12f;
+constexpr float kWideFlat = 10, kFlatHeight = 0.3f;
 
-// One draw per shape: each renderer is an instance carrying its placement and material.
-const char* kMeshVertex = R"(#version 330 core
+// Vertex attributes: 0 position, 1 normal, 2 texture coordinates; 3.. each instance's own.
+// The instance: placement (3..6), colour (7), emission (8).
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;    // 2..5
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
-layout(location = 8) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-layout(location = 11) in vec4 iLights;  // indices into the lamp arrays, -1 for none
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iLamps;  // indices into the frame's lamps, -1 for none
 uniform mat4 uViewProj;
 uniform mat4 uSunViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadow;
-flat out ivec4 vLights;
+out vec3 vShadow;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out ivec4 vLamps;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    // The cofactors turn a normal as the inverse transpose does, up to a scale that the
+    // fragment's normalize takes away.
+    mat3 m = mat3(iModel);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
     vColor = iColor;
-    vEmission = iEmission;
-    vLights = ivec4(iLights);
-    vShadow = uSunViewProj * w;
+    vEmission = iEmission.rgb;
+    vLamps = ivec4(iLamps);
+#ifdef SHADOWS
+    vShadow = (uSunViewProj * w).xyz * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProj * w;
 })";
 
-const char* kMeshFragment = R"(#version 330 core
+// Per pixel: a sky-to-ground ambient, the sun (with its shadow), the few lamps picked for the
+// object, wet ground when it rains, haze with distance. What the frame's light lacks is compiled
+// out, so a software rasteriser never runs what no pixel needs.
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vShadow;
-flat in ivec4 vLights;
+in vec3 vShadow;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in ivec4 vLamps;
 out vec4 oColor;
-uniform vec3 uAmbient;
-uniform int uUnlit;
-uniform float uWet;           // rain on the ground: darker and glossier upward faces
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec3 uSunDir;         // the way the sun shines
-uniform vec3 uSunColor;       // black without a sun
-uniform int uShadows;
+uniform vec3 uSunColor;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec4 uFog;            // rgb: colour, w: density per metre past the fog's start
-uniform vec4 uLightPos[32];   // w: 1 point, 2 spot
-uniform vec4 uLightColor[32]; // rgb: colour times intensity, w: range
-uniform vec4 uLightSpot[32];  // xyz: spot axis, w: cosine of the half angle
-float Sunlit() {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
-}
+uniform float uWet;
+uniform vec4 uLampPos[32];    // w: range
+uniform vec4 uLampColor[32];  // rgb: colour times intensity, w: cosine of a spot's half angle
+uniform vec4 uLampAxis[32];   // a spot's axis; none for a point lamp
 void main() {
-    if (uUnlit == 1) { oColor = vColor; return; }
+    vec4 baseColour = vColor;
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uEye - vWorld);
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
     if (dot(n, v) < 0.0) n = -n;  // both faces are drawn
-    float wet = uWet * smoothstep(0.6, 0.95, n.y);
-    vec3 albedo = vColor.rgb * (1.0 - 0.45 * wet);
-    float shine = mix(0.04, 0.5, wet);
-    vec3 light = uAmbient;
-    vec3 spec = vec3(0.0);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#ifdef SUN
     float sunN = max(dot(n, -uSunDir), 0.0);
-    if (sunN > 0.0) {
-        float s = Sunlit();
-        light += uSunColor * sunN * s;
-        vec3 h = normalize(v - uSunDir);
-        spec += uSunColor * s * shine * pow(max(dot(n, h), 0.0), 48.0);
-    }
+#ifdef SHADOWS
+    sunN *= texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0) - 0.002));
+#endif
+    light += uSunColor * sunN;
+#endif
+#ifdef WET
+    float wet = uWet * smoothstep(0.6, 0.95, n.y);
+    baseColour.rgb *= 1.0 - 0.5 * wet;
+    // The sky mirrored at a grazing look.
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vec3 spec = uFog.rgb * wet * 0.35 * f * f * f;
+#endif
     for (int k = 0; k < 4; ++k) {
-        int i = vLights[k];
+        int i = vLamps[k];
         if (i < 0) break;
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 L = d / max(dist, 1e-4);
-        float att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+        vec4 pr = uLampPos[i];
+        vec4 cs = uLampColor[i];
+        vec3 d = pr.xyz - vWorld;
+        float d2 = max(dot(d, d), 1e-8);
+        float inv = inversesqrt(d2);
+        vec3 L = d * inv;
+        // Windowed: full near the lamp, gone at its range.
+        float att = clamp(1.0 - d2 / (pr.w * pr.w), 0.0, 1.0);
         att *= att;
-        if (uLightPos[i].w == 2.0) {
-            float c = dot(-L, uLightSpot[i].xyz);
-            att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
-        }
-        float ln = max(dot(n, L), 0.0);
-        light += uLightColor[i].rgb * att * ln;
+        att *= smoothstep(cs.w, mix(cs.w, 1.0, 0.25), dot(-L, uLampAxis[i].xyz));
+        light += cs.rgb * (att * max(dot(n, L), 0.0));
+#ifdef WET
         vec3 h = normalize(v + L);
-        spec += uLightColor[i].rgb * att * shine * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ln);
+        spec += cs.rgb * (att * wet * 0.3 * pow(max(dot(n, h), 0.0), 40.0));
+#endif
     }
-    vec3 c = albedo * light + spec + vEmission.rgb;
-    float dist = length(uEye - vWorld);
-    float fog = 1.0 - exp(-max(dist - 35.0, 0.0) * uFog.w);
-    oColor = vec4(mix(c, uFog.rgb, fog), vColor.a);
+    vec3 c = baseColour.rgb * light + vEmission;
+#ifdef WET
+    c += spec;
+#endif
+    float fog = 1.0 - exp2(-max(dist - 35.0, 0.0) * uFog.w);
+    oColor = vec4(mix(c, uFog.rgb, fog), baseColour.a);
 })";
 
+// Flat colour: sprites and effects.
+const char* kUnlitFragment = R"(
+flat in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; })";
+
 // Depth from the sun, for the shadow map.
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in mat4 iModel;
+layout(location = 3) in mat4 iModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); })";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {})";
 
-const char* kSkyVertex = R"(#version 330 core
+// Drawn after the solid things, at the far plane: only pixels that nothing covers pay for it.
+const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 })";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in vec2 vNdc;
 out vec4 oColor;
 uniform mat4 uInvViewProj;
@@ -180,7 +205,7 @@ void main() {
     oColor = vec4(c, 1.0);
 })";
 
-const char* kParticleVertex = R"(#version 330 core
+const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec3 aCornerSize;  // corner -1..1 and size
 layout(location = 2) in vec4 aColor;
@@ -196,16 +221,18 @@ void main() {
     gl_Position = uViewProj * vec4(p, 1.0);
 })";
 
-const char* kParticleFragment = R"(#version 330 core
+const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 oColor;
+uniform int uGlow;  // a lamp's halo: brightest in the middle
 void main() {
-    float soft = 1.0 - smoothstep(0.5, 1.0, length(vCorner));
+    float r = length(vCorner);
+    float soft = uGlow == 1 ? pow(max(1.0 - r, 0.0), 2.0) : 1.0 - smoothstep(0.5, 1.0, r);
     oColor = vec4(vColor.rgb, vColor.a * soft);
 })";
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aLocalHalf;   // offset from the centre, half size
 layout(location = 2) in vec2 aRadiusMode;
@@ -224,7 +251,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 })";
 
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec4 vLocalHalf;
 in vec2 vRadiusMode;
 in vec2 vUv;
@@ -243,9 +270,12 @@ void main() {
     oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 })";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+// `defines` goes between the version line and the source ("#define SUN\n").
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* error) {
+    std::string text = "#version 330 core\n" + defines + source;
+    const char* src = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -259,10 +289,11 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Program(const char* vs, const char* fs, std::string* error,
+               const std::string& defines = {}) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -304,43 +335,106 @@ struct Instance {
     Mat4 model;
     Vec4 color;
     Vec4 emission;
-    float normal[9];
-    Vec4 lights{-1, -1, -1, -1};  // the lamps that reach it, by index into the frame's set
+    Vec4 lamps{-1};  // the lamps that reach it, by index into the frame's
 };
 
 constexpr size_t kShapeCount = 6;
 
-struct LightSet {
-    int count = 0;
-    Vec4 pos[kMaxLights];
-    Vec4 color[kMaxLights];
-    Vec4 spot[kMaxLights];
-    bool sun = false;
-    Vec3 sunDir{0, -1, 0};
-    Vec3 sunColor{0};
+// Mesh program variants, by what the frame's light needs.
+enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kVariants = 8 };
+
+// A mesh renderer seen this frame: where it is, and what the frame worked out for it.
+struct Solid {
+    const engine::MeshRenderer* renderer;
+    int shape;
+    int layer;
+    Mat4 model;
+    Vec3 centre;
+    float radius;
+    float halfHeight;     // of its box, upright in the world
+    bool filled = false;  // colour and emission read
+    bool seeThrough = false;
+    int lampSet = -1;  // not picked yet
+    Instance instance;
 };
+
+// One draw: a run of instances of one shape lit by one lamp set.
+struct Run {
+    int shape;
+    size_t first, count;
+    float near;  // distance to its nearest instance
+};
+
+struct Sprite {
+    Mat4 model;
+    Color color;
+    int layer;
+};
+
+struct Emitter {
+    const engine::ParticleEmitter* emitter;
+    int layer;
+};
+
+// A halo round a lit lamp, so lamps read as glowing at night.
+struct Halo {
+    Vec3 position;
+    Vec3 axis;
+    bool spot;
+    float size;
+    Vec3 color;
+    int layer;
+};
+
+uint32_t FloatKey(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;  // positive floats order as their bits
+}
 
 }  // namespace
 
 struct Renderer::Impl {
     Meshes meshes;
     Font font, bold;
-    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0;
+    std::array<GLuint, kVariants> meshProgs{};
+    GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
+    GLuint instanceVbo = 0;
+    // Two shadow maps: a frame reads the one drawn the frame before while it draws the other, so
+    // it never waits for its own shadow pass to finish (a software rasteriser would).
+    std::array<GLuint, 2> shadowFbo{}, shadowTex{};
+    std::array<Mat4, 2> shadowViewProj{Mat4(1), Mat4(1)};
+    std::array<bool, 2> shadowReady{};
+    size_t shadowRead = 0;
+    Vec3 shadowSunDir{0};
     std::vector<float> particleData;
     std::vector<UiVertex> ui;
     GLuint uiTexture = 0;
     std::vector<GlyphQuad> glyphs;
     RenderStats* stats = nullptr;
     Vec2 screen{1, 1};
+    mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
 
-    std::array<GLuint, kShapeCount> instanceVbo{};
-    GLuint depthProg = 0, shadowFbo = 0, shadowTex = 0;
+    // The frame's scene, gathered in one walk of the active objects.
+    std::vector<Solid> solids;
+    std::vector<Lamp> lamps;
+    std::vector<Halo> halos;
+    std::vector<Sprite> sprites, effects;
+    std::vector<Emitter> emitters;
+    std::vector<const engine::PostEffectVolume*> volumes;
+    bool sun = false;
+    Vec3 sunDir{0, -1, 0}, sunColor{0};
+    float sunPower = 0;
+    LampPicker picker;
     bool shadowOn = false;
     Mat4 sunViewProj{1};
-    std::vector<Instance> run;
-    std::array<std::vector<Instance>, kShapeCount> batches;
-    mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
+
+    // Scratch of a pass, kept to spare allocations.
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    std::vector<uint32_t> seeThrough;
+    std::vector<Instance> instances;
+    std::vector<Run> opaqueRuns, blendRuns, unlitRuns;
 
     // Looked up once: drivers are slow at finding uniforms by name.
     GLint U(GLuint prog, const char* name) const {
@@ -353,294 +447,154 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
-        for (GLuint p : {meshProg, skyProg, particleProg, uiProg, depthProg})
+        for (GLuint f : shadowFbo)
+            if (f) glDeleteFramebuffers(1, &f);
+        for (GLuint t : shadowTex)
+            if (t) glDeleteTextures(1, &t);
+        for (GLuint p : meshProgs)
             if (p) glDeleteProgram(p);
-        for (GLuint b : {particleVbo, uiVbo})
-            if (b) glDeleteBuffers(1, &b);
-        for (GLuint b : instanceVbo)
+        for (GLuint p : {unlitProg, skyProg, particleProg, uiProg, depthProg})
+            if (p) glDeleteProgram(p);
+        for (GLuint b : {particleVbo, uiVbo, instanceVbo})
             if (b) glDeleteBuffers(1, &b);
         for (GLuint a : {emptyVao, particleVao, uiVao})
             if (a) glDeleteVertexArrays(1, &a);
         if (whiteTex) glDeleteTextures(1, &whiteTex);
     }
 
-    // ---- 3D
+    bool MakePrograms(std::string* error) {
+        for (int v = 0; v < kVariants; ++v) {
+            std::string defines;
+            if (v & kSun) defines += "#define SUN\n";
+            if (v & kShadows) defines += "#define SHADOWS\n";
+            if (v & kWet) defines += "#define WET\n";
+            meshProgs[static_cast<size_t>(v)] = Program(kMeshVertex, kMeshFragment, error, defines);
+            if (!meshProgs[static_cast<size_t>(v)]) return false;
+        }
+        unlitProg = Program(kMeshVertex, kUnlitFragment, error);
+        skyProg = Program(kSkyVertex, kSkyFragment, error);
+        particleProg = Program(kParticleVertex, kParticleFragment, error);
+        uiProg = Program(kUiVertex, kUiFragment, error);
+        depthProg = Program(kDepthVertex, kDepthFragment, error);
+        return unlitProg && skyProg && particleProg && uiProg && depthProg;
+    }
 
-    // The brightest sun, then the lamps nearest the eye.
-    static LightSet Lights(const engine::World& world, Vec3 eye) {
-        LightSet set;
-        std::vector<engine::Light*> lamps;
-        float sunPower = 0;
-        for (engine::Light* l : world.FindComponents<engine::Light>()) {
-            if (!l->IsLit()) continue;
-            if (l->type != engine::LightType::Directional) {
-                if (l->range > 0) lamps.push_back(l);
+    // ---- The frame's scene
+
+    void Gather(const engine::World& world) {
+        solids.clear();
+        lamps.clear();
+        halos.clear();
+        sprites.clear();
+        effects.clear();
+        emitters.clear();
+        volumes.clear();
+        sun = false;
+        sunPower = 0;
+        for (engine::SceneObject* root : world.Roots()) Walk(*root, Mat4(1));
+    }
+
+    // World placements worked out top down, once per object; inactive branches are skipped
+    // whole (the catalogue's templates, hidden panels).
+    void Walk(const engine::SceneObject& o, const Mat4& parent) {
+        if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+        const engine::Transform& t = o.transform;
+        glm::mat3 r = glm::mat3_cast(t.localRotation);
+        Mat4 local(Vec4(r[0] * t.localScale.x, 0), Vec4(r[1] * t.localScale.y, 0),
+                   Vec4(r[2] * t.localScale.z, 0), Vec4(t.localPosition, 1));
+        Mat4 m = parent * local;
+        for (const auto& c : o.Components()) {
+            if (!c->IsAlive()) continue;
+            const engine::TypeInfo* type = &c->Type();
+            if (type == &engine::TypeOf<engine::PostEffectVolume>()) {
+                volumes.push_back(static_cast<const engine::PostEffectVolume*>(c.get()));
                 continue;
             }
-            Vec3 c = Rgb(l->color) * l->intensity;
-            if (c.x + c.y + c.z <= sunPower) continue;
-            sunPower = c.x + c.y + c.z;
-            set.sun = true;
-            set.sunDir = glm::normalize(l->GetTransform().Forward());
-            set.sunColor = c;
-        }
-        auto reach = [&](engine::Light* l) {
-            return glm::length(l->GetTransform().Position() - eye) - l->range;
-        };
-        std::stable_sort(lamps.begin(), lamps.end(),
-                         [&](engine::Light* a, engine::Light* b) { return reach(a) < reach(b); });
-        for (engine::Light* l : lamps) {
-            if (set.count == kMaxLights) break;
-            const engine::Transform& t = l->GetTransform();
-            int i = set.count++;
-            set.color[i] = Vec4(Rgb(l->color) * l->intensity, l->range);
-            bool spot = l->type == engine::LightType::Spot;
-            set.pos[i] = Vec4(t.Position(), spot ? 2 : 1);
-            set.spot[i] = Vec4(
-                t.Forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
-        }
-        return set;
-    }
-
-    // Up to four lamps whose reach touches the sphere, strongest first.
-    static Vec4 LampsFor(const LightSet& set, Vec3 centre, float radius) {
-        std::array<std::pair<float, int>, kLightsPerObject> best;
-        best.fill({0.0f, -1});
-        for (int i = 0; i < set.count; ++i) {
-            Vec3 p(set.pos[i]);
-            float range = set.color[i].w;
-            Vec3 d = centre - p;
-            float dist = glm::length(d);
-            if (dist > range + radius) continue;
-            if (set.pos[i].w == 2 && dist > radius) {
-                // Behind a spot's cone by more than the object's own size.
-                float angle = std::acos(std::clamp(set.spot[i].w, -1.0f, 1.0f));
-                float off =
-                    std::acos(std::clamp(glm::dot(d / dist, Vec3(set.spot[i])), -1.0f, 1.0f));
-                if (off - angle > std::asin(std::min(1.0f, radius / dist))) continue;
-            }
-            Vec3 c(set.color[i]);
-            float k = 1 - std::max(0.0f, dist - radius) / range;
-            float weight = (c.x + c.y + c.z) * k * k;
-            for (auto& slot : best) {
-                if (slot.second < 0 || weight > slot.first) {
-                    std::pair<float, int> put{weight, i};
-                    // Shift the weaker ones down.
-                    for (auto* q = &slot; q != best.data() + best.size(); ++q) std::swap(*q, put);
-                    break;
-                }
+            if (!c->Enabled()) continue;
+            if (type == &engine::TypeOf<engine::MeshRenderer>())
+                AddSolid(static_cast<const engine::MeshRenderer&>(*c), o.Layer(), m);
+            else if (type == &engine::TypeOf<engine::Light>())
+                AddLight(static_cast<const engine::Light&>(*c), o.Layer(), m);
+            else if (type == &engine::TypeOf<engine::SpriteRenderer>()) {
+                const auto& s = static_cast<const engine::SpriteRenderer&>(*c);
+                sprites.push_back({glm::scale(m, Vec3(s.size, 1)), s.color, o.Layer()});
+            } else if (type == &engine::TypeOf<engine::VisualEffect>()) {
+                const auto& fx = static_cast<const engine::VisualEffect&>(*c);
+                if (fx.playing) effects.push_back({glm::scale(m, Vec3(0.4f)), fx.color, o.Layer()});
+            } else if (type == &engine::TypeOf<engine::ParticleEmitter>()) {
+                emitters.push_back(
+                    {static_cast<const engine::ParticleEmitter*>(c.get()), o.Layer()});
             }
         }
-        Vec4 out(-1);
-        for (int k = 0; k < kLightsPerObject; ++k) out[k] = static_cast<float>(best[k].second);
-        return out;
+        for (const engine::SceneObject* child : o.Children()) Walk(*child, m);
     }
 
-    void DrawSky(const engine::Camera& cam, const Mat4& viewProj, const engine::World& world) {
-        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
-        static const engine::SceneLighting fallback;  // a world that never set its sky
-        if (!lighting) lighting = &fallback;
-        glUseProgram(skyProg);
-        Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        Vec3 eye = cam.GetTransform().Position(), fwd = cam.GetTransform().Forward();
-        glUniform3fv(U(skyProg, "uCamPos"), 1, glm::value_ptr(eye));
-        glUniform3fv(U(skyProg, "uForward"), 1, glm::value_ptr(fwd));
-        glUniform1i(U(skyProg, "uOrtho"), cam.orthographic ? 1 : 0);
-        Vec3 top = Rgb(lighting->SkyTop()), horizon = Rgb(lighting->SkyHorizon());
-        glUniform3fv(U(skyProg, "uTop"), 1, glm::value_ptr(top));
-        glUniform3fv(U(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        ++stats->drawCalls;
+    void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {
+        float scale =
+            std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+        float radius = meshes.Get(r.shape).radius * scale;
+        if (!(radius > 0)) return;  // scaled to nothing
+        // Half the unit shape's size along each of its own axes.
+        static const Vec3 kHalf[kShapeCount] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+                                                {0.5f, 1, 0.5f},    {5, 0, 5},
+                                                {0.5f, 0.5f, 0},    {0.5f, 1, 0.5f}};
+        Vec3 e = kHalf[static_cast<size_t>(r.shape)];
+        float halfHeight =
+            e.x * std::abs(m[0][1]) + e.y * std::abs(m[1][1]) + e.z * std::abs(m[2][1]);
+        Solid s{&r,         static_cast<int>(r.shape),
+                layer,      {},
+                Vec3(m[3]), radius,
+                halfHeight, false,
+                false,      -1,
+                {}};
+        s.instance.model = m;
+        solids.push_back(s);
     }
 
-    static bool MakeInstance(const Mat4& model, Color color, Vec3 emission, Instance& out) {
-        glm::mat3 m3(model);
-        if (std::abs(glm::determinant(m3)) < 1e-12f) return false;  // scaled flat to nothing
-        glm::mat3 normal = glm::transpose(glm::inverse(m3));
-        out.model = model;
-        out.color = {color.r, color.g, color.b, color.a};
-        out.emission = Vec4(emission, 0);
-        std::copy_n(glm::value_ptr(normal), 9, out.normal);
-        return true;
-    }
-
-    void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission) {
-        Instance i;
-        if (MakeInstance(model, color, emission, i))
-            batches[static_cast<size_t>(shape)].push_back(i);
-    }
-
-    // Draws and empties every shape's queue with the program in use.
-    void DrawBatches() {
-        for (size_t s = 0; s < kShapeCount; ++s) {
-            std::vector<Instance>& list = batches[s];
-            if (list.empty()) continue;
-            DrawInstances(static_cast<engine::PrimitiveShape>(s), list.data(), list.size());
-            list.clear();
+    void AddLight(const engine::Light& l, int layer, const Mat4& m) {
+        if (l.intensity <= 0) return;
+        Vec3 colour = Rgb(l.color) * l.intensity;
+        Vec3 axis = Vec3(m[2]);
+        axis = glm::dot(axis, axis) > 1e-12f ? glm::normalize(axis) : Vec3(0, 0, 1);
+        if (l.type == engine::LightType::Directional) {
+            float power = colour.x + colour.y + colour.z;
+            if (power <= sunPower) return;
+            sunPower = power;
+            sun = true;
+            sunDir = axis;
+            sunColor = colour;
+            return;
         }
+        if (l.range <= 0) return;
+        Lamp lamp;
+        lamp.position = Vec3(m[3]);
+        lamp.axis = axis;
+        lamp.color = colour;
+        lamp.range = l.range;
+        bool spot = l.type == engine::LightType::Spot;
+        if (spot)
+            lamp.cosHalfAngle =
+                std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+        lamps.push_back(lamp);
+        halos.push_back({lamp.position, axis, spot, std::clamp(l.range * 0.06f, 0.25f, 1.1f),
+                         Rgb(l.color), layer});
     }
 
-    void DrawInstances(engine::PrimitiveShape shape, const Instance* first, size_t count) {
-        size_t s = static_cast<size_t>(shape);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), first,
-                     GL_STREAM_DRAW);
-        const GpuMesh& mesh = meshes.Get(shape);
-        glBindVertexArray(mesh.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
-                                static_cast<GLsizei>(count));
-        ++stats->drawCalls;
+    // Colour and emission, read only for what some view draws.
+    static void Fill(Solid& s) {
+        if (s.filled) return;
+        s.filled = true;
+        Color c = s.renderer->material.MainColor();
+        Color e = s.renderer->material.Emission();
+        s.instance.color = {c.r, c.g, c.b, c.a};
+        s.instance.emission = {e.r, e.g, e.b, 0};
+        s.seeThrough = c.a < 0.999f;
     }
 
-    void DrawQueued(bool unlit) {
-        glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
-        DrawBatches();
-    }
-
-    void SetUpInstancing() {
-        for (size_t s = 0; s < kShapeCount; ++s) {
-            glGenBuffers(1, &instanceVbo[s]);
-            glBindVertexArray(meshes.Get(static_cast<engine::PrimitiveShape>(s)).vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[s]);
-            const GLsizei stride = sizeof(Instance);
-            auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
-                glVertexAttribDivisor(loc, 1);
-            };
-            for (GLuint c = 0; c < 4; ++c)
-                attrib(2 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
-            attrib(6, 4, offsetof(Instance, color));
-            attrib(7, 4, offsetof(Instance, emission));
-            for (GLuint c = 0; c < 3; ++c)
-                attrib(8 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
-            attrib(11, 4, offsetof(Instance, lights));
-        }
-        glBindVertexArray(0);
-    }
-
-    bool MakeShadowMap() {
-        glGenTextures(1, &shadowTex);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        GLint target = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        if (!ok) {
-            glDeleteFramebuffers(1, &shadowFbo);
-            shadowFbo = 0;
-        }
-        return ok;
-    }
-
-    // Every mesh renderer's instance, worked out once a frame and shared by the cameras.
-    struct Solid {
-        engine::PrimitiveShape shape;
-        int layer;
-        Vec3 centre;
-        float radius;
-        Instance instance;
-    };
-    std::vector<Solid> solids;
-    std::vector<const Solid*> seeThrough;
-
-    void GatherSolids(const engine::World& world, const LightSet& lights) {
-        solids.clear();
-        for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
-            if (!r->Enabled()) continue;
-            const engine::Material& m = r->material;
-            Mat4 model = r->GetTransform().LocalToWorld();
-            Solid s{r->shape, r->Object().Layer(), Vec3(model[3]), 0, {}};
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                    glm::length(Vec3(model[2]))});
-            s.radius = meshes.Get(r->shape).radius * scale;
-            if (!MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance)) continue;
-            s.instance.lights = LampsFor(lights, s.centre, s.radius);
-            solids.push_back(s);
-        }
-    }
-
-    static bool SeeThrough(const Solid& s) { return s.instance.color.w < 0.999f; }
-
-    // The camera whose view the sun's shadow map is fitted to: the largest perspective one.
-    static const engine::Camera* ShadowCamera(const engine::World& world) {
-        const engine::Camera* best = nullptr;
-        float area = 0;
-        for (engine::Camera* c : engine::Camera::InDrawOrder(world)) {
-            float a = c->viewportRect.z * c->viewportRect.w;
-            if (c->orthographic || a <= area) continue;
-            best = c;
-            area = a;
-        }
-        return best;
-    }
-
-    // Depth from the sun over a square in front of the camera; later cameras read it.
-    void DrawShadowMap(const LightSet& lights, const engine::Camera* cam) {
-        shadowOn = false;
-        if (!lights.sun || !cam || !shadowFbo) return;
-        const engine::Transform& t = cam->GetTransform();
-        Vec3 fwd = t.Forward();
-        Vec3 flat = glm::length(Vec3(fwd.x, 0, fwd.z)) > 1e-3f
-                        ? glm::normalize(Vec3(fwd.x, 0, fwd.z))
-                        : Vec3(0, 0, 1);
-        Vec3 centre = t.Position() + flat * (kShadowReach * 0.6f);
-        centre.y = 0;
-        Vec3 dir = lights.sunDir;
-        Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        Mat4 view = glm::lookAt(centre - dir * 80.0f, centre, up);
-        // Whole texels only, so the edges of shadows stay still as the camera moves.
-        float texel = 2 * kShadowReach / static_cast<float>(kShadowSize);
-        Vec4 origin = view * Vec4(0, 0, 0, 1);
-        Vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
-        view = glm::translate(Mat4(1), Vec3(-snap, 0)) * view;
-        Mat4 proj =
-            glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 200.0f);
-        sunViewProj = proj * view;
-
-        Vec4 planes[6];
-        Planes(sunViewProj, planes);
-        for (const Solid& s : solids) {
-            if (SeeThrough(s) || !cam->SeesLayer(s.layer) || !Inside(planes, s)) continue;
-            batches[static_cast<size_t>(s.shape)].push_back(s.instance);
-        }
-        GLint target = 0;  // the window's, or whatever the caller draws into
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(depthProg);
-        glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
-        DrawBatches();
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        shadowOn = true;
+    int LampSetOf(Solid& s) {
+        if (s.lampSet < 0) s.lampSet = picker.SetFor(s.centre, s.radius);
+        return s.lampSet;
     }
 
     // A view's six planes (from the combined matrix), to skip what it cannot see.
@@ -653,13 +607,223 @@ struct Renderer::Impl {
         }
         for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
     }
-    static bool Inside(const Vec4 (&planes)[6], const Solid& s) {
+    static bool Inside(const Vec4 (&planes)[6], Vec3 centre, float radius) {
         for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
         return true;
     }
 
-    void DrawCamera(const engine::World& world, const engine::Camera& cam, const LightSet& lights,
+    // The camera whose view the sun's shadow map and the lamps are fitted to: the largest
+    // perspective one.
+    static const engine::Camera* MainView(const engine::World& world) {
+        const engine::Camera* best = nullptr;
+        float area = 0;
+        for (engine::Camera* c : engine::Camera::InDrawOrder(world)) {
+            float a = c->viewportRect.z * c->viewportRect.w;
+            if (c->orthographic || a <= area) continue;
+            best = c;
+            area = a;
+        }
+        return best;
+    }
+
+    // ---- Drawing instances
+
+    void SetUpInstancing() {
+        glGenBuffers(1, &instanceVbo);
+        for (size_t s = 0; s < kShapeCount; ++s) {
+            glBindVertexArray(meshes.Get(static_cast<engine::PrimitiveShape>(s)).vao);
+            for (GLuint loc = 3; loc <= 9; ++loc) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribDivisor(loc, 1);
+            }
+        }
+        glBindVertexArray(0);
+    }
+
+    void Upload() {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawRun(const Run& run) {
+        const GpuMesh& mesh = meshes.Get(static_cast<engine::PrimitiveShape>(run.shape));
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(Instance);
+        size_t base = run.first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  GlOffset(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, lamps)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
+                                static_cast<GLsizei>(run.count));
+        ++stats->drawCalls;
+    }
+
+    // The frame's lamps, into the program in use.
+    void UploadLamps(GLuint prog) {
+        std::array<Vec4, LampPicker::kMaxLamps> pos{}, color{}, axis{};
+        const std::vector<Lamp>& all = picker.Lamps();
+        for (size_t i = 0; i < all.size(); ++i) {
+            pos[i] = Vec4(all[i].position, all[i].range);
+            color[i] = Vec4(all[i].color, all[i].cosHalfAngle);
+            axis[i] = Vec4(all[i].Spot() ? all[i].axis : Vec3(0), 0);
+        }
+        auto n = static_cast<GLsizei>(LampPicker::kMaxLamps);
+        glUniform4fv(U(prog, "uLampPos"), n, glm::value_ptr(pos[0]));
+        glUniform4fv(U(prog, "uLampColor"), n, glm::value_ptr(color[0]));
+        glUniform4fv(U(prog, "uLampAxis"), n, glm::value_ptr(axis[0]));
+    }
+
+    void UseProgram(GLuint prog) { glUseProgram(prog); }
+
+    // Appends the instances in `order` as runs of one shape, each with its lamps (none when
+    // `lit` is false).
+    void MakeRuns(std::vector<Run>& runs, bool lit) {
+        runs.clear();
+        for (const auto& [key, index] : order) {
+            const Solid& s = solids[index];
+            if (runs.empty() || runs.back().shape != s.shape) {
+                float near;
+                uint32_t bits = static_cast<uint32_t>(key);
+                std::memcpy(&near, &bits, sizeof near);
+                runs.push_back({s.shape, instances.size(), 0, near});
+            }
+            instances.push_back(s.instance);
+            Vec4& reach = instances.back().lamps;
+            reach = Vec4(-1);
+            if (lit && s.lampSet > 0) {
+                const LampSet& set = picker.Set(s.lampSet);
+                for (int k = 0; k < set.count; ++k)
+                    reach[k] = static_cast<float>(set.lamps[static_cast<size_t>(k)]);
+            }
+            ++runs.back().count;
+        }
+    }
+
+    // ---- Passes
+
+    bool MakeShadowMap() {
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        bool ok = true;
+        for (size_t i = 0; i < 2; ++i) {
+            glGenTextures(1, &shadowTex[i]);
+            glBindTexture(GL_TEXTURE_2D, shadowTex[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Outside the map is sunlit.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+            const float border[4] = {1, 1, 1, 1};
+            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &shadowFbo[i]);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex[i],
+                                   0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        if (!ok) {
+            for (GLuint& f : shadowFbo) {
+                glDeleteFramebuffers(1, &f);
+                f = 0;
+            }
+        }
+        return ok;
+    }
+
+    // Depth from the sun over a square in front of the main view, of the solid things in it,
+    // into the map the next frame reads. A frame with no map ready (the first with the sun, or
+    // the sun turned) draws the one it reads itself.
+    void DrawShadowMap(const engine::Camera* cam, GLint target) {
+        shadowOn = false;
+        if (!sun || !cam || !shadowFbo[0] || glm::dot(sunDir, shadowSunDir) < 0.9999f) {
+            shadowReady = {false, false};
+            shadowSunDir = sun ? sunDir : Vec3(0);
+            if (!sun || !cam || !shadowFbo[0]) return;
+        }
+        size_t into = shadowReady[shadowRead] ? 1 - shadowRead : shadowRead;
+        const engine::Transform& t = cam->GetTransform();
+        shadowViewProj[into] =
+            SunViewProjection(t.Position(), t.Forward(), sunDir, kShadowReach, kShadowSize);
+        Vec4 planes[6];
+        Planes(shadowViewProj[into], planes);
+        order.clear();
+        for (uint32_t i = 0; i < solids.size(); ++i) {
+            Solid& s = solids[i];
+            if (s.radius < kSmallCaster || (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
+                continue;
+            if (!cam->SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            Fill(s);
+            if (s.seeThrough) continue;
+            order.push_back({static_cast<uint64_t>(s.shape) << 32, i});
+        }
+        std::sort(order.begin(), order.end());
+        instances.clear();
+        MakeRuns(opaqueRuns, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[into]);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!opaqueRuns.empty()) {
+            Upload();
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            UseProgram(depthProg);
+            glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(shadowViewProj[into]));
+            for (const Run& run : opaqueRuns) DrawRun(run);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        shadowReady[into] = true;
+        sunViewProj = shadowViewProj[shadowRead];
+        shadowOn = true;
+    }
+
+    // After the frame: the map drawn this frame is the one the next reads.
+    void FlipShadowMaps() {
+        if (shadowReady[1 - shadowRead]) shadowRead = 1 - shadowRead;
+    }
+
+    void DrawSky(const engine::Camera& cam, const Mat4& viewProj,
+                 const engine::SceneLighting& lighting) {
+        UseProgram(skyProg);
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        Vec3 eye = cam.GetTransform().Position(), fwd = cam.GetTransform().Forward();
+        glUniform3fv(U(skyProg, "uCamPos"), 1, glm::value_ptr(eye));
+        glUniform3fv(U(skyProg, "uForward"), 1, glm::value_ptr(fwd));
+        glUniform1i(U(skyProg, "uOrtho"), cam.orthographic ? 1 : 0);
+        Vec3 top = Rgb(lighting.SkyTop()), horizon = Rgb(lighting.SkyHorizon());
+        glUniform3fv(U(skyProg, "uTop"), 1, glm::value_ptr(top));
+        glUniform3fv(U(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        ++stats->drawCalls;
+    }
+
+    void DrawCamera(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
                     int width, int height) {
         int vx = static_cast<int>(std::lround(cam.viewportRect.x * static_cast<float>(width)));
         int vy = static_cast<int>(std::lround(cam.viewportRect.y * static_cast<float>(height)));
@@ -678,89 +842,180 @@ struct Renderer::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
-            if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, world);
         }
-
         Vec3 eye = cam.GetTransform().Position();
-        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
-        static const engine::SceneLighting fallback;
-        if (!lighting) lighting = &fallback;
-        Color ambient = lighting->ambientColor;
+        bool ortho = cam.orthographic;
+        // Pixels per metre at one metre away (a map: at any distance).
+        Mat4 proj = cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
+        float pixels = proj[1][1] * static_cast<float>(vh) * 0.5f;
+
+        // What the camera sees: solid things near to far in runs of one shape and lamp set,
+        // see-through ones far to near, then the flat unlit things.
+        Vec4 planes[6];
+        Planes(viewProj, planes);
+        order.clear();
+        seeThrough.clear();
+        for (uint32_t i = 0; i < solids.size(); ++i) {
+            Solid& s = solids[i];
+            if (!cam.SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
+            if (s.radius * pixels < kSpeck * across) continue;
+            Fill(s);
+            ++stats->meshes;
+            if (!ortho) LampSetOf(s);
+            if (s.seeThrough) {
+                seeThrough.push_back(i);
+                continue;
+            }
+            float d = s.radius > kHugeRadius
+                          ? 1e30f
+                          : std::max(0.0f, glm::length(s.centre - eye) - s.radius);
+            uint64_t key = (static_cast<uint64_t>(s.shape) << 32) | FloatKey(d);
+            order.push_back({key, i});
+        }
+        std::sort(order.begin(), order.end());
+        instances.clear();
+        MakeRuns(opaqueRuns, !ortho);
+        // Runs nearest first, so the depth test spares what they hide.
+        std::stable_sort(opaqueRuns.begin(), opaqueRuns.end(),
+                         [](const Run& a, const Run& b) { return a.near < b.near; });
+        std::stable_sort(seeThrough.begin(), seeThrough.end(), [&](uint32_t a, uint32_t b) {
+            return glm::length(solids[a].centre - eye) > glm::length(solids[b].centre - eye);
+        });
+        order.clear();
+        for (uint32_t i : seeThrough) order.push_back({0, i});
+        MakeRuns(blendRuns, !ortho);
+        unlitRuns.clear();
+        for (const auto* list : {&sprites, &effects})
+            for (const Sprite& sp : *list) {
+                if (!cam.SeesLayer(sp.layer)) continue;
+                int shape = static_cast<int>(list == &sprites ? engine::PrimitiveShape::Quad
+                                                              : engine::PrimitiveShape::Sphere);
+                if (unlitRuns.empty() || unlitRuns.back().shape != shape)
+                    unlitRuns.push_back({shape, instances.size(), 0, 0});
+                instances.push_back(
+                    {sp.model, {sp.color.r, sp.color.g, sp.color.b, sp.color.a}, Vec4(0)});
+                ++unlitRuns.back().count;
+            }
+        if (!instances.empty()) Upload();
+
+        float wet = ortho ? 0 : std::clamp(lighting.sky.GetFloat("_Wetness"), 0.0f, 1.0f);
+        int variant =
+            (sun ? kSun : 0) | (sun && shadowOn && !ortho ? kShadows : 0) | (wet > 0 ? kWet : 0);
+        GLuint prog = meshProgs[static_cast<size_t>(variant)];
         // Haze takes the horizon's colour; a map seen from above has none.
-        Color haze = lighting->SkyHorizon();
-        float density = cam.orthographic ? 0 : lighting->sky.GetFloat("_FogDensity", 0.012f);
+        Color haze = lighting.SkyHorizon();
+        float density = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
+        Color sky = lighting.AmbientSky(), ground = lighting.AmbientGround();
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(meshProg);
-        glUniformMatrix4fv(U(meshProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(U(meshProg, "uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform3fv(U(meshProg, "uSunDir"), 1, glm::value_ptr(lights.sunDir));
-        glUniform3fv(U(meshProg, "uSunColor"), 1, glm::value_ptr(lights.sunColor));
-        glUniform3fv(U(meshProg, "uEye"), 1, glm::value_ptr(eye));
-        glUniform4f(U(meshProg, "uFog"), haze.r, haze.g, haze.b, density);
-        glUniform1f(U(meshProg, "uWet"),
-                    std::clamp(lighting->sky.GetFloat("_Wetness"), 0.0f, 1.0f));
-        glUniform1i(U(meshProg, "uShadows"), shadowOn ? 1 : 0);
-        glUniformMatrix4fv(U(meshProg, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glUniform1i(U(meshProg, "uShadowMap"), 1);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform4fv(U(meshProg, "uLightPos"), kMaxLights, glm::value_ptr(lights.pos[0]));
-        glUniform4fv(U(meshProg, "uLightColor"), kMaxLights, glm::value_ptr(lights.color[0]));
-        glUniform4fv(U(meshProg, "uLightSpot"), kMaxLights, glm::value_ptr(lights.spot[0]));
+        auto setUp = [&] {
+            UseProgram(prog);
+            glUniformMatrix4fv(U(prog, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3f(U(prog, "uAmbientSky"), sky.r, sky.g, sky.b);
+            glUniform3f(U(prog, "uAmbientGround"), ground.r, ground.g, ground.b);
+            glUniform3fv(U(prog, "uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(U(prog, "uSunColor"), 1, glm::value_ptr(sunColor));
+            glUniform3fv(U(prog, "uEye"), 1, glm::value_ptr(eye));
+            // exp2 in the shader: the density in natural units scaled.
+            glUniform4f(U(prog, "uFog"), haze.r, haze.g, haze.b, density * 1.442695f);
+            glUniform1f(U(prog, "uWet"), wet);
+            glUniformMatrix4fv(U(prog, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex[shadowRead]);
+            glUniform1i(U(prog, "uShadowMap"), 1);
+            glActiveTexture(GL_TEXTURE0);
+            UploadLamps(prog);
+        };
+        setUp();
+        for (const Run& run : opaqueRuns) DrawRun(run);
+        if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, lighting);
 
-        Vec4 planes[6];
-        Planes(viewProj, planes);
-        seeThrough.clear();
-        for (const Solid& solid : solids) {
-            if (!cam.SeesLayer(solid.layer) || !Inside(planes, solid)) continue;
-            ++stats->meshes;
-            if (SeeThrough(solid))
-                seeThrough.push_back(&solid);
-            else
-                batches[static_cast<size_t>(solid.shape)].push_back(solid.instance);
-        }
-        DrawQueued(false);
-
-        // See-through materials after the solid ones, farthest first, each run of one shape in
-        // a single draw so the order holds.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (!seeThrough.empty()) {
-            std::stable_sort(seeThrough.begin(), seeThrough.end(),
-                             [&](const Solid* a, const Solid* b) {
-                                 return glm::length(a->centre - eye) > glm::length(b->centre - eye);
-                             });
-            run.clear();
-            for (size_t i = 0; i < seeThrough.size(); ++i) {
-                run.push_back(seeThrough[i]->instance);
-                if (i + 1 == seeThrough.size() ||
-                    seeThrough[i + 1]->shape != seeThrough[i]->shape) {
-                    DrawInstances(seeThrough[i]->shape, run.data(), run.size());
-                    run.clear();
-                }
-            }
+        if (!blendRuns.empty()) {
+            setUp();
+            for (const Run& run : blendRuns) DrawRun(run);
         }
-
-        // Flat things with see-through edges.
-        for (engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>()) {
-            if (!s->Enabled() || !cam.SeesLayer(s->Object().Layer())) continue;
-            Mat4 model = glm::scale(s->GetTransform().LocalToWorld(), Vec3(s->size, 1));
-            Queue(engine::PrimitiveShape::Quad, model, s->color, Vec3(0));
+        if (!unlitRuns.empty()) {
+            UseProgram(unlitProg);
+            glUniformMatrix4fv(U(unlitProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            for (const Run& run : unlitRuns) DrawRun(run);
         }
-        for (engine::VisualEffect* fx : world.FindComponents<engine::VisualEffect>()) {
-            if (!fx->Enabled() || !fx->playing || !cam.SeesLayer(fx->Object().Layer())) continue;
-            Mat4 model = glm::scale(fx->GetTransform().LocalToWorld(), Vec3(0.4f));
-            Queue(engine::PrimitiveShape::Sphere, model, fx->color, Vec3(0));
+        DrawParticles(cam, viewProj, view);
+        if (!ortho) {
+            DrawHalos(cam, viewProj, view, eye, lighting);
+            DrawRain(lighting, eye, time, viewProj);
         }
-        DrawQueued(true);
-        DrawParticles(world, cam, viewProj, view);
-        if (!cam.orthographic) DrawRain(*lighting, eye, world.GetTime().unscaledTime, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    void DrawBillboards(const Mat4& viewProj, const Mat4& view, bool glow) {
+        // The camera's right and up in world space, from the rows of the view matrix.
+        Vec3 right{view[0][0], view[1][0], view[2][0]};
+        Vec3 up{view[0][1], view[1][1], view[2][1]};
+        UseProgram(particleProg);
+        glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(U(particleProg, "uRight"), 1, glm::value_ptr(right));
+        glUniform3fv(U(particleProg, "uUp"), 1, glm::value_ptr(up));
+        glUniform1i(U(particleProg, "uGlow"), glow ? 1 : 0);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
+                     particleData.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
+        ++stats->drawCalls;
+    }
+
+    void DrawParticles(const engine::Camera& cam, const Mat4& viewProj, const Mat4& view) {
+        particleData.clear();
+        static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const Emitter& e : emitters) {
+            if (!cam.SeesLayer(e.layer)) continue;
+            for (const auto& p : e.emitter->Particles()) {
+                // Fade out over the last third of a particle's life.
+                float life = 1 - p.age / p.lifetime;
+                float alpha = p.color.a * std::min(1.0f, life * 3);
+                for (const auto& c : corners)
+                    particleData.insert(particleData.end(),
+                                        {p.position.x, p.position.y, p.position.z, c[0], c[1],
+                                         p.size, p.color.r, p.color.g, p.color.b, alpha});
+                ++stats->particles;
+            }
+        }
+        if (!particleData.empty()) DrawBillboards(viewProj, view, false);
+    }
+
+    // A soft glow round each lit lamp near the eye, added to what is behind it: strong in the
+    // dark, faint by day. A spot's glow shows only from in front of it.
+    void DrawHalos(const engine::Camera& cam, const Mat4& viewProj, const Mat4& view, Vec3 eye,
+                   const engine::SceneLighting& lighting) {
+        Color amb = lighting.AmbientSky();
+        float day = std::clamp((amb.r + amb.g + amb.b) / 3 + (sun ? sunPower / 3 : 0), 0.0f, 1.0f);
+        float strength = 0.9f - 0.75f * day;
+        particleData.clear();
+        static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const Halo& h : halos) {
+            if (!cam.SeesLayer(h.layer)) continue;
+            Vec3 toEye = eye - h.position;
+            float dist = glm::length(toEye);
+            if (dist > 90 || dist < 1e-3f) continue;
+            float facing = h.spot ? std::max(0.0f, glm::dot(h.axis, toEye / dist)) : 1;
+            float alpha = strength * std::sqrt(facing);
+            if (alpha < 0.02f) continue;
+            // Pulled a little toward the eye, so the lamp's own body does not cut it in half.
+            Vec3 p = h.position + toEye / dist * std::min(0.3f, dist * 0.5f);
+            for (const auto& c : corners)
+                particleData.insert(particleData.end(), {p.x, p.y, p.z, c[0], c[1], h.size * 2,
+                                                         h.color.x, h.color.y, h.color.z, alpha});
+        }
+        if (particleData.empty()) return;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawBillboards(viewProj, view, true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
     // Falling streaks in a box that moves with the eye, as many as the sky's "_Rain" asks
@@ -769,7 +1024,7 @@ struct Renderer::Impl {
                   const Mat4& viewProj) {
         float density = lighting.sky.GetFloat("_Rain");
         if (density <= 0) return;
-        constexpr float kBox = 16, kHeight = 12, kFall = 11, kStreak = 0.45f;
+        constexpr float kBox = 16, kHeight = 12, kFall = 11, kStreak = 0.55f;
         int drops = std::min(6000, static_cast<int>(density * kBox * kBox * kHeight * 4));
         particleData.clear();
         auto hash = [](uint32_t x) {
@@ -792,53 +1047,20 @@ struct Renderer::Impl {
             if (z - eye.z < -kBox) z += 2 * kBox;
             float phase = static_cast<float>(std::fmod(time * kFall / kHeight + hash(k + 2), 1.0));
             float y = eye.y + kHeight * 0.5f - phase * kHeight;
+            // A streak leans a little with the wind.
             for (float dy : {0.0f, kStreak})
-                particleData.insert(particleData.end(),
-                                    {x, y + dy, z, 0, 0, 0, 0.75f, 0.8f, 0.9f, 0.45f});
+                particleData.insert(particleData.end(), {x + dy * 0.08f, y + dy, z, 0, 0, 0, 0.8f,
+                                                         0.85f, 0.95f, dy > 0 ? 0.05f : 0.5f});
         }
-        glUseProgram(particleProg);
+        UseProgram(particleProg);
         glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(U(particleProg, "uGlow"), 0);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
                      particleData.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(particleData.size() / 10));
         ++stats->drawCalls;
-        glUseProgram(meshProg);
-    }
-
-    void DrawParticles(const engine::World& world, const engine::Camera& cam, const Mat4& viewProj,
-                       const Mat4& view) {
-        particleData.clear();
-        static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-        for (engine::ParticleEmitter* e : world.FindComponents<engine::ParticleEmitter>()) {
-            if (!e->Enabled() || !cam.SeesLayer(e->Object().Layer())) continue;
-            for (const auto& p : e->Particles()) {
-                // Fade out over the last third of a particle's life.
-                float life = 1 - p.age / p.lifetime;
-                float alpha = p.color.a * std::min(1.0f, life * 3);
-                for (const auto& c : corners)
-                    particleData.insert(particleData.end(),
-                                        {p.position.x, p.position.y, p.position.z, c[0], c[1],
-                                         p.size, p.color.r, p.color.g, p.color.b, alpha});
-                ++stats->particles;
-            }
-        }
-        if (particleData.empty()) return;
-        // The camera's right and up in world space, from the rows of the view matrix.
-        Vec3 right{view[0][0], view[1][0], view[2][0]};
-        Vec3 up{view[0][1], view[1][1], view[2][1]};
-        glUseProgram(particleProg);
-        glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(U(particleProg, "uRight"), 1, glm::value_ptr(right));
-        glUniform3fv(U(particleProg, "uUp"), 1, glm::value_ptr(up));
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
-                     particleData.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
-        ++stats->drawCalls;
-        glUseProgram(meshProg);
     }
 
     // ---- 2D
@@ -953,39 +1175,67 @@ struct Renderer::Impl {
         Rect({r.x + r.width * t - h * 0.5f, r.y, h, h}, handle, h * 0.5f);
     }
 
-    void DrawUi(const engine::World& world) {
+    // The UI in draw order, each widget with its canvas's scale.
+    std::vector<std::pair<engine::SceneObject*, float>> uiOrder;
+
+    void GatherUi(const engine::World& world) {
+        uiOrder.clear();
         for (engine::Canvas* canvas : engine::CanvasesInDrawOrder(world)) {
             float k = canvas->ScaleFactor(screen);
-            for (engine::SceneObject* o : engine::UiDrawOrder(*canvas)) {
-                bool drew = false;
-                ScreenRect r = engine::ScreenRectOf(*o, screen);
-                if (auto* img = o->GetComponent<engine::Image>(); img && img->Enabled()) {
-                    Color c = img->color;
-                    if (auto* b = o->GetComponent<engine::Button>(); b && b->Enabled())
-                        c = Mul(c, b->Tint());
-                    Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
-                    drew = true;
-                }
-                if (auto* s = o->GetComponent<engine::Slider>();
-                    s && s->Enabled() && s->fillRect.Empty()) {
-                    DrawSlider(*s, r);
-                    drew = true;
-                }
-                if (auto* t = o->GetComponent<engine::TextLabel>(); t && t->Enabled()) {
-                    Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold, t->wrap);
-                    drew = true;
-                }
-                if (drew) ++stats->widgets;
-            }
+            for (engine::SceneObject* o : engine::UiDrawOrder(*canvas)) uiOrder.push_back({o, k});
         }
     }
 
-    void DrawPost(const engine::World& world) {
-        std::vector<engine::PostEffectVolume*> volumes =
-            world.FindComponents<engine::PostEffectVolume>();
+    static Color ImageColour(const engine::SceneObject& o, const engine::Image& img) {
+        Color c = img.color;
+        if (auto* b = o.GetComponent<engine::Button>(); b && b->Enabled()) c = Mul(c, b->Tint());
+        return c;
+    }
+
+    // The last widget that hides the whole screen (an opaque, square-cornered plain image over
+    // all of it): nothing drawn before it can show. uiOrder.size() when there is none.
+    size_t CoveringWidget() const {
+        for (size_t i = uiOrder.size(); i-- > 0;) {
+            const engine::SceneObject& o = *uiOrder[i].first;
+            auto* img = o.GetComponent<engine::Image>();
+            if (!img || !img->Enabled() || !img->sprite.empty()) continue;
+            if (img->rounded && img->cornerRadius > 0) continue;
+            if (ImageColour(o, *img).a < 0.999f) continue;
+            ScreenRect r = engine::ScreenRectOf(o, screen);
+            if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screen.x - 0.5f &&
+                r.y + r.height >= screen.y - 0.5f)
+                return i;
+        }
+        return uiOrder.size();
+    }
+
+    void DrawUi(size_t from) {
+        for (size_t i = from; i < uiOrder.size(); ++i) {
+            engine::SceneObject* o = uiOrder[i].first;
+            float k = uiOrder[i].second;
+            bool drew = false;
+            ScreenRect r = engine::ScreenRectOf(*o, screen);
+            if (auto* img = o->GetComponent<engine::Image>(); img && img->Enabled()) {
+                Rect(r, ImageColour(*o, *img), img->rounded ? img->cornerRadius * k : 0);
+                drew = true;
+            }
+            if (auto* s = o->GetComponent<engine::Slider>();
+                s && s->Enabled() && s->fillRect.Empty()) {
+                DrawSlider(*s, r);
+                drew = true;
+            }
+            if (auto* t = o->GetComponent<engine::TextLabel>(); t && t->Enabled()) {
+                Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold, t->wrap);
+                drew = true;
+            }
+            if (drew) ++stats->widgets;
+        }
+    }
+
+    void DrawPost() {
         std::stable_sort(volumes.begin(), volumes.end(),
                          [](auto* a, auto* b) { return a->priority < b->priority; });
-        for (engine::PostEffectVolume* v : volumes) {
+        for (const engine::PostEffectVolume* v : volumes) {
             Color c = v->tint;
             c.a *= v->EffectiveWeight();
             Rect({0, 0, screen.x, screen.y}, c, 0);
@@ -1022,14 +1272,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(const std::string& fontPath, std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->meshProg = Program(kMeshVertex, kMeshFragment, error);
-    impl->skyProg = Program(kSkyVertex, kSkyFragment, error);
-    impl->particleProg = Program(kParticleVertex, kParticleFragment, error);
-    impl->uiProg = Program(kUiVertex, kUiFragment, error);
-    impl->depthProg = Program(kDepthVertex, kDepthFragment, error);
-    if (!impl->meshProg || !impl->skyProg || !impl->particleProg || !impl->uiProg ||
-        !impl->depthProg)
-        return false;
+    if (!impl->MakePrograms(error)) return false;
     impl->MakeShadowMap();  // without one the sun lights everything
     impl->meshes.Build();
     impl->SetUpInstancing();
@@ -1094,27 +1337,44 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     d.font.Trim();
     d.bold.Trim();
     d.screen = {static_cast<float>(width), static_cast<float>(height)};
+    GLint target = 0;  // the window's, or whatever the caller draws into
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);  // our world is left-handed; drawing both faces spares a winding flip
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const engine::Camera* main = Impl::ShadowCamera(world);
-    LightSet lights = Impl::Lights(world, main ? main->GetTransform().Position() : Vec3(0));
-    d.GatherSolids(world, lights);
-    d.DrawShadowMap(lights, main);
-    glViewport(0, 0, width, height);
-    for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
-        d.DrawCamera(world, *cam, lights, width, height);
-
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    d.uiTexture = 0;
-    d.DrawPost(world);
-    d.DrawUi(world);
+    d.GatherUi(world);
+    size_t from = d.CoveringWidget();
+    if (from == d.uiOrder.size()) {
+        d.Gather(world);
+        // Under a screen-filling panel the 3D world is not drawn at all.
+        from = 0;
+        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
+        static const engine::SceneLighting fallback;  // a world that never set its sky
+        if (!lighting) lighting = &fallback;
+        const engine::Camera* main = Impl::MainView(world);
+        d.picker.Reset(d.lamps, main ? main->GetTransform().Position() : Vec3(0));
+        d.DrawShadowMap(main, target);
+        glViewport(0, 0, width, height);
+        double time = world.GetTime().unscaledTime;
+        for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
+            d.DrawCamera(*cam, *lighting, time, width, height);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        d.uiTexture = 0;
+        d.DrawPost();
+        d.FlipShadowMaps();
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        d.uiTexture = 0;
+    }
+    d.DrawUi(from);
     if (help_) d.DrawHelp();
     d.Flush();
     glBindVertexArray(0);

@@ -561,3 +561,93 @@ TEST_F(RenderTest, TranslucentGateBlendsAndEmissionGlowsInTheDark) {
     EXPECT_GT(glow.r, 220);
     EXPECT_LT(glow.g, 120);
 }
+
+namespace {
+
+struct SkyLightCase {
+    const char* name;
+    Color ambient;  // the sky material's "_AmbientColor"
+    float wetness;  // its "_Wetness"
+    int minRed, maxRed;
+};
+
+}  // namespace
+
+// The sky material carries the weather's light: its ambient lights a floor that no lamp reaches
+// (bright by day, dark at night) and its wetness darkens the ground.
+TEST_F(RenderTest, TheSkyMaterialsAmbientAndWetnessLightTheGround) {
+    const SkyLightCase cases[] = {
+        {"day", {0.9f, 0.9f, 0.9f, 1}, 0, 200, 255},
+        {"night", {0.06f, 0.06f, 0.1f, 1}, 0, 0, 25},
+        {"rain", {0.9f, 0.9f, 0.9f, 1}, 1, 80, 180},
+    };
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.ambientColor = Color::White();  // what a sky without its own ambient would give
+    SceneObject& floor = world.CreateObject("Floor");
+    floor.AddComponent<MeshRenderer>().shape = PrimitiveShape::Plane;
+    floor.transform.localPosition = {0, -2, 4};
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 screen = window.ScreenSize();
+    for (const SkyLightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        lighting.sky.SetColor("_AmbientColor", c.ambient);
+        lighting.sky.SetColor("_AmbientGroundColor", c.ambient);
+        lighting.sky.SetFloat("_Wetness", c.wetness);
+        lighting.sky.SetFloat("_FogDensity", 0);
+        Rgb px = RunAndRead().At(Vec2(cam.WorldToScreenPoint({0, -2, 3}, screen)));
+        EXPECT_GE(px.r, c.minRed);
+        EXPECT_LE(px.r, c.maxRed);
+    }
+}
+
+namespace {
+
+struct CoverCase {
+    const char* name;
+    Color color;
+    bool rounded;
+    Vec2 size;  // of the panel, in canvas units; 0 stretches it over the screen
+    bool worldDrawn;
+};
+
+}  // namespace
+
+// A plain opaque panel over the whole screen hides the 3D world, so the world is not drawn at
+// all; a see-through, rounded or smaller panel lets it show and it is drawn.
+TEST_F(RenderTest, AScreenFillingOpaquePanelSparesDrawingTheWorldBelowIt) {
+    const CoverCase cases[] = {
+        {"opaque over the screen", {0.1f, 0.2f, 0.9f, 1}, false, {0, 0}, false},
+        {"see-through", {0.1f, 0.2f, 0.9f, 0.6f}, false, {0, 0}, true},
+        {"rounded corners", {0.1f, 0.2f, 0.9f, 1}, true, {0, 0}, true},
+        {"smaller than the screen", {0.1f, 0.2f, 0.9f, 1}, false, {-200, 0}, true},
+    };
+    MainCamera({0.8f, 0.1f, 0.1f, 1});
+    SceneObject& box = world.CreateObject("Box");
+    box.AddComponent<MeshRenderer>();
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    SceneObject& panel = world.CreateObject("Panel", &canvasObject);
+    auto& rect = panel.AddComponent<UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    auto& image = panel.AddComponent<Image>();
+    SceneObject& label = world.CreateObject("Label", &panel);
+    label.AddComponent<UiRect>().sizeDelta = {400, 100};
+    label.AddComponent<TextLabel>().text = "Garage";
+    if (!Open()) GTEST_SKIP() << skipReason;
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        image.color = c.color;
+        image.rounded = c.rounded;
+        rect.sizeDelta = c.size;
+        Frame f = RunAndRead();
+        const app::RenderStats& s = window.GetRenderer().Stats();
+        EXPECT_EQ(s.cameras, c.worldDrawn ? 1 : 0);
+        EXPECT_EQ(s.meshes, c.worldDrawn ? 1 : 0);
+        EXPECT_GE(s.widgets, 2) << "the panel and its label are drawn either way";
+        if (!c.worldDrawn) {
+            EXPECT_NEAR(f.At(20, 20).b, 230, 3) << "the panel itself";
+        }
+    }
+}
