@@ -1369,6 +1369,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         d.DrawPost();
         d.FlipShadowMaps();
     } else {
+        d.shadowReady = {false, false};  // the world moved on unseen: its maps are old
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
