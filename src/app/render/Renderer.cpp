@@ -137,6 +137,7 @@ void main() {
     float f = 1.0 - max(dot(n, v), 0.0);
     vec3 spec = uFog.rgb * wet * 0.35 * f * f * f;
 #endif
+#ifdef LAMPS
     for (int k = 0; k < 4; ++k) {
         int i = vLamps[k];
         if (i < 0) break;
@@ -156,6 +157,7 @@ void main() {
         spec += cs.rgb * (att * wet * 0.3 * pow(max(dot(n, h), 0.0), 40.0));
 #endif
     }
+#endif
     vec3 c = baseColour.rgb * light + vEmission;
 #ifdef WET
     c += spec;
@@ -341,7 +343,7 @@ struct Instance {
 constexpr size_t kShapeCount = 6;
 
 // Mesh program variants, by what the frame's light needs.
-enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kVariants = 8 };
+enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kLamps = 8, kVariants = 16 };
 
 // A mesh renderer seen this frame: where it is, and what the frame worked out for it.
 struct Solid {
@@ -361,6 +363,7 @@ struct Solid {
 // One draw: a run of instances of one shape lit by one lamp set.
 struct Run {
     int shape;
+    bool lit;  // some lamp reaches its instances
     size_t first, count;
     float near;  // distance to its nearest instance
 };
@@ -468,6 +471,7 @@ struct Renderer::Impl {
             if (v & kSun) defines += "#define SUN\n";
             if (v & kShadows) defines += "#define SHADOWS\n";
             if (v & kWet) defines += "#define WET\n";
+            if (v & kLamps) defines += "#define LAMPS\n";
             meshProgs[static_cast<size_t>(v)] = Program(kMeshVertex, kMeshFragment, error, defines);
             if (!meshProgs[static_cast<size_t>(v)]) return false;
         }
@@ -684,22 +688,23 @@ struct Renderer::Impl {
 
     void UseProgram(GLuint prog) { glUseProgram(prog); }
 
-    // Appends the instances in `order` as runs of one shape, each with its lamps (none when
-    // `lit` is false).
-    void MakeRuns(std::vector<Run>& runs, bool lit) {
+    // Appends the instances in `order` as runs of one shape, those some lamp reaches apart, each
+    // with its lamps (none without `withLamps`).
+    void MakeRuns(std::vector<Run>& runs, bool withLamps) {
         runs.clear();
         for (const auto& [key, index] : order) {
             const Solid& s = solids[index];
-            if (runs.empty() || runs.back().shape != s.shape) {
+            bool lit = withLamps && s.lampSet > 0;
+            if (runs.empty() || runs.back().shape != s.shape || runs.back().lit != lit) {
                 float near;
                 uint32_t bits = static_cast<uint32_t>(key);
                 std::memcpy(&near, &bits, sizeof near);
-                runs.push_back({s.shape, instances.size(), 0, near});
+                runs.push_back({s.shape, lit, instances.size(), 0, near});
             }
             instances.push_back(s.instance);
             Vec4& reach = instances.back().lamps;
             reach = Vec4(-1);
-            if (lit && s.lampSet > 0) {
+            if (lit) {
                 const LampSet& set = picker.Set(s.lampSet);
                 for (int k = 0; k < set.count; ++k)
                     reach[k] = static_cast<float>(set.lamps[static_cast<size_t>(k)]);
@@ -870,7 +875,8 @@ struct Renderer::Impl {
             float d = s.radius > kHugeRadius
                           ? 1e30f
                           : std::max(0.0f, glm::length(s.centre - eye) - s.radius);
-            uint64_t key = (static_cast<uint64_t>(s.shape) << 32) | FloatKey(d);
+            uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 35) |
+                           (static_cast<uint64_t>(s.shape) << 32) | FloatKey(d);
             order.push_back({key, i});
         }
         std::sort(order.begin(), order.end());
@@ -892,7 +898,7 @@ struct Renderer::Impl {
                 int shape = static_cast<int>(list == &sprites ? engine::PrimitiveShape::Quad
                                                               : engine::PrimitiveShape::Sphere);
                 if (unlitRuns.empty() || unlitRuns.back().shape != shape)
-                    unlitRuns.push_back({shape, instances.size(), 0, 0});
+                    unlitRuns.push_back({shape, false, instances.size(), 0, 0});
                 instances.push_back(
                     {sp.model, {sp.color.r, sp.color.g, sp.color.b, sp.color.a}, Vec4(0)});
                 ++unlitRuns.back().count;
@@ -902,7 +908,6 @@ struct Renderer::Impl {
         float wet = ortho ? 0 : std::clamp(lighting.sky.GetFloat("_Wetness"), 0.0f, 1.0f);
         int variant =
             (sun ? kSun : 0) | (sun && shadowOn && !ortho ? kShadows : 0) | (wet > 0 ? kWet : 0);
-        GLuint prog = meshProgs[static_cast<size_t>(variant)];
         // Haze takes the horizon's colour; a map seen from above has none.
         Color haze = lighting.SkyHorizon();
         float density = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
@@ -910,7 +915,12 @@ struct Renderer::Impl {
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        auto setUp = [&] {
+        GLuint bound = 0;
+        // The variant for a run, its uniforms set when it changes.
+        auto setUp = [&](bool lit) {
+            GLuint prog = meshProgs[static_cast<size_t>(variant | (lit ? kLamps : 0))];
+            if (prog == bound) return;
+            bound = prog;
             UseProgram(prog);
             glUniformMatrix4fv(U(prog, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3f(U(prog, "uAmbientSky"), sky.r, sky.g, sky.b);
@@ -926,18 +936,21 @@ struct Renderer::Impl {
             glBindTexture(GL_TEXTURE_2D, shadowTex[shadowRead]);
             glUniform1i(U(prog, "uShadowMap"), 1);
             glActiveTexture(GL_TEXTURE0);
-            UploadLamps(prog);
+            if (lit) UploadLamps(prog);
         };
-        setUp();
-        for (const Run& run : opaqueRuns) DrawRun(run);
+        for (const Run& run : opaqueRuns) {
+            setUp(run.lit);
+            DrawRun(run);
+        }
         if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, lighting);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (!blendRuns.empty()) {
-            setUp();
-            for (const Run& run : blendRuns) DrawRun(run);
+        bound = 0;  // the sky's program came between
+        for (const Run& run : blendRuns) {
+            setUp(run.lit);
+            DrawRun(run);
         }
         if (!unlitRuns.empty()) {
             UseProgram(unlitProg);
