@@ -98,8 +98,14 @@ templates = [
          model("Pole", "street_lamp", color=[1, 1, 1, 1]),
          # The head's glass takes the head's emission.
          model("Head", "street_lamp_head", (0, 6.05, 0.6), [1, 1, 1, 1], emission=[1, 0.9, 0.6, 1]),
+         # Lit at night only (the weather switches it), with its glowing bulb under the head.
          {"name": "Light", "position": [0, 5.8, 0.8],
-          "components": [{"type": "Light", "color": [1, 0.85, 0.6, 1], "range": 14, "intensity": 0.8}]}]},
+          "components": [{"type": "Light", "color": [1, 0.85, 0.6, 1], "range": 16, "intensity": 1.6}],
+          "children": [{"name": "Bulb", "position": [0, 0.15, 0], "scale": [0.3, 0.04, 1.0],
+                        "components": [{"type": "MeshRenderer", "shape": "Cube",
+                                        "material": {"colors": {"_Color": [1, 0.9, 0.7, 1],
+                                                                "_EmissionColor": [1, 0.85, 0.55, 1]},
+                                                     "keywords": ["_EMISSION"]}}]}]}]},
     # A parked car: a solid block with a cabin, in the bays next to a mission's bay.
     {"name": "ParkedCar", "components": [{"type": "BoxCollider", "size": [1.8, 1.4, 4.3], "center": [0, 0.75, 0]}],
      "children": [
@@ -281,6 +287,7 @@ for c in ROADS:
         off = ROAD_W / 2 + 0.6
         place("Lamp", f"Lamp{n}", (c + off, 0, v), -90, parent=lamps["children"]); n += 1
         place("Lamp", f"Lamp{n}", (v, 0, c - off), 0, parent=lamps["children"]); n += 1
+LAMP_COUNT = n
 
 # ---------------------------------------------------------------- the parking lot
 lot = {"name": "ParkingLot", "children": []}
@@ -877,11 +884,24 @@ objects.append({"name": "Zones", "children": [
     zone("BoostNorth", "SpeedBoost", (L, 0, 60), (4, 3), [0.1, 0.85, 1, 1], "boost"),
     zone("BoostSouth", "SpeedBoost", (-100 + L, 0, -40), (4, 3), [0.1, 0.85, 1, 1], "boost"),
     zone("StopEast", "ForceStop", (60, 0, 100 - L), (3, 4), [1, 0.2, 0.15, 1], "stop")]})
+# The weather: each sky carries its ambient light (sky above, ground below) and haze, the rain's
+# also the wet road and the drops; the street lamps burn at night.
+SKY_DAY = {"name": "SkyDay",
+           "colors": {"_SkyTint": [0.45, 0.68, 0.95, 1], "_GroundColor": [0.78, 0.84, 0.9, 1],
+                      "_AmbientColor": [0.46, 0.5, 0.58, 1], "_AmbientGroundColor": [0.3, 0.3, 0.27, 1]},
+           "floats": {"_Exposure": 1.2, "_FogDensity": 0.006}}
+SKY_RAIN = {"name": "SkyRain",
+            "colors": {"_SkyTint": [0.42, 0.46, 0.52, 1], "_GroundColor": [0.55, 0.58, 0.62, 1],
+                       "_AmbientColor": [0.62, 0.65, 0.72, 1], "_AmbientGroundColor": [0.3, 0.31, 0.33, 1]},
+            "floats": {"_Exposure": 0.8, "_Wetness": 1, "_Rain": 0.35, "_FogDensity": 0.025}}
+SKY_NIGHT = {"name": "SkyNight",
+             "colors": {"_SkyTint": [0.02, 0.03, 0.09, 1], "_GroundColor": [0.08, 0.09, 0.15, 1],
+                        "_AmbientColor": [0.07, 0.08, 0.14, 1], "_AmbientGroundColor": [0.03, 0.03, 0.05, 1]},
+             "floats": {"_Exposure": 0.6, "_FogDensity": 0.015}}
 objects.append({"name": "Weather",
                 "components": [{"type": "SceneController", "DaySun": "Weather/DaySun",
-                                "Day": {"name": "SkyDay", "colors": {"_SkyTint": [0.45, 0.68, 0.95, 1], "_GroundColor": [0.78, 0.84, 0.9, 1]}, "floats": {"_Exposure": 1.2}},
-                                "Rain": {"name": "SkyRain", "colors": {"_SkyTint": [0.42, 0.46, 0.52, 1], "_GroundColor": [0.55, 0.58, 0.62, 1]}, "floats": {"_Exposure": 0.8}},
-                                "Night": {"name": "SkyNight", "colors": {"_SkyTint": [0.02, 0.03, 0.09, 1], "_GroundColor": [0.08, 0.09, 0.15, 1]}, "floats": {"_Exposure": 0.6}}}],
+                                "NightLights": [f"Town/Lamps/Lamp{i}/Light" for i in range(LAMP_COUNT)],
+                                "Day": SKY_DAY, "Rain": SKY_RAIN, "Night": SKY_NIGHT}],
                 "children": [{"name": "DaySun", "active": False, "position": [0, 400, -200], "rotation": [50, -30, 0],
                               "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]}]})
 

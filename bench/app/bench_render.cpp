@@ -1,17 +1,24 @@
-// Cost of drawing a frame by scene size (mesh renderers and UI widgets), and the time from an
-// empty process to the first drawn frame, on Xvfb's software GL.
+// Cost of drawing a frame by scene size (mesh renderers and UI widgets), the level's free city
+// with traffic in each weather, and the time from an empty process to the first drawn frame, on
+// Xvfb's software GL at 1280x720.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
 #include "app/render/Gl.h"
 #include "app/render/Renderer.h"
 #include "app/run/DemoScene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "game/core/GameManager.h"
 
 namespace {
 
@@ -34,6 +41,17 @@ app::WindowOptions Options() {
     return o;
 }
 
+// Times the renderer's Draw call alone (its CPU side) into `seconds`, in place of the window's
+// own draw hook (which also takes screenshots).
+void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds) {
+    world.SetDraw([&window, &seconds](engine::World& w) {
+        auto start = std::chrono::steady_clock::now();
+        engine::Vec2 size = window.ScreenSize();
+        window.GetRenderer().Draw(w, static_cast<int>(size.x), static_cast<int>(size.y));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+}
+
 // One frame: the world's frame, the draw and the swap, finished on the (software) GPU.
 void BM_Frame(benchmark::State& state) {
     if (!Display()) {
@@ -49,12 +67,16 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    double drawSeconds = 0;
+    TimeDraws(world, window, drawSeconds);
     for (int i = 0; i < 3; ++i) window.RunFrame();  // atlases and buffers made
+    drawSeconds = 0;
     for (auto _ : state) {
         window.RunFrame();
         glFinish();
     }
     const app::RenderStats& s = window.GetRenderer().Stats();
+    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
     state.counters["meshesDrawn"] = s.meshes;
     state.counters["widgetsDrawn"] = s.widgets;
     state.counters["drawCalls"] = s.drawCalls;
@@ -66,6 +88,105 @@ BENCHMARK(BM_Frame)
     ->Args({500, 0})
     ->Args({2000, 0})
     ->Args({2000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor every scene frame is judged against: clear and one full-screen triangle, swapped.
+void BM_PlainFrame(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    engine::World world;
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const char* vs =
+        "#version 330 core\nvoid main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, "
+        "gl_VertexID == 2 ? 3.0 : -1.0); gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs = "#version 330 core\nout vec4 o; void main() { o = vec4(0.3, 0.5, 0.8, 1.0); }";
+    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(v, 1, &vs, nullptr);
+    glShaderSource(f, 1, &fs, nullptr);
+    glCompileShader(v);
+    glCompileShader(f);
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glLinkProgram(prog);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    for (auto _ : state) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(prog);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+        glFinish();
+    }
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+}
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The level as a free-city drive (the way the end-to-end tests start it), the first-time panel
+// closed, traffic running, in the given weather. Counters: the renderer's own CPU time a frame
+// (the Draw call, without the GPU's work) and the draw calls.
+void BM_LevelFreeCity(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no virtual display");
+        return;
+    }
+    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    std::string scene = text.str();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        for (size_t at = scene.find(from); at != std::string::npos;
+             at = scene.find(from, at + to.size()))
+            scene.replace(at, from.size(), to);
+    };
+    replace("@KIND@", "FreeRide");
+    replace("@ID@", "1");
+    engine::World world;
+    world.GetLog().SetEcho(false);
+    world.GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_render");
+    world.Service<engine::SceneManager>().Loader().SetDataFolder(std::string(DS_SOURCE_DIR) +
+                                                                 "/data");
+    engine::SceneBuild b =
+        world.Service<engine::SceneManager>().Loader().LoadAdditiveText(scene, "level_alone.json");
+    if (!b.Ok()) return state.SkipWithError(b.error.c_str());
+    if (auto* gm = world.FindComponent<game::GameManager>())  // before the level's first frame
+        gm->selectedWeather(static_cast<game::SkyMaterialSelected>(state.range(0)));
+    app::WindowedApp window;
+    std::string error;
+    if (!window.Open(world, Options(), &error)) return state.SkipWithError(error.c_str());
+    for (int i = 0; i < 3; ++i) window.RunFrame();
+    if (engine::SceneObject* ok = world.Find("CasyCanvas/FirstTimeModal/Box/OkButton"))
+        if (auto* button = ok->GetComponent<engine::Button>()) button->Click();
+    world.GetTime().targetFrameRate = 0;  // measure, do not pace
+    double drawSeconds = 0;
+    TimeDraws(world, window, drawSeconds);
+    for (int i = 0; i < 30; ++i) window.RunFrame();  // traffic under way
+    drawSeconds = 0;
+    for (auto _ : state) {
+        window.RunFrame();
+        glFinish();
+    }
+    const app::RenderStats& s = window.GetRenderer().Stats();
+    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
+    state.counters["meshesDrawn"] = s.meshes;
+    state.counters["drawCalls"] = s.drawCalls;
+}
+BENCHMARK(BM_LevelFreeCity)
+    ->ArgName("weather")  // 0 day, 1 rain, 2 night
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

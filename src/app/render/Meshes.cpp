@@ -147,7 +147,6 @@ GpuMesh Upload(const Triangles& t) {
 void Release(GpuMesh& m) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    if (m.instances) glDeleteBuffers(1, &m.instances);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = {};
 }

@@ -16,8 +16,7 @@ namespace app {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    float radius = 0;      // of a sphere about the origin holding the shape, for culling
-    GLuint instances = 0;  // the per-instance buffer the renderer binds to this mesh
+    float radius = 0;  // of a sphere about the origin holding the shape, for culling
 };
 
 // One primitive of a mesh asset as the GPU holds it, with what its material asks for.

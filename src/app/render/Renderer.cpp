@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
 
 #include "app/render/Font.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
+#include "app/render/Lighting.h"
 #include "app/render/Meshes.h"
 #include "app/render/Textures.h"
 #include "engine/input/Input.h"
@@ -45,84 +48,160 @@ using engine::Vec4;
 
 namespace {
 
-constexpr int kMaxLights = 8;
+constexpr int kShadowSize = 1024;
+// Half the side of the square in front of the eye that the sun's shadow map covers.
+constexpr float kShadowReach = 28;
+// Objects larger than this are drawn after the rest: the ground and long streets, under
+// everything else, so the depth test spares their hidden pixels.
+constexpr float kHugeRadius = 40;
+// Things smaller than this on screen (radius, pixels) are not drawn: they would be a speck.
+constexpr float kSpeck = 0.75f;
+// Casters smaller than this (radius, metres) leave no shadow worth its cost; wide flat things
+// (the ground, a street's asphalt) shade nothing but what lies below them.
+constexpr float kSmallCaster = 0.12f;
+constexpr float kWideFlat = 10, kFlatHeight = 0.3f;
 
-// One draw per shape: each renderer is an instance carrying its placement and material.
-const char* kMeshVertex = R"(#version 330 core
+// Vertex attributes: 0 position, 1 normal, 2 texture coordinates; 3.. each instance's own.
+// The instance: placement (3..6), colour (7), emission (8).
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 iModel;    // 3..6
+layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
-layout(location = 9) in vec3 iNormal0;  // inverse transpose of the model's 3x3, by columns
-layout(location = 10) in vec3 iNormal1;
-layout(location = 11) in vec3 iNormal2;
+layout(location = 9) in vec4 iLamps;  // indices into the frame's lamps, -1 for none
 uniform mat4 uViewProj;
+uniform mat4 uSunViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vShadow;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out ivec4 vLamps;
 void main() {
-    vUv = aUv;
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv;
+    // The cofactors turn a normal as the inverse transpose does, up to a scale that the
+    // fragment's normalize takes away.
+    mat3 m = mat3(iModel);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
     vColor = iColor;
     vEmission = iEmission.rgb;
+    vLamps = ivec4(iLamps);
+#ifdef SHADOWS
+    vShadow = (uSunViewProj * w).xyz * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProj * w;
 })";
 
-const char* kMeshFragment = R"(#version 330 core
+// Per pixel: a sky-to-ground ambient, the sun (with its shadow), the few lamps picked for the
+// object, wet ground when it rains, haze with distance. What the frame's light lacks is compiled
+// out, so a software rasteriser never runs what no pixel needs.
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vShadow;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in ivec4 vLamps;
 out vec4 oColor;
 uniform sampler2D uMainTex;  // white when the material has none
-uniform vec3 uAmbient;
-uniform int uUnlit;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // w: 0 directional (xyz: the way it shines), 1 point, 2 spot
-uniform vec4 uLightColor[8];  // rgb: colour times intensity, w: range
-uniform vec4 uLightSpot[8];   // xyz: spot axis, w: cosine of the half angle
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSunDir;         // the way the sun shines
+uniform vec3 uSunColor;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec4 uFog;            // rgb: colour, w: density per metre past the fog's start
+uniform float uWet;
+uniform vec4 uLampPos[32];    // w: range
+uniform vec4 uLampColor[32];  // rgb: colour times intensity, w: cosine of a spot's half angle
+uniform vec4 uLampAxis[32];   // a spot's axis; none for a point lamp
 void main() {
-    vec4 base = vColor * texture(uMainTex, vUv);
-    if (uUnlit == 1) { oColor = base; return; }
+    vec4 baseColour = vColor * texture(uMainTex, vUv);
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 L;
-        float att = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            L = -uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            L = d / max(dist, 1e-4);
-            att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-            att *= att;
-            if (uLightPos[i].w == 2.0) {
-                float c = dot(-L, uLightSpot[i].xyz);
-                att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
-            }
-        }
-        light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+    if (dot(n, v) < 0.0) n = -n;  // both faces are drawn
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#ifdef SUN
+    float sunN = max(dot(n, -uSunDir), 0.0);
+#ifdef SHADOWS
+    sunN *= texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0) - 0.002));
+#endif
+    light += uSunColor * sunN;
+#endif
+#ifdef WET
+    float wet = uWet * smoothstep(0.6, 0.95, n.y);
+    baseColour.rgb *= 1.0 - 0.5 * wet;
+    // The sky mirrored at a grazing look.
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vec3 spec = uFog.rgb * wet * 0.35 * f * f * f;
+#endif
+#ifdef LAMPS
+    for (int k = 0; k < 4; ++k) {
+        int i = vLamps[k];
+        if (i < 0) break;
+        vec4 pr = uLampPos[i];
+        vec4 cs = uLampColor[i];
+        vec3 d = pr.xyz - vWorld;
+        float d2 = max(dot(d, d), 1e-8);
+        float inv = inversesqrt(d2);
+        vec3 L = d * inv;
+        // Windowed: full near the lamp, gone at its range.
+        float att = clamp(1.0 - d2 / (pr.w * pr.w), 0.0, 1.0);
+        att *= att;
+        att *= smoothstep(cs.w, mix(cs.w, 1.0, 0.25), dot(-L, uLampAxis[i].xyz));
+        light += cs.rgb * (att * max(dot(n, L), 0.0));
+#ifdef WET
+        vec3 h = normalize(v + L);
+        spec += cs.rgb * (att * wet * 0.3 * pow(max(dot(n, h), 0.0), 40.0));
+#endif
     }
-    oColor = vec4(base.rgb * light + vEmission, base.a);
+#endif
+    vec3 c = baseColour.rgb * light + vEmission;
+#ifdef WET
+    c += spec;
+#endif
+    float fog = 1.0 - exp2(-max(dist - 35.0, 0.0) * uFog.w);
+    oColor = vec4(mix(c, uFog.rgb, fog), baseColour.a);
 })";
 
-const char* kSkyVertex = R"(#version 330 core
+// Flat colour, tinting the picture if there is one: sprites and effects.
+const char* kUnlitFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uMainTex;
+void main() { oColor = vColor * texture(uMainTex, vUv); })";
+
+// Depth from the sun, for the shadow map.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); })";
+
+const char* kDepthFragment = R"(
+void main() {})";
+
+// Drawn after the solid things, at the far plane: only pixels that nothing covers pay for it.
+const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 })";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in vec2 vNdc;
 out vec4 oColor;
 uniform mat4 uInvViewProj;
@@ -138,7 +217,7 @@ void main() {
     oColor = vec4(c, 1.0);
 })";
 
-const char* kParticleVertex = R"(#version 330 core
+const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec3 aCornerSize;  // corner -1..1 and size
 layout(location = 2) in vec4 aColor;
@@ -154,16 +233,18 @@ void main() {
     gl_Position = uViewProj * vec4(p, 1.0);
 })";
 
-const char* kParticleFragment = R"(#version 330 core
+const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 oColor;
+uniform int uGlow;  // a lamp's halo: brightest in the middle
 void main() {
-    float soft = 1.0 - smoothstep(0.5, 1.0, length(vCorner));
+    float r = length(vCorner);
+    float soft = uGlow == 1 ? pow(max(1.0 - r, 0.0), 2.0) : 1.0 - smoothstep(0.5, 1.0, r);
     oColor = vec4(vColor.rgb, vColor.a * soft);
 })";
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aLocalHalf;   // offset from the centre, half size
 layout(location = 2) in vec2 aRadiusMode;
@@ -182,7 +263,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 })";
 
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec4 vLocalHalf;
 in vec2 vRadiusMode;
 in vec2 vUv;
@@ -205,9 +286,12 @@ void main() {
     oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 })";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+// `defines` goes between the version line and the source ("#define SUN\n").
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* error) {
+    std::string text = "#version 330 core\n" + defines + source;
+    const char* src = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -221,10 +305,11 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Program(const char* vs, const char* fs, std::string* error,
+               const std::string& defines = {}) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -266,18 +351,69 @@ struct Instance {
     Mat4 model;
     Vec4 color;
     Vec4 emission;
-    float normal[9];
+    Vec4 lamps{-1};  // the lamps that reach it, by index into the frame's
 };
 
-// Instances drawn in one call share a mesh and a picture.
-using BatchKey = std::pair<const GpuMesh*, GLuint>;
+constexpr size_t kShapeCount = 6;
 
-struct LightSet {
-    int count = 0;
-    Vec4 pos[kMaxLights];
-    Vec4 color[kMaxLights];
-    Vec4 spot[kMaxLights];
+// Mesh program variants, by what the frame's light needs.
+enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kLamps = 8, kVariants = 16 };
+
+// A mesh renderer's shape, or one primitive of its model, seen this frame: where it is, and what
+// the frame worked out for it.
+struct Solid {
+    const engine::MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    GpuPrimitive* primitive;  // of the renderer's model; null for a shape
+    int layer;
+    Vec3 centre;
+    float radius;
+    float halfHeight;     // of its box, upright in the world
+    bool filled = false;  // colour, emission and picture read
+    bool seeThrough = false;
+    int lampSet = -1;  // not picked yet
+    GLuint texture = 0;
+    uint32_t batch = 0;  // the number of its mesh and picture, for grouping draws
+    Instance instance;
 };
+
+// One draw: a run of instances of one mesh and picture lit by one lamp set.
+struct Run {
+    const GpuMesh* mesh;
+    GLuint texture;
+    bool lit;  // some lamp reaches its instances
+    size_t first, count;
+    float near;  // distance to its nearest instance
+};
+
+struct Sprite {
+    Mat4 model;
+    Color color;
+    int layer;
+    const GpuMesh* mesh;
+    GLuint texture;
+};
+
+struct Emitter {
+    const engine::ParticleEmitter* emitter;
+    int layer;
+};
+
+// A halo round a lit lamp, so lamps read as glowing at night.
+struct Halo {
+    Vec3 position;
+    Vec3 axis;
+    bool spot;
+    float size;
+    Vec3 color;
+    int layer;
+};
+
+uint32_t FloatKey(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;  // positive floats order as their bits
+}
 
 }  // namespace
 
@@ -285,17 +421,47 @@ struct Renderer::Impl {
     Meshes meshes;
     Textures textures;
     Font font, bold;
-    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0;
+    std::array<GLuint, kVariants> meshProgs{};
+    GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
+    GLuint instanceVbo = 0;
+    // Two shadow maps: a frame reads the one drawn the frame before while it draws the other, so
+    // it never waits for its own shadow pass to finish (a software rasteriser would).
+    std::array<GLuint, 2> shadowFbo{}, shadowTex{};
+    std::array<Mat4, 2> shadowViewProj{Mat4(1), Mat4(1)};
+    std::array<bool, 2> shadowReady{};
+    size_t shadowRead = 0;
+    Vec3 shadowSunDir{0};
     std::vector<float> particleData;
     std::vector<UiVertex> ui;
     GLuint uiTexture = 0;
     std::vector<GlyphQuad> glyphs;
     RenderStats* stats = nullptr;
     Vec2 screen{1, 1};
-
-    std::map<BatchKey, std::vector<Instance>> batches;
     mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
+
+    // The frame's scene, gathered in one walk of the active objects.
+    std::vector<Solid> solids;
+    std::vector<Lamp> lamps;
+    std::vector<Halo> halos;
+    std::vector<Sprite> sprites, effects;
+    std::vector<Emitter> emitters;
+    std::vector<const engine::PostEffectVolume*> volumes;
+    bool sun = false;
+    Vec3 sunDir{0, -1, 0}, sunColor{0};
+    float sunPower = 0;
+    LampPicker picker;
+    // Numbers for the (mesh, picture) pairs drawn, so a sort key can hold one. Kept across
+    // frames: a pair keeps its number, and pairs are few.
+    std::map<std::pair<const GpuMesh*, GLuint>, uint32_t> batchIds;
+    bool shadowOn = false;
+    Mat4 sunViewProj{1};
+
+    // Scratch of a pass, kept to spare allocations.
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    std::vector<uint32_t> seeThrough;
+    std::vector<Instance> instances;
+    std::vector<Run> opaqueRuns, blendRuns, unlitRuns;
 
     // Looked up once: drivers are slow at finding uniforms by name.
     GLint U(GLuint prog, const char* name) const {
@@ -308,135 +474,258 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        for (GLuint p : {meshProg, skyProg, particleProg, uiProg})
+        for (GLuint f : shadowFbo)
+            if (f) glDeleteFramebuffers(1, &f);
+        for (GLuint t : shadowTex)
+            if (t) glDeleteTextures(1, &t);
+        for (GLuint p : meshProgs)
             if (p) glDeleteProgram(p);
-        for (GLuint b : {particleVbo, uiVbo})
+        for (GLuint p : {unlitProg, skyProg, particleProg, uiProg, depthProg})
+            if (p) glDeleteProgram(p);
+        for (GLuint b : {particleVbo, uiVbo, instanceVbo})
             if (b) glDeleteBuffers(1, &b);
         for (GLuint a : {emptyVao, particleVao, uiVao})
             if (a) glDeleteVertexArrays(1, &a);
         if (whiteTex) glDeleteTextures(1, &whiteTex);
     }
 
-    // ---- 3D
-
-    static LightSet Lights(const engine::World& world, Vec3 eye) {
-        std::vector<engine::Light*> lights;
-        for (engine::Light* l : world.FindComponents<engine::Light>())
-            if (l->IsLit()) lights.push_back(l);
-        // Suns first, then the nearest lamps.
-        std::stable_sort(lights.begin(), lights.end(), [&](engine::Light* a, engine::Light* b) {
-            bool sa = a->type == engine::LightType::Directional,
-                 sb = b->type == engine::LightType::Directional;
-            if (sa != sb) return sa;
-            return glm::length(a->GetTransform().Position() - eye) <
-                   glm::length(b->GetTransform().Position() - eye);
-        });
-        LightSet set;
-        for (engine::Light* l : lights) {
-            if (set.count == kMaxLights) break;
-            const engine::Transform& t = l->GetTransform();
-            int i = set.count++;
-            Vec3 c = Rgb(l->color) * l->intensity;
-            set.color[i] = Vec4(c, l->range);
-            switch (l->type) {
-                case engine::LightType::Directional:
-                    set.pos[i] = Vec4(t.Forward(), 0);
-                    break;
-                case engine::LightType::Point:
-                    set.pos[i] = Vec4(t.Position(), 1);
-                    break;
-                case engine::LightType::Spot:
-                    set.pos[i] = Vec4(t.Position(), 2);
-                    break;
-            }
-            set.spot[i] = Vec4(
-                t.Forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
+    bool MakePrograms(std::string* error) {
+        for (int v = 0; v < kVariants; ++v) {
+            std::string defines;
+            if (v & kSun) defines += "#define SUN\n";
+            if (v & kShadows) defines += "#define SHADOWS\n";
+            if (v & kWet) defines += "#define WET\n";
+            if (v & kLamps) defines += "#define LAMPS\n";
+            meshProgs[static_cast<size_t>(v)] = Program(kMeshVertex, kMeshFragment, error, defines);
+            if (!meshProgs[static_cast<size_t>(v)]) return false;
         }
-        return set;
+        unlitProg = Program(kMeshVertex, kUnlitFragment, error);
+        skyProg = Program(kSkyVertex, kSkyFragment, error);
+        particleProg = Program(kParticleVertex, kParticleFragment, error);
+        uiProg = Program(kUiVertex, kUiFragment, error);
+        depthProg = Program(kDepthVertex, kDepthFragment, error);
+        return unlitProg && skyProg && particleProg && uiProg && depthProg;
     }
 
-    void DrawSky(const engine::Camera& cam, const Mat4& viewProj, const engine::World& world) {
-        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
-        static const engine::SceneLighting fallback;  // a world that never set its sky
-        if (!lighting) lighting = &fallback;
-        glUseProgram(skyProg);
-        Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        Vec3 eye = cam.GetTransform().Position(), fwd = cam.GetTransform().Forward();
-        glUniform3fv(U(skyProg, "uCamPos"), 1, glm::value_ptr(eye));
-        glUniform3fv(U(skyProg, "uForward"), 1, glm::value_ptr(fwd));
-        glUniform1i(U(skyProg, "uOrtho"), cam.orthographic ? 1 : 0);
-        Vec3 top = Rgb(lighting->SkyTop()), horizon = Rgb(lighting->SkyHorizon());
-        glUniform3fv(U(skyProg, "uTop"), 1, glm::value_ptr(top));
-        glUniform3fv(U(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        ++stats->drawCalls;
+    // ---- The frame's scene
+
+    void Gather(const engine::World& world) {
+        solids.clear();
+        lamps.clear();
+        halos.clear();
+        sprites.clear();
+        effects.clear();
+        emitters.clear();
+        volumes.clear();
+        sun = false;
+        sunPower = 0;
+        for (engine::SceneObject* root : world.Roots()) Walk(*root, Mat4(1));
     }
 
-    static bool MakeInstance(const Mat4& model, Color color, Vec3 emission, Instance& out) {
-        glm::mat3 m3(model);
-        if (std::abs(glm::determinant(m3)) < 1e-12f) return false;  // scaled flat to nothing
-        glm::mat3 normal = glm::transpose(glm::inverse(m3));
-        out.model = model;
-        out.color = {color.r, color.g, color.b, color.a};
-        out.emission = Vec4(emission, 0);
-        std::copy_n(glm::value_ptr(normal), 9, out.normal);
+    // World placements worked out top down, once per object; inactive branches are skipped
+    // whole (the catalogue's templates, hidden panels).
+    void Walk(const engine::SceneObject& o, const Mat4& parent) {
+        if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+        const engine::Transform& t = o.transform;
+        glm::mat3 r = glm::mat3_cast(t.localRotation);
+        Mat4 local(Vec4(r[0] * t.localScale.x, 0), Vec4(r[1] * t.localScale.y, 0),
+                   Vec4(r[2] * t.localScale.z, 0), Vec4(t.localPosition, 1));
+        Mat4 m = parent * local;
+        for (const auto& c : o.Components()) {
+            if (!c->IsAlive()) continue;
+            const engine::TypeInfo* type = &c->Type();
+            if (type == &engine::TypeOf<engine::PostEffectVolume>()) {
+                volumes.push_back(static_cast<const engine::PostEffectVolume*>(c.get()));
+                continue;
+            }
+            if (!c->Enabled()) continue;
+            if (type == &engine::TypeOf<engine::MeshRenderer>())
+                AddSolid(static_cast<const engine::MeshRenderer&>(*c), o.Layer(), m);
+            else if (type == &engine::TypeOf<engine::Light>())
+                AddLight(static_cast<const engine::Light&>(*c), o.Layer(), m);
+            else if (type == &engine::TypeOf<engine::SpriteRenderer>()) {
+                const auto& s = static_cast<const engine::SpriteRenderer&>(*c);
+                sprites.push_back({glm::scale(m, Vec3(s.size, 1)), s.color, o.Layer(),
+                                   &meshes.Get(engine::PrimitiveShape::Quad),
+                                   textures.Get(s.sprite)});
+            } else if (type == &engine::TypeOf<engine::VisualEffect>()) {
+                const auto& fx = static_cast<const engine::VisualEffect&>(*c);
+                if (fx.playing) AddEffect(fx, o.Layer(), m);
+            } else if (type == &engine::TypeOf<engine::ParticleEmitter>()) {
+                emitters.push_back(
+                    {static_cast<const engine::ParticleEmitter*>(c.get()), o.Layer()});
+            }
+        }
+        for (const engine::SceneObject* child : o.Children()) Walk(*child, m);
+    }
+
+    void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {
+        float scale =
+            std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+        Solid s{&r, nullptr, nullptr, layer, Vec3(m[3]), 0, 0, false, false, -1, 0, 0, {}};
+        s.instance.model = m;
+        GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
+        if (asset) {
+            s.radius = asset->radius * scale;
+            if (!(s.radius > 0)) return;
+            // A model keeps no box: its sphere stands in, so it is never taken for flat ground.
+            s.halfHeight =
+                asset->radius * (std::abs(m[0][1]) + std::abs(m[1][1]) + std::abs(m[2][1]));
+            // Each primitive is a solid of its own, with its own colour and picture.
+            for (GpuPrimitive& p : asset->primitives) {
+                s.mesh = &p.mesh;
+                s.primitive = &p;
+                solids.push_back(s);
+            }
+            return;
+        }
+        s.mesh = &meshes.Get(r.shape);
+        s.radius = s.mesh->radius * scale;
+        if (!(s.radius > 0)) return;  // scaled to nothing
+        // Half the unit shape's size along each of its own axes.
+        static const Vec3 kHalf[kShapeCount] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+                                                {0.5f, 1, 0.5f},    {5, 0, 5},
+                                                {0.5f, 0.5f, 0},    {0.5f, 1, 0.5f}};
+        Vec3 e = kHalf[static_cast<size_t>(r.shape)];
+        s.halfHeight = e.x * std::abs(m[0][1]) + e.y * std::abs(m[1][1]) + e.z * std::abs(m[2][1]);
+        solids.push_back(s);
+    }
+
+    // A glow, or a flame when the effect is stretched: an outer capsule from the pipe to the
+    // flame's tip round a brighter core a little more than half as long.
+    void AddEffect(const engine::VisualEffect& fx, int layer, const Mat4& at) {
+        const float size = std::max(fx.size, 0.01f);
+        const float length = fx.stretchFloat.empty() ? 0 : fx.GetFloat(fx.stretchFloat);
+        if (!std::isfinite(length) || std::abs(length) <= size) {
+            effects.push_back({glm::scale(at, Vec3(size)), fx.color, layer,
+                               &meshes.Get(engine::PrimitiveShape::Sphere), 0});
+            return;
+        }
+        auto flame = [&](float len, float width, engine::Color colour) {
+            // The capsule stands 2 tall along y: lay it along z with its end at the pipe.
+            Mat4 m = glm::translate(at, Vec3(0, 0, len / 2));
+            m = glm::rotate(m, glm::half_pi<float>(), Vec3(1, 0, 0));
+            m = glm::scale(m, Vec3(width, std::abs(len) / 2, width));
+            effects.push_back({m, colour, layer, &meshes.Get(engine::PrimitiveShape::Capsule), 0});
+        };
+        flame(length, size, fx.color);
+        const engine::Color core{std::min(1.0f, fx.color.r + 0.5f),
+                                 std::min(1.0f, fx.color.g + 0.4f), 1, fx.color.a};
+        flame(length * 0.55f, size * 0.5f, core);
+    }
+
+    void AddLight(const engine::Light& l, int layer, const Mat4& m) {
+        if (l.intensity <= 0) return;
+        Vec3 colour = Rgb(l.color) * l.intensity;
+        Vec3 axis = Vec3(m[2]);
+        axis = glm::dot(axis, axis) > 1e-12f ? glm::normalize(axis) : Vec3(0, 0, 1);
+        if (l.type == engine::LightType::Directional) {
+            float power = colour.x + colour.y + colour.z;
+            if (power <= sunPower) return;
+            sunPower = power;
+            sun = true;
+            sunDir = axis;
+            sunColor = colour;
+            return;
+        }
+        if (l.range <= 0) return;
+        Lamp lamp;
+        lamp.position = Vec3(m[3]);
+        lamp.axis = axis;
+        lamp.color = colour;
+        lamp.range = l.range;
+        bool spot = l.type == engine::LightType::Spot;
+        if (spot)
+            lamp.cosHalfAngle =
+                std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+        lamps.push_back(lamp);
+        halos.push_back({lamp.position, axis, spot, std::clamp(l.range * 0.06f, 0.25f, 1.1f),
+                         Rgb(l.color), layer});
+    }
+
+    // Colour, emission and picture, read only for what some view draws.
+    void Fill(Solid& s) {
+        if (s.filled) return;
+        s.filled = true;
+        const engine::Material& m = s.renderer->material;
+        Color c = m.MainColor();
+        Vec3 e = Rgb(m.Emission());
+        GLuint mainTex = textures.Get(m.GetTexture("_MainTex"));
+        s.texture = mainTex;
+        if (GpuPrimitive* p = s.primitive) {
+            // A model's primitives keep their own colours but for the two tied to the renderer.
+            c = p->tint == MeshTint::Paint ? Mul(p->color, c) : p->color;
+            e = p->tint == MeshTint::Emitter ? p->emission + e : p->emission;
+            if (!p->textureLooked) {
+                p->textureId = textures.Get(p->texture);
+                p->textureLooked = true;
+            }
+            s.texture = p->textureId;
+            if (!s.texture && p->tint == MeshTint::Paint) s.texture = mainTex;
+        }
+        s.instance.color = {c.r, c.g, c.b, c.a};
+        s.instance.emission = Vec4(e, 0);
+        s.seeThrough = c.a < 0.999f;
+        s.batch = BatchOf(s.mesh, s.texture);
+    }
+
+    uint32_t BatchOf(const GpuMesh* mesh, GLuint texture) {
+        auto [it, added] = batchIds.try_emplace({mesh, texture}, 0);
+        if (added) it->second = static_cast<uint32_t>(batchIds.size());
+        return it->second;
+    }
+
+    int LampSetOf(Solid& s) {
+        if (s.lampSet < 0) s.lampSet = picker.SetFor(s.centre, s.radius);
+        return s.lampSet;
+    }
+
+    // A view's six planes (from the combined matrix), to skip what it cannot see.
+    static void Planes(const Mat4& viewProj, Vec4 (&planes)[6]) {
+        for (int i = 0; i < 3; ++i) {
+            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+            planes[2 * i] = w + row;
+            planes[2 * i + 1] = w - row;
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
+    }
+    static bool Inside(const Vec4 (&planes)[6], Vec3 centre, float radius) {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
         return true;
     }
 
-    void Queue(engine::PrimitiveShape shape, const Mat4& model, Color color, Vec3 emission,
-               GLuint texture = 0) {
-        Instance i;
-        if (MakeInstance(model, color, emission, i))
-            batches[{&meshes.Get(shape), texture}].push_back(i);
-    }
-
-    // Draws and empties every queue.
-    void DrawQueued(bool unlit) {
-        glUniform1i(U(meshProg, "uUnlit"), unlit ? 1 : 0);
-        glUniform1i(U(meshProg, "uMainTex"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        for (auto& [key, list] : batches) {
-            if (list.empty()) continue;
-            const GpuMesh& mesh = *key.first;
-            glBindTexture(GL_TEXTURE_2D, key.second ? key.second : textures.White());
-            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
-                         list.data(), GL_STREAM_DRAW);
-            glBindVertexArray(mesh.vao);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
-                                    static_cast<GLsizei>(list.size()));
-            ++stats->drawCalls;
-            list.clear();
+    // The camera whose view the sun's shadow map and the lamps are fitted to: the largest
+    // perspective one.
+    static const engine::Camera* MainView(const engine::World& world) {
+        const engine::Camera* best = nullptr;
+        float area = 0;
+        for (engine::Camera* c : engine::Camera::InDrawOrder(world)) {
+            float a = c->viewportRect.z * c->viewportRect.w;
+            if (c->orthographic || a <= area) continue;
+            best = c;
+            area = a;
         }
+        return best;
     }
 
-    // Gives a mesh its per-instance buffer, at the attributes after the vertex's own.
+    // ---- Drawing instances
+
+    // The per-instance attributes after the vertex's own; each run points them into the
+    // frame's instance buffer.
     static void AttachInstances(GpuMesh& mesh) {
-        glGenBuffers(1, &mesh.instances);
         glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-        const GLsizei stride = sizeof(Instance);
-        auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+        for (GLuint loc = 3; loc <= 9; ++loc) {
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, GlOffset(offset));
             glVertexAttribDivisor(loc, 1);
-        };
-        for (GLuint c = 0; c < 4; ++c)
-            attrib(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
-        attrib(7, 4, offsetof(Instance, color));
-        attrib(8, 4, offsetof(Instance, emission));
-        for (GLuint c = 0; c < 3; ++c)
-            attrib(9 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
+        }
         glBindVertexArray(0);
     }
 
     void SetUpInstancing() {
+        glGenBuffers(1, &instanceVbo);
         using S = engine::PrimitiveShape;
         for (S s : {S::Cube, S::Sphere, S::Cylinder, S::Plane, S::Quad, S::Capsule})
             AttachInstances(meshes.Get(s));
@@ -453,52 +742,195 @@ struct Renderer::Impl {
         textures.SetFolder(folder, say);
     }
 
-    // Every mesh renderer's instance, worked out once a frame and shared by the cameras.
-    struct Solid {
-        const GpuMesh* mesh;
-        GLuint texture;
-        int layer;
-        Vec3 centre;
-        float radius;
-        Instance instance;
-    };
-    std::vector<Solid> solids;
+    void Upload() {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
 
-    void GatherSolids(const engine::World& world) {
-        solids.clear();
-        for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
-            if (!r->Enabled()) continue;
-            const engine::Material& m = r->material;
-            Mat4 model = r->GetTransform().LocalToWorld();
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                    glm::length(Vec3(model[2]))});
-            GLuint mainTex = textures.Get(m.GetTexture("_MainTex"));
-            GpuAsset* asset = r->mesh.empty() ? nullptr : meshes.Asset(r->mesh, AttachInstances);
-            if (!asset) {
-                Solid s{&meshes.Get(r->shape), mainTex, r->Object().Layer(), Vec3(model[3]), 0, {}};
-                s.radius = s.mesh->radius * scale;
-                if (MakeInstance(model, m.MainColor(), Rgb(m.Emission()), s.instance))
-                    solids.push_back(s);
-                continue;
+    void DrawRun(const Run& run) {
+        const GpuMesh& mesh = *run.mesh;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(Instance);
+        size_t base = run.first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  GlOffset(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, lamps)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
+                                static_cast<GLsizei>(run.count));
+        ++stats->drawCalls;
+    }
+
+    // The frame's lamps, into the program in use.
+    void UploadLamps(GLuint prog) {
+        std::array<Vec4, LampPicker::kMaxLamps> pos{}, color{}, axis{};
+        const std::vector<Lamp>& all = picker.Lamps();
+        for (size_t i = 0; i < all.size(); ++i) {
+            pos[i] = Vec4(all[i].position, all[i].range);
+            color[i] = Vec4(all[i].color, all[i].cosHalfAngle);
+            axis[i] = Vec4(all[i].Spot() ? all[i].axis : Vec3(0), 0);
+        }
+        auto n = static_cast<GLsizei>(LampPicker::kMaxLamps);
+        glUniform4fv(U(prog, "uLampPos"), n, glm::value_ptr(pos[0]));
+        glUniform4fv(U(prog, "uLampColor"), n, glm::value_ptr(color[0]));
+        glUniform4fv(U(prog, "uLampAxis"), n, glm::value_ptr(axis[0]));
+    }
+
+    void UseProgram(GLuint prog) { glUseProgram(prog); }
+
+    // Appends the instances in `order` as runs of one mesh and picture (any picture without
+    // `byTexture`), those some lamp reaches apart, each with its lamps (none without `withLamps`).
+    void MakeRuns(std::vector<Run>& runs, bool withLamps, bool byTexture = true) {
+        runs.clear();
+        for (const auto& [key, index] : order) {
+            const Solid& s = solids[index];
+            bool lit = withLamps && s.lampSet > 0;
+            if (runs.empty() || runs.back().mesh != s.mesh ||
+                (byTexture && runs.back().texture != s.texture) || runs.back().lit != lit) {
+                float near;
+                uint32_t bits = static_cast<uint32_t>(key);
+                std::memcpy(&near, &bits, sizeof near);
+                runs.push_back({s.mesh, s.texture, lit, instances.size(), 0, near});
             }
-            // A model's primitives keep their own colours but for the two tied to the renderer.
-            for (GpuPrimitive& p : asset->primitives) {
-                Color c = p.tint == MeshTint::Paint ? Mul(p.color, m.MainColor()) : p.color;
-                Vec3 e = p.tint == MeshTint::Emitter ? p.emission + Rgb(m.Emission()) : p.emission;
-                if (!p.textureLooked) {
-                    p.textureId = textures.Get(p.texture);
-                    p.textureLooked = true;
-                }
-                GLuint tex = p.textureId;
-                if (!tex && p.tint == MeshTint::Paint) tex = mainTex;
-                Solid s{&p.mesh, tex, r->Object().Layer(), Vec3(model[3]), asset->radius * scale,
-                        {}};
-                if (MakeInstance(model, c, e, s.instance)) solids.push_back(s);
+            instances.push_back(s.instance);
+            Vec4& reach = instances.back().lamps;
+            reach = Vec4(-1);
+            if (lit) {
+                const LampSet& set = picker.Set(s.lampSet);
+                for (int k = 0; k < set.count; ++k)
+                    reach[k] = static_cast<float>(set.lamps[static_cast<size_t>(k)]);
             }
+            ++runs.back().count;
         }
     }
 
-    void DrawCamera(const engine::World& world, const engine::Camera& cam, int width, int height) {
+    // ---- Passes
+
+    bool MakeShadowMap() {
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        bool ok = true;
+        for (size_t i = 0; i < 2; ++i) {
+            glGenTextures(1, &shadowTex[i]);
+            glBindTexture(GL_TEXTURE_2D, shadowTex[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Outside the map is sunlit.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+            const float border[4] = {1, 1, 1, 1};
+            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &shadowFbo[i]);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex[i],
+                                   0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        if (!ok) {
+            for (GLuint& f : shadowFbo) {
+                glDeleteFramebuffers(1, &f);
+                f = 0;
+            }
+        }
+        return ok;
+    }
+
+    // Depth from the sun over a square in front of the main view, of the solid things in it,
+    // into the map the next frame reads. A frame with no map ready (the first with the sun, or
+    // the sun turned) draws the one it reads itself.
+    void DrawShadowMap(const engine::Camera* cam, GLint target) {
+        shadowOn = false;
+        if (!sun || !cam || !shadowFbo[0] || glm::dot(sunDir, shadowSunDir) < 0.9999f) {
+            shadowReady = {false, false};
+            shadowSunDir = sun ? sunDir : Vec3(0);
+            if (!sun || !cam || !shadowFbo[0]) return;
+        }
+        size_t into = shadowReady[shadowRead] ? 1 - shadowRead : shadowRead;
+        const engine::Transform& t = cam->GetTransform();
+        shadowViewProj[into] =
+            SunViewProjection(t.Position(), t.Forward(), sunDir, kShadowReach, kShadowSize);
+        Vec4 planes[6];
+        Planes(shadowViewProj[into], planes);
+        order.clear();
+        for (uint32_t i = 0; i < solids.size(); ++i) {
+            Solid& s = solids[i];
+            if (s.radius < kSmallCaster || (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
+                continue;
+            if (!cam->SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            Fill(s);
+            if (s.seeThrough) continue;
+            // Depth only: the picture does not matter.
+            order.push_back({static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.mesh)), i});
+        }
+        std::sort(order.begin(), order.end());
+        instances.clear();
+        MakeRuns(opaqueRuns, false, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[into]);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!opaqueRuns.empty()) {
+            Upload();
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            UseProgram(depthProg);
+            glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(shadowViewProj[into]));
+            for (const Run& run : opaqueRuns) DrawRun(run);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        shadowReady[into] = true;
+        sunViewProj = shadowViewProj[shadowRead];
+        shadowOn = true;
+    }
+
+    // After the frame: the map drawn this frame is the one the next reads.
+    void FlipShadowMaps() {
+        if (shadowReady[1 - shadowRead]) shadowRead = 1 - shadowRead;
+    }
+
+    void DrawSky(const engine::Camera& cam, const Mat4& viewProj,
+                 const engine::SceneLighting& lighting) {
+        UseProgram(skyProg);
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        Vec3 eye = cam.GetTransform().Position(), fwd = cam.GetTransform().Forward();
+        glUniform3fv(U(skyProg, "uCamPos"), 1, glm::value_ptr(eye));
+        glUniform3fv(U(skyProg, "uForward"), 1, glm::value_ptr(fwd));
+        glUniform1i(U(skyProg, "uOrtho"), cam.orthographic ? 1 : 0);
+        Vec3 top = Rgb(lighting.SkyTop()), horizon = Rgb(lighting.SkyHorizon());
+        glUniform3fv(U(skyProg, "uTop"), 1, glm::value_ptr(top));
+        glUniform3fv(U(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        ++stats->drawCalls;
+    }
+
+    void DrawCamera(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
+                    int width, int height) {
         int vx = static_cast<int>(std::lround(cam.viewportRect.x * static_cast<float>(width)));
         int vy = static_cast<int>(std::lround(cam.viewportRect.y * static_cast<float>(height)));
         int vw = static_cast<int>(std::lround(cam.viewportRect.z * static_cast<float>(width)));
@@ -516,94 +948,149 @@ struct Renderer::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
-            if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, world);
         }
-
         Vec3 eye = cam.GetTransform().Position();
-        LightSet lights = Lights(world, eye);
-        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
-        Color ambient = lighting ? lighting->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
+        bool ortho = cam.orthographic;
+        // Pixels per metre at one metre away (a map: at any distance).
+        Mat4 proj = cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
+        float pixels = proj[1][1] * static_cast<float>(vh) * 0.5f;
+
+        // What the camera sees: solid things near to far in runs of one mesh, picture and lamp set,
+        // see-through ones far to near, then the flat unlit things.
+        Vec4 planes[6];
+        Planes(viewProj, planes);
+        order.clear();
+        seeThrough.clear();
+        for (uint32_t i = 0; i < solids.size(); ++i) {
+            Solid& s = solids[i];
+            if (!cam.SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
+            if (s.radius * pixels < kSpeck * across) continue;
+            Fill(s);
+            ++stats->meshes;
+            if (!ortho) LampSetOf(s);
+            if (s.seeThrough) {
+                seeThrough.push_back(i);
+                continue;
+            }
+            float d = s.radius > kHugeRadius
+                          ? 1e30f
+                          : std::max(0.0f, glm::length(s.centre - eye) - s.radius);
+            uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 63) |
+                           (static_cast<uint64_t>(s.batch) << 32) | FloatKey(d);
+            order.push_back({key, i});
+        }
+        std::sort(order.begin(), order.end());
+        instances.clear();
+        MakeRuns(opaqueRuns, !ortho);
+        // Runs nearest first, so the depth test spares what they hide.
+        std::stable_sort(opaqueRuns.begin(), opaqueRuns.end(),
+                         [](const Run& a, const Run& b) { return a.near < b.near; });
+        std::stable_sort(seeThrough.begin(), seeThrough.end(), [&](uint32_t a, uint32_t b) {
+            return glm::length(solids[a].centre - eye) > glm::length(solids[b].centre - eye);
+        });
+        order.clear();
+        for (uint32_t i : seeThrough) order.push_back({0, i});
+        MakeRuns(blendRuns, !ortho);
+        unlitRuns.clear();
+        for (const auto* list : {&sprites, &effects})
+            for (const Sprite& sp : *list) {
+                if (!cam.SeesLayer(sp.layer)) continue;
+                if (unlitRuns.empty() || unlitRuns.back().mesh != sp.mesh ||
+                    unlitRuns.back().texture != sp.texture)
+                    unlitRuns.push_back({sp.mesh, sp.texture, false, instances.size(), 0, 0});
+                instances.push_back(
+                    {sp.model, {sp.color.r, sp.color.g, sp.color.b, sp.color.a}, Vec4(0)});
+                ++unlitRuns.back().count;
+            }
+        if (!instances.empty()) Upload();
+
+        float wet = ortho ? 0 : std::clamp(lighting.sky.GetFloat("_Wetness"), 0.0f, 1.0f);
+        int variant =
+            (sun ? kSun : 0) | (sun && shadowOn && !ortho ? kShadows : 0) | (wet > 0 ? kWet : 0);
+        // Haze takes the horizon's colour; a map seen from above has none.
+        Color haze = lighting.SkyHorizon();
+        float density = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
+        Color sky = lighting.AmbientSky(), ground = lighting.AmbientGround();
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(meshProg);
-        glUniformMatrix4fv(U(meshProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(U(meshProg, "uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform1i(U(meshProg, "uLightCount"), lights.count);
-        glUniform4fv(U(meshProg, "uLightPos"), kMaxLights, glm::value_ptr(lights.pos[0]));
-        glUniform4fv(U(meshProg, "uLightColor"), kMaxLights, glm::value_ptr(lights.color[0]));
-        glUniform4fv(U(meshProg, "uLightSpot"), kMaxLights, glm::value_ptr(lights.spot[0]));
-
-        // The view's six planes (from the combined matrix), to skip what the camera cannot see.
-        Vec4 planes[6];
-        for (int i = 0; i < 3; ++i) {
-            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
-            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-            planes[2 * i] = w + row;
-            planes[2 * i + 1] = w - row;
-        }
-        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
-        auto visible = [&](const Solid& s) {
-            for (const Vec4& p : planes)
-                if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
-            return true;
+        GLuint bound = 0;
+        // The variant for a run, its uniforms set when it changes.
+        auto setUp = [&](bool lit) {
+            GLuint prog = meshProgs[static_cast<size_t>(variant | (lit ? kLamps : 0))];
+            if (prog == bound) return;
+            bound = prog;
+            UseProgram(prog);
+            glUniformMatrix4fv(U(prog, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3f(U(prog, "uAmbientSky"), sky.r, sky.g, sky.b);
+            glUniform3f(U(prog, "uAmbientGround"), ground.r, ground.g, ground.b);
+            glUniform3fv(U(prog, "uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(U(prog, "uSunColor"), 1, glm::value_ptr(sunColor));
+            glUniform3fv(U(prog, "uEye"), 1, glm::value_ptr(eye));
+            // exp2 in the shader: the density in natural units scaled.
+            glUniform4f(U(prog, "uFog"), haze.r, haze.g, haze.b, density * 1.442695f);
+            glUniform1f(U(prog, "uWet"), wet);
+            glUniformMatrix4fv(U(prog, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex[shadowRead]);
+            glUniform1i(U(prog, "uShadowMap"), 1);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(U(prog, "uMainTex"), 0);
+            if (lit) UploadLamps(prog);
         };
-        for (const Solid& solid : solids) {
-            if (!cam.SeesLayer(solid.layer) || !visible(solid)) continue;
-            batches[{solid.mesh, solid.texture}].push_back(solid.instance);
-            ++stats->meshes;
+        for (const Run& run : opaqueRuns) {
+            setUp(run.lit);
+            DrawRun(run);
         }
-        DrawQueued(false);
+        if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, lighting);
 
-        // Flat things with see-through edges after the solid ones.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>()) {
-            if (!s->Enabled() || !cam.SeesLayer(s->Object().Layer())) continue;
-            Mat4 model = glm::scale(s->GetTransform().LocalToWorld(), Vec3(s->size, 1));
-            Queue(engine::PrimitiveShape::Quad, model, s->color, Vec3(0), textures.Get(s->sprite));
+        bound = 0;  // the sky's program came between
+        for (const Run& run : blendRuns) {
+            setUp(run.lit);
+            DrawRun(run);
         }
-        for (engine::VisualEffect* fx : world.FindComponents<engine::VisualEffect>()) {
-            if (!fx->Enabled() || !fx->playing || !cam.SeesLayer(fx->Object().Layer())) continue;
-            QueueEffect(*fx);
+        if (!unlitRuns.empty()) {
+            UseProgram(unlitProg);
+            glUniformMatrix4fv(U(unlitProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform1i(U(unlitProg, "uMainTex"), 0);
+            for (const Run& run : unlitRuns) DrawRun(run);
         }
-        DrawQueued(true);
-        DrawParticles(world, cam, viewProj, view);
+        DrawParticles(cam, viewProj, view);
+        if (!ortho) {
+            DrawHalos(cam, viewProj, view, eye, lighting);
+            DrawRain(lighting, eye, time, viewProj);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // A glow, or a flame when the effect is stretched: an outer capsule from the pipe to the
-    // flame's tip round a brighter core a little more than half as long.
-    void QueueEffect(const engine::VisualEffect& fx) {
-        const Mat4 at = fx.GetTransform().LocalToWorld();
-        const float size = std::max(fx.size, 0.01f);
-        const float length = fx.stretchFloat.empty() ? 0 : fx.GetFloat(fx.stretchFloat);
-        if (!std::isfinite(length) || std::abs(length) <= size) {
-            Queue(engine::PrimitiveShape::Sphere, glm::scale(at, Vec3(size)), fx.color, Vec3(0));
-            return;
-        }
-        auto flame = [&](float len, float width, engine::Color colour) {
-            // The capsule stands 2 tall along y: lay it along z with its end at the pipe.
-            Mat4 m = glm::translate(at, Vec3(0, 0, len / 2));
-            m = glm::rotate(m, glm::half_pi<float>(), Vec3(1, 0, 0));
-            m = glm::scale(m, Vec3(width, std::abs(len) / 2, width));
-            Queue(engine::PrimitiveShape::Capsule, m, colour, Vec3(0));
-        };
-        flame(length, size, fx.color);
-        const engine::Color core{std::min(1.0f, fx.color.r + 0.5f),
-                                 std::min(1.0f, fx.color.g + 0.4f), 1, fx.color.a};
-        flame(length * 0.55f, size * 0.5f, core);
+    void DrawBillboards(const Mat4& viewProj, const Mat4& view, bool glow) {
+        // The camera's right and up in world space, from the rows of the view matrix.
+        Vec3 right{view[0][0], view[1][0], view[2][0]};
+        Vec3 up{view[0][1], view[1][1], view[2][1]};
+        UseProgram(particleProg);
+        glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(U(particleProg, "uRight"), 1, glm::value_ptr(right));
+        glUniform3fv(U(particleProg, "uUp"), 1, glm::value_ptr(up));
+        glUniform1i(U(particleProg, "uGlow"), glow ? 1 : 0);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
+                     particleData.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
+        ++stats->drawCalls;
     }
 
-    void DrawParticles(const engine::World& world, const engine::Camera& cam, const Mat4& viewProj,
-                       const Mat4& view) {
+    void DrawParticles(const engine::Camera& cam, const Mat4& viewProj, const Mat4& view) {
         particleData.clear();
         static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-        for (engine::ParticleEmitter* e : world.FindComponents<engine::ParticleEmitter>()) {
-            if (!e->Enabled() || !cam.SeesLayer(e->Object().Layer())) continue;
-            for (const auto& p : e->Particles()) {
+        for (const Emitter& e : emitters) {
+            if (!cam.SeesLayer(e.layer)) continue;
+            for (const auto& p : e.emitter->Particles()) {
                 // Fade out over the last third of a particle's life.
                 float life = 1 - p.age / p.lifetime;
                 float alpha = p.color.a * std::min(1.0f, life * 3);
@@ -614,21 +1101,81 @@ struct Renderer::Impl {
                 ++stats->particles;
             }
         }
+        if (!particleData.empty()) DrawBillboards(viewProj, view, false);
+    }
+
+    // A soft glow round each lit lamp near the eye, added to what is behind it: strong in the
+    // dark, faint by day. A spot's glow shows only from in front of it.
+    void DrawHalos(const engine::Camera& cam, const Mat4& viewProj, const Mat4& view, Vec3 eye,
+                   const engine::SceneLighting& lighting) {
+        Color amb = lighting.AmbientSky();
+        float day = std::clamp((amb.r + amb.g + amb.b) / 3 + (sun ? sunPower / 3 : 0), 0.0f, 1.0f);
+        float strength = 0.9f - 0.75f * day;
+        particleData.clear();
+        static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const Halo& h : halos) {
+            if (!cam.SeesLayer(h.layer)) continue;
+            Vec3 toEye = eye - h.position;
+            float dist = glm::length(toEye);
+            if (dist > 90 || dist < 1e-3f) continue;
+            float facing = h.spot ? std::max(0.0f, glm::dot(h.axis, toEye / dist)) : 1;
+            float alpha = strength * std::sqrt(facing);
+            if (alpha < 0.02f) continue;
+            // Pulled a little toward the eye, so the lamp's own body does not cut it in half.
+            Vec3 p = h.position + toEye / dist * std::min(0.3f, dist * 0.5f);
+            for (const auto& c : corners)
+                particleData.insert(particleData.end(), {p.x, p.y, p.z, c[0], c[1], h.size * 2,
+                                                         h.color.x, h.color.y, h.color.z, alpha});
+        }
         if (particleData.empty()) return;
-        // The camera's right and up in world space, from the rows of the view matrix.
-        Vec3 right{view[0][0], view[1][0], view[2][0]};
-        Vec3 up{view[0][1], view[1][1], view[2][1]};
-        glUseProgram(particleProg);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawBillboards(viewProj, view, true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Falling streaks in a box that moves with the eye, as many as the sky's "_Rain" asks
+    // (drops per cubic metre); each drop loops on its own phase so no state is kept.
+    void DrawRain(const engine::SceneLighting& lighting, Vec3 eye, double time,
+                  const Mat4& viewProj) {
+        float density = lighting.sky.GetFloat("_Rain");
+        if (density <= 0) return;
+        constexpr float kBox = 16, kHeight = 12, kFall = 11, kStreak = 0.55f;
+        int drops = std::min(6000, static_cast<int>(density * kBox * kBox * kHeight * 4));
+        particleData.clear();
+        auto hash = [](uint32_t x) {
+            x ^= x >> 16;
+            x *= 0x7feb352dU;
+            x ^= x >> 15;
+            x *= 0x846ca68bU;
+            x ^= x >> 16;
+            return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
+        };
+        for (int i = 0; i < drops; ++i) {
+            uint32_t k = static_cast<uint32_t>(i) * 3;
+            // Whole-box cells keep each drop still in the world as the eye moves.
+            float x = (hash(k) - 0.5f) * 2 * kBox, z = (hash(k + 1) - 0.5f) * 2 * kBox;
+            x += eye.x - std::fmod(eye.x, 2 * kBox);
+            z += eye.z - std::fmod(eye.z, 2 * kBox);
+            if (x - eye.x > kBox) x -= 2 * kBox;
+            if (x - eye.x < -kBox) x += 2 * kBox;
+            if (z - eye.z > kBox) z -= 2 * kBox;
+            if (z - eye.z < -kBox) z += 2 * kBox;
+            float phase = static_cast<float>(std::fmod(time * kFall / kHeight + hash(k + 2), 1.0));
+            float y = eye.y + kHeight * 0.5f - phase * kHeight;
+            // A streak leans a little with the wind.
+            for (float dy : {0.0f, kStreak})
+                particleData.insert(particleData.end(), {x + dy * 0.08f, y + dy, z, 0, 0, 0, 0.8f,
+                                                         0.85f, 0.95f, dy > 0 ? 0.05f : 0.5f});
+        }
+        UseProgram(particleProg);
         glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(U(particleProg, "uRight"), 1, glm::value_ptr(right));
-        glUniform3fv(U(particleProg, "uUp"), 1, glm::value_ptr(up));
+        glUniform1i(U(particleProg, "uGlow"), 0);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
                      particleData.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(particleData.size() / 10));
         ++stats->drawCalls;
-        glUseProgram(meshProg);
     }
 
     // ---- 2D
@@ -755,42 +1302,71 @@ struct Renderer::Impl {
         Rect({r.x + r.width * t - h * 0.5f, r.y, h, h}, handle, h * 0.5f);
     }
 
-    void DrawUi(const engine::World& world) {
+    // The UI in draw order, each widget with its canvas's scale.
+    std::vector<std::pair<engine::SceneObject*, float>> uiOrder;
+
+    void GatherUi(const engine::World& world) {
+        uiOrder.clear();
         for (engine::Canvas* canvas : engine::CanvasesInDrawOrder(world)) {
             float k = canvas->ScaleFactor(screen);
-            for (engine::SceneObject* o : engine::UiDrawOrder(*canvas)) {
-                bool drew = false;
-                ScreenRect r = engine::ScreenRectOf(*o, screen);
-                if (auto* img = o->GetComponent<engine::Image>(); img && img->Enabled()) {
-                    Color c = img->color;
-                    if (auto* b = o->GetComponent<engine::Button>(); b && b->Enabled())
-                        c = Mul(c, b->Tint());
-                    if (GLuint tex = textures.Get(img->sprite))
-                        Picture(r, c, tex);
-                    else
-                        Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
-                    drew = true;
-                }
-                if (auto* s = o->GetComponent<engine::Slider>();
-                    s && s->Enabled() && s->fillRect.Empty()) {
-                    DrawSlider(*s, r);
-                    drew = true;
-                }
-                if (auto* t = o->GetComponent<engine::TextLabel>(); t && t->Enabled()) {
-                    Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold, t->wrap);
-                    drew = true;
-                }
-                if (drew) ++stats->widgets;
-            }
+            for (engine::SceneObject* o : engine::UiDrawOrder(*canvas)) uiOrder.push_back({o, k});
         }
     }
 
-    void DrawPost(const engine::World& world) {
-        std::vector<engine::PostEffectVolume*> volumes =
-            world.FindComponents<engine::PostEffectVolume>();
+    static Color ImageColour(const engine::SceneObject& o, const engine::Image& img) {
+        Color c = img.color;
+        if (auto* b = o.GetComponent<engine::Button>(); b && b->Enabled()) c = Mul(c, b->Tint());
+        return c;
+    }
+
+    // The last widget that hides the whole screen (an opaque, square-cornered plain image over
+    // all of it): nothing drawn before it can show. uiOrder.size() when there is none.
+    size_t CoveringWidget() const {
+        for (size_t i = uiOrder.size(); i-- > 0;) {
+            const engine::SceneObject& o = *uiOrder[i].first;
+            auto* img = o.GetComponent<engine::Image>();
+            if (!img || !img->Enabled() || !img->sprite.empty()) continue;
+            if (img->rounded && img->cornerRadius > 0) continue;
+            if (ImageColour(o, *img).a < 0.999f) continue;
+            ScreenRect r = engine::ScreenRectOf(o, screen);
+            if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screen.x - 0.5f &&
+                r.y + r.height >= screen.y - 0.5f)
+                return i;
+        }
+        return uiOrder.size();
+    }
+
+    void DrawUi(size_t from) {
+        for (size_t i = from; i < uiOrder.size(); ++i) {
+            engine::SceneObject* o = uiOrder[i].first;
+            float k = uiOrder[i].second;
+            bool drew = false;
+            ScreenRect r = engine::ScreenRectOf(*o, screen);
+            if (auto* img = o->GetComponent<engine::Image>(); img && img->Enabled()) {
+                Color c = ImageColour(*o, *img);
+                if (GLuint tex = textures.Get(img->sprite))
+                    Picture(r, c, tex);
+                else
+                    Rect(r, c, img->rounded ? img->cornerRadius * k : 0);
+                drew = true;
+            }
+            if (auto* s = o->GetComponent<engine::Slider>();
+                s && s->Enabled() && s->fillRect.Empty()) {
+                DrawSlider(*s, r);
+                drew = true;
+            }
+            if (auto* t = o->GetComponent<engine::TextLabel>(); t && t->Enabled()) {
+                Text(t->text, r, t->fontSize * k, t->color, t->alignment, t->bold, t->wrap);
+                drew = true;
+            }
+            if (drew) ++stats->widgets;
+        }
+    }
+
+    void DrawPost() {
         std::stable_sort(volumes.begin(), volumes.end(),
                          [](auto* a, auto* b) { return a->priority < b->priority; });
-        for (engine::PostEffectVolume* v : volumes) {
+        for (const engine::PostEffectVolume* v : volumes) {
             Color c = v->tint;
             c.a *= v->EffectiveWeight();
             Rect({0, 0, screen.x, screen.y}, c, 0);
@@ -827,11 +1403,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(const std::string& fontPath, std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->meshProg = Program(kMeshVertex, kMeshFragment, error);
-    impl->skyProg = Program(kSkyVertex, kSkyFragment, error);
-    impl->particleProg = Program(kParticleVertex, kParticleFragment, error);
-    impl->uiProg = Program(kUiVertex, kUiFragment, error);
-    if (!impl->meshProg || !impl->skyProg || !impl->particleProg || !impl->uiProg) return false;
+    if (!impl->MakePrograms(error)) return false;
+    impl->MakeShadowMap();  // without one the sun lights everything
     impl->meshes.Build();
     impl->SetUpInstancing();
 
@@ -896,23 +1469,45 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     d.bold.Trim();
     d.screen = {static_cast<float>(width), static_cast<float>(height)};
     d.UseDataFolder(world);
+    GLint target = 0;  // the window's, or whatever the caller draws into
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);  // our world is left-handed; drawing both faces spares a winding flip
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    d.GatherSolids(world);
-    for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
-        d.DrawCamera(world, *cam, width, height);
-
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    d.uiTexture = 0;
-    d.DrawPost(world);
-    d.DrawUi(world);
+    d.GatherUi(world);
+    size_t from = d.CoveringWidget();
+    if (from == d.uiOrder.size()) {
+        d.Gather(world);
+        // Under a screen-filling panel the 3D world is not drawn at all.
+        from = 0;
+        const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
+        static const engine::SceneLighting fallback;  // a world that never set its sky
+        if (!lighting) lighting = &fallback;
+        const engine::Camera* main = Impl::MainView(world);
+        d.picker.Reset(d.lamps, main ? main->GetTransform().Position() : Vec3(0));
+        d.DrawShadowMap(main, target);
+        glViewport(0, 0, width, height);
+        double time = world.GetTime().unscaledTime;
+        for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
+            d.DrawCamera(*cam, *lighting, time, width, height);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        d.uiTexture = 0;
+        d.DrawPost();
+        d.FlipShadowMaps();
+    } else {
+        d.shadowReady = {false, false};  // the world moved on unseen: its maps are old
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        d.uiTexture = 0;
+    }
+    d.DrawUi(from);
     if (help_) d.DrawHelp();
     d.Flush();
     glBindVertexArray(0);

@@ -21,6 +21,16 @@ Color SceneLighting::SkyHorizon() const {
     return Exposed(c, sky.GetFloat("_Exposure", 1));
 }
 
+Color SceneLighting::AmbientSky() const {
+    return sky.HasColor("_AmbientColor") ? sky.GetColor("_AmbientColor") : ambientColor;
+}
+
+Color SceneLighting::AmbientGround() const {
+    if (sky.HasColor("_AmbientGroundColor")) return sky.GetColor("_AmbientGroundColor");
+    Color c = AmbientSky();
+    return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+}
+
 void SceneLightingSetup::Created() {
     auto& lighting = GetWorld().Service<SceneLighting>();
     lighting.sky = sky;

@@ -15,21 +15,23 @@ void SceneController::FirstFrame() {
 
 void SceneController::SetSceneLight() {
     engine::SceneLighting& lighting = GetWorld().Service<engine::SceneLighting>();
-    auto sun = [this](bool on) {
-        if (engine::SceneObject* s = DaySun.Get()) s->SetActive(on);
+    auto light = [this](bool sun, bool lamps) {
+        if (engine::SceneObject* s = DaySun.Get()) s->SetActive(sun);
+        for (const auto& lamp : NightLights)
+            if (engine::SceneObject* o = lamp.Get()) o->SetActive(lamps);
     };
     switch (skyMaterialSelected) {
         case SkyMaterialSelected::Day:
             lighting.sky = Day;
-            sun(true);
+            light(true, false);
             break;
         case SkyMaterialSelected::Rain:
             lighting.sky = Rain;
-            sun(false);
+            light(false, false);
             break;
         case SkyMaterialSelected::Night:
             lighting.sky = Night;
-            sun(false);
+            light(false, true);
             break;
         default:
             break;  // an unknown weather leaves the scene as its data set it
@@ -41,6 +43,7 @@ void SceneController::Describe(engine::Description<SceneController>& d) {
         .Field("Rain", &SceneController::Rain)
         .Field("Night", &SceneController::Night)
         .Field("DaySun", &SceneController::DaySun)
+        .Field("NightLights", &SceneController::NightLights)
         .Field("skyMaterialSelected", &SceneController::skyMaterialSelected)
         .Operation("SetSceneLight", &SceneController::SetSceneLight);
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Gives a level the sky and sun of the weather chosen in the menu, once, on its first frame.
+// The street lamps' lights burn only at night.
+#include <vector>
+
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
@@ -11,7 +14,8 @@ public:
     engine::Material Day;
     engine::Material Rain;
     engine::Material Night;
-    engine::Ref<engine::SceneObject> DaySun;  // on only in day weather
+    engine::Ref<engine::SceneObject> DaySun;                    // on only in day weather
+    std::vector<engine::Ref<engine::SceneObject>> NightLights;  // on only in night weather
     SkyMaterialSelected skyMaterialSelected =
         SkyMaterialSelected::Night;  // taken from the game manager
 

@@ -9,7 +9,9 @@
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -166,6 +168,48 @@ TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWitho
     EXPECT_LT(s.g, 80);
     Px s2 = At({0.5f, 1.0f, 0});
     EXPECT_GT(s2.g, 200);
+}
+
+// The picture stays on a lit thing whatever light the frame has: the sun with its shadow map
+// (sampled from another texture unit) or, in the dark, a lamp picked for it.
+TEST_F(AssetRenderTest, APictureShowsUnderTheSunWithShadowsAndUnderALampAtNight) {
+    struct Case {
+        const char* name;
+        bool sun;  // else a lamp in front of it and no ambient
+    };
+    SceneObject& board = world.CreateObject("Board");
+    board.transform.localPosition = {0, 0.5f, 0};
+    board.transform.localScale = {2, 2, 1};
+    auto& r = board.AddComponent<MeshRenderer>();
+    r.shape = PrimitiveShape::Quad;
+    r.material.SetTexture("_MainTex", "dots");
+    SceneObject& sunObject = world.CreateObject("Sun");
+    auto& sun = sunObject.AddComponent<Light>();
+    sun.type = LightType::Directional;  // along +z, onto the board's face
+    SceneObject& lampObject = world.CreateObject("Lamp");
+    lampObject.transform.localPosition = {0, 0.5f, -2};
+    auto& lamp = lampObject.AddComponent<Light>();
+    lamp.type = LightType::Point;
+    lamp.range = 8;
+    lamp.intensity = 2;
+    auto& lighting = world.Service<SceneLighting>();
+    if (!Open()) GTEST_SKIP() << skip;
+    for (Case c : {Case{"sun", true}, Case{"lamp", false}}) {
+        SCOPED_TRACE(c.name);
+        sun.SetEnabled(c.sun);
+        lamp.SetEnabled(!c.sun);
+        lighting.ambientColor = c.sun ? Color{0.2f, 0.2f, 0.2f, 1} : Color::Black();
+        window.RunFrame();
+        window.RunFrame();  // the second frame reads the shadow map the first one drew
+        // Red top left, green top right, blue bottom left, as the camera sees the board.
+        Px tl = At({-0.5f, 1, 0}), tr = At({0.5f, 1, 0}), bl = At({-0.5f, 0, 0});
+        EXPECT_GT(tl.r, 120);
+        EXPECT_LT(tl.g, 60);
+        EXPECT_GT(tr.g, 120);
+        EXPECT_LT(tr.r, 60);
+        EXPECT_GT(bl.b, 120);
+        EXPECT_LT(bl.r, 60);
+    }
 }
 
 }  // namespace

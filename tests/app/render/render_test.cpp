@@ -512,3 +512,178 @@ TEST_F(RenderTest, AFlameStretchesBackFromItsPipeAsItsLengthGrows) {
         }
     }
 }
+
+namespace {
+
+struct LitFloorCase {
+    const char* name;
+    bool sun;        // else night: a headlight and no ambient
+    Vec3 litPoint;   // on the floor, expected bright
+    Vec3 darkPoint;  // on the floor, expected dark
+};
+
+}  // namespace
+
+// A floor under a hovering slab in the sun shows the slab's shadow beneath it; at night a
+// headlight lights a cone of the floor ahead of it and nothing beside.
+TEST_F(RenderTest, SunShadowAndHeadlightConeLandOnTheFloor) {
+    const LitFloorCase cases[] = {
+        {"shadow", true, {2.5f, -2, 4}, {-2.5f, -2, 4}},
+        {"headlight", false, {0, -2, 2.9f}, {-3, -2, 2.9f}},
+    };
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    auto& lighting = world.Service<SceneLighting>();
+    SceneObject& floor = world.CreateObject("Floor");
+    floor.AddComponent<MeshRenderer>().shape = PrimitiveShape::Plane;
+    floor.transform.localPosition = {0, -2, 4};
+    // Edge-on to the camera, so it hides nothing of the floor itself.
+    SceneObject& slab = world.CreateObject("Slab");
+    slab.AddComponent<MeshRenderer>();
+    slab.transform.localPosition = {-2.5f, 0, 4};
+    slab.transform.localScale = {2.5f, 0.02f, 2.5f};
+    SceneObject& sunObject = world.CreateObject("Sun");
+    auto& sun = sunObject.AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sunObject.transform.SetLocalEulerAngles({90, 0, 0});
+    SceneObject& lampObject = world.CreateObject("Headlight");
+    auto& lamp = lampObject.AddComponent<Light>();
+    lamp.type = LightType::Spot;
+    lamp.range = 14;
+    lamp.intensity = 3;
+    lamp.spotAngle = 40;
+    lampObject.transform.SetLocalEulerAngles({35, 0, 0});
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 screen = window.ScreenSize();
+    for (const LitFloorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sun.SetEnabled(c.sun);
+        lamp.SetEnabled(!c.sun);
+        slab.SetActive(c.sun);
+        lighting.ambientColor = c.sun ? Color{0.2f, 0.2f, 0.2f, 1} : Color::Black();
+        Frame f = RunAndRead();
+        Rgb lit = f.At(Vec2(cam.WorldToScreenPoint(c.litPoint, screen)));
+        Rgb dark = f.At(Vec2(cam.WorldToScreenPoint(c.darkPoint, screen)));
+        EXPECT_GT(lit.r, 150);
+        EXPECT_LT(dark.r, 70);
+    }
+}
+
+// A translucent gate in front of a box lets the box show through instead of hiding it; a lamp
+// with emission glows far brighter than its dark colour lit.
+TEST_F(RenderTest, TranslucentGateBlendsAndEmissionGlowsInTheDark) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    world.Service<SceneLighting>().ambientColor = Color{0.6f, 0.6f, 0.6f, 1};
+    SceneObject& box = world.CreateObject("Box");
+    box.AddComponent<MeshRenderer>().material.SetMainColor(Color::Green());
+    box.transform.localPosition = {-1.5f, 0, 4};
+    SceneObject& gate = world.CreateObject("Gate");
+    gate.AddComponent<MeshRenderer>().material.SetMainColor({1, 0, 0, 0.4f});
+    gate.transform.localPosition = {-1.5f, 0, 1};
+    gate.transform.localScale = {2, 2, 0.1f};
+    SceneObject& brake = world.CreateObject("BrakeLamp");
+    auto& lamp = brake.AddComponent<MeshRenderer>();
+    lamp.material.SetMainColor({0.2f, 0, 0, 1});
+    lamp.material.SetColor("_EmissionColor", {1, 0.1f, 0.05f, 1});
+    lamp.material.EnableKeyword("_EMISSION");
+    brake.transform.localPosition = {2, 0, 4};
+    if (!Open()) GTEST_SKIP() << skipReason;
+    world.Service<SceneLighting>().ambientColor = Color{0.6f, 0.6f, 0.6f, 1};
+    Frame f = RunAndRead();
+    Vec2 screen = window.ScreenSize();
+    Rgb through = f.At(Vec2(cam.WorldToScreenPoint({-1.5f, 0, 4}, screen)));
+    EXPECT_GT(through.g, 40) << "the box behind the gate";
+    EXPECT_GT(through.r, 40) << "the gate's tint";
+    Rgb glow = f.At(Vec2(cam.WorldToScreenPoint({2, 0, 4}, screen)));
+    EXPECT_GT(glow.r, 220);
+    EXPECT_LT(glow.g, 120);
+}
+
+namespace {
+
+struct SkyLightCase {
+    const char* name;
+    Color ambient;  // the sky material's "_AmbientColor"
+    float wetness;  // its "_Wetness"
+    int minRed, maxRed;
+};
+
+}  // namespace
+
+// The sky material carries the weather's light: its ambient lights a floor that no lamp reaches
+// (bright by day, dark at night) and its wetness darkens the ground.
+TEST_F(RenderTest, TheSkyMaterialsAmbientAndWetnessLightTheGround) {
+    const SkyLightCase cases[] = {
+        {"day", {0.9f, 0.9f, 0.9f, 1}, 0, 200, 255},
+        {"night", {0.06f, 0.06f, 0.1f, 1}, 0, 0, 25},
+        {"rain", {0.9f, 0.9f, 0.9f, 1}, 1, 80, 180},
+    };
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.ambientColor = Color::White();  // what a sky without its own ambient would give
+    SceneObject& floor = world.CreateObject("Floor");
+    floor.AddComponent<MeshRenderer>().shape = PrimitiveShape::Plane;
+    floor.transform.localPosition = {0, -2, 4};
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 screen = window.ScreenSize();
+    for (const SkyLightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        lighting.sky.SetColor("_AmbientColor", c.ambient);
+        lighting.sky.SetColor("_AmbientGroundColor", c.ambient);
+        lighting.sky.SetFloat("_Wetness", c.wetness);
+        lighting.sky.SetFloat("_FogDensity", 0);
+        Rgb px = RunAndRead().At(Vec2(cam.WorldToScreenPoint({0, -2, 3}, screen)));
+        EXPECT_GE(px.r, c.minRed);
+        EXPECT_LE(px.r, c.maxRed);
+    }
+}
+
+namespace {
+
+struct CoverCase {
+    const char* name;
+    Color color;
+    bool rounded;
+    Vec2 size;  // of the panel, in canvas units; 0 stretches it over the screen
+    bool worldDrawn;
+};
+
+}  // namespace
+
+// A plain opaque panel over the whole screen hides the 3D world, so the world is not drawn at
+// all; a see-through, rounded or smaller panel lets it show and it is drawn.
+TEST_F(RenderTest, AScreenFillingOpaquePanelSparesDrawingTheWorldBelowIt) {
+    const CoverCase cases[] = {
+        {"opaque over the screen", {0.1f, 0.2f, 0.9f, 1}, false, {0, 0}, false},
+        {"see-through", {0.1f, 0.2f, 0.9f, 0.6f}, false, {0, 0}, true},
+        {"rounded corners", {0.1f, 0.2f, 0.9f, 1}, true, {0, 0}, true},
+        {"smaller than the screen", {0.1f, 0.2f, 0.9f, 1}, false, {-200, 0}, true},
+    };
+    MainCamera({0.8f, 0.1f, 0.1f, 1});
+    SceneObject& box = world.CreateObject("Box");
+    box.AddComponent<MeshRenderer>();
+    SceneObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
+    SceneObject& panel = world.CreateObject("Panel", &canvasObject);
+    auto& rect = panel.AddComponent<UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    auto& image = panel.AddComponent<Image>();
+    SceneObject& label = world.CreateObject("Label", &panel);
+    label.AddComponent<UiRect>().sizeDelta = {400, 100};
+    label.AddComponent<TextLabel>().text = "Garage";
+    if (!Open()) GTEST_SKIP() << skipReason;
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        image.color = c.color;
+        image.rounded = c.rounded;
+        rect.sizeDelta = c.size;
+        Frame f = RunAndRead();
+        const app::RenderStats& s = window.GetRenderer().Stats();
+        EXPECT_EQ(s.cameras, c.worldDrawn ? 1 : 0);
+        EXPECT_EQ(s.meshes, c.worldDrawn ? 1 : 0);
+        EXPECT_GE(s.widgets, 2) << "the panel and its label are drawn either way";
+        if (!c.worldDrawn) {
+            EXPECT_NEAR(f.At(20, 20).b, 230, 3) << "the panel itself";
+        }
+    }
+}

@@ -43,8 +43,10 @@ const char* kMenu = R"({
 
 const char* kLevel =
     R"({ "objects": [ { "name": "Level", "components": [ { "type": "SceneController",
-        "Day": { "name": "day" }, "Rain": { "name": "rain" }, "Night": { "name": "night" }, "DaySun": "./Sun" } ],
-    "children": [ { "name": "Sun", "active": false } ] } ] })";
+        "Day": { "name": "day" }, "Rain": { "name": "rain" }, "Night": { "name": "night" }, "DaySun": "./Sun",
+        "NightLights": ["./Lamps/A", "./Lamps/B"] } ],
+    "children": [ { "name": "Sun", "active": false },
+                  { "name": "Lamps", "children": [ { "name": "A" }, { "name": "B" } ] } ] } ] })";
 
 struct Services : ::testing::Test {
     GameWorld g{"services", kMenu, kLevel};
@@ -132,12 +134,13 @@ TEST_F(Services, TheLevelTakesTheSkyAndSunOfTheChosenWeather) {
         SkyMaterialSelected weather;
         const char* sky;
         bool sun;
+        bool lamps;  // the street lamps burn at night only
     };
     const Case cases[] = {
-        {SkyMaterialSelected::Day, "day", true},
-        {SkyMaterialSelected::Rain, "rain", false},
-        {SkyMaterialSelected::Night, "night", false},
-        {SkyMaterialSelected::Day, "day", true},
+        {SkyMaterialSelected::Day, "day", true, false},
+        {SkyMaterialSelected::Rain, "rain", false, false},
+        {SkyMaterialSelected::Night, "night", false, true},
+        {SkyMaterialSelected::Day, "day", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sky);
@@ -148,6 +151,8 @@ TEST_F(Services, TheLevelTakesTheSkyAndSunOfTheChosenWeather) {
         EXPECT_EQ(Must(g.At<SceneController>("Level")).skyMaterialSelected, c.weather);
         EXPECT_EQ(g.world.Service<engine::SceneLighting>().sky.name, c.sky);
         EXPECT_EQ(g.world.Find("Level/Sun")->ActiveSelf(), c.sun);
+        for (const char* lamp : {"Level/Lamps/A", "Level/Lamps/B"})
+            EXPECT_EQ(g.world.Find(lamp)->ActiveSelf(), c.lamps) << lamp;
     }
 }
 
