@@ -412,10 +412,10 @@ def lamps(c):
     hy = arch + 0.02
     o = []
     for s, x in (("L", -hw + 0.26), ("R", hw - 0.26)):
-        o.append(light("LowBeam" + s, [x, hy, half + 0.02], WHITE_LIGHT, "Spot", 28, 1.3, rot=[8, 0, 0],
+        o.append(light("LowBeam" + s, [x, hy, half + 0.02], WHITE_LIGHT, "Spot", 30, 4.0, rot=[8, 0, 0],
                        spot=50, lens=[1, 1, 0.9, 1], lens_scale=(0.28, 0.12, 0.01)))
     for s, x in (("L", -hw + 0.26), ("R", hw - 0.26)):
-        o.append(light("HighBeam" + s, [x, hy + 0.02, half + 0.025], WHITE_LIGHT, "Spot", 70, 2.2,
+        o.append(light("HighBeam" + s, [x, hy + 0.02, half + 0.025], WHITE_LIGHT, "Spot", 70, 5.0,
                        rot=[2, 0, 0], spot=36, lens=[1, 1, 1, 1], lens_scale=(0.3, 0.14, 0.01)))
     for s, x in (("L", -hw + 0.05), ("R", hw - 0.05)):
         o.append(light("IndicatorF" + s, [x, hy, half - 0.02], AMBER, rng=2.5, intensity=1.2,
