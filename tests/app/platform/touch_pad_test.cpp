@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/platform/VirtualDisplay.h"
+#include "app/WindowTest.h"
 #include "app/platform/WindowedApp.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
@@ -21,33 +21,9 @@ using namespace engine;
 
 namespace {
 
-class TouchPadTest : public ::testing::Test {
+class TouchPadTest : public apptest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new app::VirtualDisplay();
-        if (!display_->Start(why_)) {
-            delete display_;
-            display_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
-        world.GetLog().SetEcho(false);
-    }
-    bool Open() {
-        app::WindowOptions options;
-        options.audio = false;
-        std::string error;
-        if (!window.Open(world, options, &error)) {
-            skipReason = error;
-            return false;
-        }
-        return true;
-    }
+    bool Open() { return WindowTest::Open({}); }
     SceneObject& Control(SceneObject& canvas, const char* name, Vec2 anchor, Vec2 pos) {
         SceneObject& o = world.CreateObject(name, &canvas);
         auto& r = o.AddComponent<UiRect>();
@@ -82,12 +58,6 @@ protected:
         e.cbutton.button = button;
         SDL_PushEvent(&e);
     }
-
-    static inline app::VirtualDisplay* display_ = nullptr;
-    static inline std::string why_;
-    World world;
-    app::WindowedApp window;
-    std::string skipReason;
 };
 
 }  // namespace

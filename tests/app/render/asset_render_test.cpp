@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/platform/VirtualDisplay.h"
+#include "app/WindowTest.h"
 #include "app/platform/WindowedApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -27,22 +27,11 @@ struct Px {
     int r, g, b;
 };
 
-class AssetRenderTest : public ::testing::Test {
+class AssetRenderTest : public apptest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new app::VirtualDisplay();
-        if (!display_->Start(why_)) {
-            delete display_;
-            display_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
-        world.GetLog().SetEcho(false);
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
         world.Service<SceneManager>().Loader().SetDataFolder(std::filesystem::path(DS_SOURCE_DIR) /
                                                              "tests/app/render/fixtures");
         SceneObject& o = world.CreateObject("Main Camera");
@@ -52,18 +41,7 @@ protected:
         cam->backgroundColor = {0, 0, 0, 1};
         o.transform.localPosition = {0, 0.5f, -6};
     }
-    bool Open() {
-        app::WindowOptions options;
-        options.hidden = false;
-        options.audio = false;
-        options.captureEveryFrame = true;
-        std::string error;
-        if (!window.Open(world, options, &error)) {
-            skip = error;
-            return false;
-        }
-        return true;
-    }
+    bool Open() { return WindowTest::Open(Captured()); }
     Px At(Vec3 worldPoint) {
         Vec2 s = window.ScreenSize();
         Vec3 p = cam->WorldToScreenPoint(worldPoint, s);
@@ -77,12 +55,7 @@ protected:
         return {px[i], px[i + 1], px[i + 2]};
     }
 
-    static inline app::VirtualDisplay* display_ = nullptr;
-    static inline std::string why_;
-    World world;
-    app::WindowedApp window;
     Camera* cam = nullptr;
-    std::string skip;
 };
 
 MeshRenderer& Block(World& world, const char* name, Vec3 at, const char* mesh) {
@@ -99,7 +72,7 @@ MeshRenderer& Block(World& world, const char* name, Vec3 at, const char* mesh) {
 TEST_F(AssetRenderTest, ModelsTakeTheirRenderersPaintAndEmissionAndMissingOnesDrawTheirShape) {
     Block(world, "Model", {-2, 0, 0}, "block");
     Block(world, "Missing", {2, 0.5f, 0}, "no_such_model");
-    if (!Open()) GTEST_SKIP() << skip;
+    if (!Open()) GTEST_SKIP() << skipReason;
     window.RunFrame();
 
     // No light in the scene: the ambient light shows the paint, and the emitter glows with its
@@ -147,7 +120,7 @@ TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWitho
     auto& sr = sprite.AddComponent<SpriteRenderer>();
     sr.sprite = "dots";
     sr.size = {2, 2};
-    if (!Open()) GTEST_SKIP() << skip;
+    if (!Open()) GTEST_SKIP() << skipReason;
     window.RunFrame();
 
     // The 2 by 2 picture: red top left, green top right, blue bottom left; the tint halves blue.
@@ -193,7 +166,7 @@ TEST_F(AssetRenderTest, APictureShowsUnderTheSunWithShadowsAndUnderALampAtNight)
     lamp.range = 8;
     lamp.intensity = 2;
     auto& lighting = world.Service<SceneLighting>();
-    if (!Open()) GTEST_SKIP() << skip;
+    if (!Open()) GTEST_SKIP() << skipReason;
     for (Case c : {Case{"sun", true}, Case{"lamp", false}}) {
         SCOPED_TRACE(c.name);
         sun.SetEnabled(c.sun);

@@ -10,7 +10,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include "app/platform/VirtualDisplay.h"
+#include "app/WindowTest.h"
 #include "app/platform/WindowedApp.h"
 #include "app/render/Renderer.h"
 #include "engine/input/Input.h"
@@ -74,37 +74,10 @@ private:
     int w_, h_;
 };
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public apptest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new app::VirtualDisplay();
-        if (!display_->Start(why_)) {
-            delete display_;
-            display_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
-        world.GetLog().SetEcho(false);
-    }
-
-    // Opens the window; skips when this machine cannot give a GL 3.3 context.
-    bool Open(app::WindowOptions options = {}) {
-        options.hidden = false;
-        options.audio = false;
-        options.captureEveryFrame = true;
-        std::string error;
-        if (!window.Open(world, options, &error)) {
-            skipReason = error;
-            return false;
-        }
-        return true;
-    }
+    // Opens the window, shown, keeping every frame.
+    bool Open(app::WindowOptions options = {}) { return WindowTest::Open(Captured(options)); }
     Frame RunAndRead() {
         window.RunFrame();
         Vec2 s = window.ScreenSize();
@@ -120,12 +93,6 @@ protected:
         o.transform.localPosition = {0, 0, -6};
         return c;
     }
-
-    static inline app::VirtualDisplay* display_ = nullptr;
-    static inline std::string why_;
-    World world;
-    app::WindowedApp window;
-    std::string skipReason;
 };
 
 TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
