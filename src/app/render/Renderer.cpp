@@ -56,6 +56,8 @@ constexpr float kShadowReach = 28;
 constexpr float kHugeRadius = 40;
 // Things smaller than this on screen (radius, pixels) are not drawn: they would be a speck.
 constexpr float kSpeck = 0.75f;
+// A map seen from above reads at any hour: its ambient light never drops below this.
+constexpr float kMapLight = 0.55f;
 // Casters smaller than this (radius, metres) leave no shadow worth its cost; wide flat things
 // (the ground, a street's asphalt) shade nothing but what lies below them.
 constexpr float kSmallCaster = 0.12f;
@@ -1012,6 +1014,14 @@ struct Renderer::Impl {
         Color haze = lighting.SkyHorizon();
         float density = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
         Color sky = lighting.AmbientSky(), ground = lighting.AmbientGround();
+        if (ortho) {
+            auto lift = [](Color c) {
+                return Color{std::max(c.r, kMapLight), std::max(c.g, kMapLight),
+                             std::max(c.b, kMapLight), c.a};
+            };
+            sky = lift(sky);
+            ground = lift(ground);
+        }
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);

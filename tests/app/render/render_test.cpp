@@ -220,6 +220,27 @@ TEST_F(RenderTest, MinimapViewportAndPostVolumeWeights) {
     EXPECT_NEAR(RunAndRead().At(100, 600).r, 0, 3);
 }
 
+TEST_F(RenderTest, AMapFromAboveReadsOnADarkNight) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    cam.Object().transform.localPosition = {0, 20, 0};
+    cam.Object().transform.localRotation = Euler(90, 0, 0);  // looking straight down
+    cam.orthographicSize = 10;
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.ambientColor = Color::Black();  // no sun, no lamps: a night with nothing lit
+    SceneObject& ground = world.CreateObject("Ground");
+    ground.AddComponent<MeshRenderer>().shape = PrimitiveShape::Plane;
+    if (!Open()) GTEST_SKIP() << skipReason;
+    struct Case {
+        bool map;
+        bool readable;
+    };
+    for (Case c : {Case{false, false}, Case{true, true}}) {
+        cam.orthographic = c.map;
+        Frame f = RunAndRead();
+        EXPECT_EQ(f.At(640, 360).g > 100, c.readable) << (c.map ? "the map" : "the eye's view");
+    }
+}
+
 TEST_F(RenderTest, ScreenshotFileHoldsTheDrawnFrame) {
     MainCamera({0.1f, 0.1f, 0.1f, 1});
     SceneObject& box = world.CreateObject("Box");
