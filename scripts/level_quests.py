@@ -111,33 +111,27 @@ def add(g):
         button("YesButton", (0.5, 0), (-190, 90), (320, 100), "ACCEPT", [], color=(0.15, 0.65, 0.3, 1)),
         button("NoButton", (0.5, 0), (190, 90), (320, 100), "NO THANKS", [], color=(0.3, 0.32, 0.38, 1))],
         (900, 560))
-    finish_modal = modal_template(FINISH_MODAL, "Quest finished", [
-        {"type": "UiQuestController", "isRewardModal": True, "resultOffer": box_path + "Result",
-         "doubleOffer": box_path + "Double", "subTitle": box_path + "SubTitle"},
-        label("SubTitle", (0.5, 1), (0, -140), (820, 60), "Your parking is judged by the corners you cover.", 30),
-        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
-        label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
-        label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
-        label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
-        button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
-               [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+    def result_modal(name, title, subtitle, taxi):
+        # The quest's and the taxi stand's finish: the result and its double, taken as shown.
         # The double follows a rewarded advert; the manager closes the modal on its reward.
-        button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
-               [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
-        (900, 560))
-    taxi_finish_modal = modal_template(TAXI_FINISH_MODAL, "Fare complete", [
-        {"type": "UiQuestController", "isRewardModal": True, "isTaxi": True, "resultOffer": box_path + "Result",
-         "doubleOffer": box_path + "Double", "subTitle": box_path + "SubTitle"},
-        label("SubTitle", (0.5, 1), (0, -140), (820, 60), "", 30),
-        label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
-        label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
-        label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
-        label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
-        button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
-               [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
-        button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
-               [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
-        (900, 560))
+        return modal_template(name, title, [
+            {"type": "UiQuestController", "isRewardModal": True, **({"isTaxi": True} if taxi else {}),
+             "resultOffer": box_path + "Result", "doubleOffer": box_path + "Double",
+             "subTitle": box_path + "SubTitle"},
+            label("SubTitle", (0.5, 1), (0, -140), (820, 60), subtitle, 30),
+            label("ResultCaption", (0.5, 0.5), (-180, 40), (320, 60), "Reward", 34, [0.7, 0.75, 0.8, 1]),
+            label("Result", (0.5, 0.5), (150, 40), (320, 60), "", 48, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
+            label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
+            label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
+            button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
+                   [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+            button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
+                   [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
+            (900, 560))
+
+    finish_modal = result_modal(FINISH_MODAL, "Quest finished",
+                                "Your parking is judged by the corners you cover.", False)
+    taxi_finish_modal = result_modal(TAXI_FINISH_MODAL, "Fare complete", "", True)
     g["templates"] += [quest_modal, finish_modal, taxi_finish_modal]
 
     # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
