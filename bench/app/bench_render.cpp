@@ -52,6 +52,25 @@ void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds) 
     });
 }
 
+// Runs `warmUp` frames, then the benchmark's frames, each finished on the (software) GPU, and
+// reports the renderer's CPU time and what it drew.
+void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedApp& window,
+                   int warmUp) {
+    double drawSeconds = 0;
+    TimeDraws(world, window, drawSeconds);
+    for (int i = 0; i < warmUp; ++i) window.RunFrame();
+    drawSeconds = 0;
+    for (auto _ : state) {
+        window.RunFrame();
+        glFinish();
+    }
+    const app::RenderStats& s = window.GetRenderer().Stats();
+    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
+    state.counters["meshesDrawn"] = s.meshes;
+    state.counters["widgetsDrawn"] = s.widgets;
+    state.counters["drawCalls"] = s.drawCalls;
+}
+
 // One frame: the world's frame, the draw and the swap, finished on the (software) GPU.
 void BM_Frame(benchmark::State& state) {
     if (!Display()) {
@@ -67,19 +86,7 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    double drawSeconds = 0;
-    TimeDraws(world, window, drawSeconds);
-    for (int i = 0; i < 3; ++i) window.RunFrame();  // atlases and buffers made
-    drawSeconds = 0;
-    for (auto _ : state) {
-        window.RunFrame();
-        glFinish();
-    }
-    const app::RenderStats& s = window.GetRenderer().Stats();
-    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
-    state.counters["meshesDrawn"] = s.meshes;
-    state.counters["widgetsDrawn"] = s.widgets;
-    state.counters["drawCalls"] = s.drawCalls;
+    MeasureFrames(state, world, window, 3);  // atlases and buffers made first
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"meshes", "widgets"})
@@ -170,19 +177,8 @@ void BM_LevelFreeCity(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) window.RunFrame();
     if (engine::SceneObject* ok = world.Find("CasyCanvas/FirstTimeModal/Box/OkButton"))
         if (auto* button = ok->GetComponent<engine::Button>()) button->Click();
-    world.GetTime().targetFrameRate = 0;  // measure, do not pace
-    double drawSeconds = 0;
-    TimeDraws(world, window, drawSeconds);
-    for (int i = 0; i < 30; ++i) window.RunFrame();  // traffic under way
-    drawSeconds = 0;
-    for (auto _ : state) {
-        window.RunFrame();
-        glFinish();
-    }
-    const app::RenderStats& s = window.GetRenderer().Stats();
-    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
-    state.counters["meshesDrawn"] = s.meshes;
-    state.counters["drawCalls"] = s.drawCalls;
+    world.GetTime().targetFrameRate = 0;      // measure, do not pace
+    MeasureFrames(state, world, window, 30);  // traffic under way first
 }
 BENCHMARK(BM_LevelFreeCity)
     ->ArgName("weather")  // 0 day, 1 rain, 2 night
