@@ -234,19 +234,24 @@ class Mesh:
                     self.poly(mat, [a, b, c], None, centre)
                     self.poly(mat, [a, c, d], None, centre)
 
-    def torus(self, mat, centre, R, r, seg=16, sides=6, tilt=0.0):
-        """A ring about the z axis (facing forward), tilted back by `tilt` degrees about x."""
+    def torus(self, mat, centre, R, r, seg=16, sides=6, tilt=0.0, axis="z"):
+        """A ring about the z axis (facing forward), tilted back by `tilt` degrees about x; or
+        about the x axis (facing sideways, as a wheel's rim)."""
+        def place(p):
+            p = rot_x(p, tilt)
+            return (p[2], p[1], p[0]) if axis == "x" else p
+
         def at(i, k):
             a = 2 * math.pi * i / seg
             b = 2 * math.pi * k / sides
             p = ((R + r * math.cos(b)) * math.cos(a), (R + r * math.cos(b)) * math.sin(a),
                  r * math.sin(b))
-            return add(centre, rot_x(p, tilt))
+            return add(centre, place(p))
         for i in range(seg):
             for k in range(sides):
                 a, b, c, d = at(i, k), at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)
                 mid_a = 2 * math.pi * (i + 0.5) / seg
-                ring = add(centre, rot_x((R * math.cos(mid_a), R * math.sin(mid_a), 0), tilt))
+                ring = add(centre, place((R * math.cos(mid_a), R * math.sin(mid_a), 0)))
                 self.poly(mat, [a, b, c, d], None, ring)
 
 
@@ -886,6 +891,45 @@ def car_body(c):
     return m
 
 
+def car_far(c):
+    """The body as it reads from afar: the same outline, paint, lamps and roof, without the
+    small parts."""
+    d = car_dims(c)
+    m = Mesh()
+    paint = m.material("Paint", (1, 1, 1, 1))
+    trim = m.material("Trim", TRIM)
+    head = m.material("HeadLamp", LENS, (0.05, 0.05, 0.05))
+    tail = m.material("Emitter", TAIL)
+    roof_m = m.material("Roof", tuple(c["roof_colour"])) if c["roof_colour"] else paint
+    half, hw, cl, belt, roof = d["half"], d["hw"], c["clearance"], c["belt"], c["roof"]
+    arch, gap, fa, ra = d["arch"], d["gap"], d["fa"], d["ra"]
+    nose_top = belt - (0.12 if c["style"] == "coupe" else 0.06)
+    prof = [(half, arch), (half, nose_top), (d["wind"], belt), (d["rear"], belt)]
+    if c["style"] in ("saloon", "taxi", "police", "coupe"):
+        prof += [(-half + 0.12, belt - 0.03), (-half, belt - 0.12)]
+    else:
+        prof += [(-half, belt - 0.05)]
+    prof += [(-half, arch)]
+    m.prism(paint, prof, lambda y: hw - 0.05 * (y - arch) / max(belt - arch, 0.1))
+    m.box(paint, -hw, hw, cl + 0.06, arch, ra + gap, fa - gap)
+    m.box(paint, -hw, hw, cl + 0.1, arch, fa + gap, half)
+    m.box(paint, -hw, hw, cl + 0.1, arch, -half, ra - gap)
+    m.box(trim, -hw + 0.3, hw - 0.3, cl, arch, -half + 0.1, half - 0.1)
+    for s in (-1, 1):
+        m.box(head, s * (hw - 0.08), s * (hw - 0.42), arch - 0.04, arch + 0.1, half - 0.06, half + 0.012)
+        m.box(tail, s * (hw - 0.02), s * (hw - 0.36), arch + 0.02, arch + 0.16, -half - 0.012, -half + 0.06)
+    top = d["cw"] / 2 - 0.13
+    rz0, rz1 = c["cabin"]
+    m.box(roof_m, -top - 0.02, top + 0.02, roof - 0.05, roof, rz0 - 0.02, rz1 + 0.02)
+    if c["style"] == "police":
+        zb = (rz0 + rz1) / 2
+        m.box(m.material("LightBarRed", (0.9, 0.05, 0.05, 1), (0.5, 0.02, 0.02)), -0.53, -0.03, roof,
+              roof + 0.12, zb - 0.1, zb + 0.1)
+        m.box(m.material("LightBarBlue", (0.05, 0.15, 0.95, 1), (0.02, 0.08, 0.5)), 0.03, 0.53, roof,
+              roof + 0.12, zb - 0.1, zb + 0.1)
+    return m
+
+
 def car_glass(c):
     d = car_dims(c)
     m = Mesh()
@@ -977,20 +1021,28 @@ def wheel(spokes=5):
     rim = m.material("Rim", tuple(mv.RIM))
     dark = m.material("RimDark", (0.25, 0.26, 0.28, 1))
     m.cylinder(tyre, (0, 0, 0), 0.5, 0.92, axis="x", seg=18, cap_mat=wall)
-    for s in (-1, 1):
-        m.cylinder(tyre, (s * 0.48, 0, 0), 0.47, 0.04, axis="x", seg=18, cap_mat=wall)
-    m.cylinder(dark, (-0.46, 0, 0), 0.32, 0.02, axis="x", seg=16)
+    # The outer wall's bulge; the inner one faces the car and goes unseen.
+    m.cylinder(tyre, (-0.48, 0, 0), 0.47, 0.04, axis="x", seg=18, cap_mat=wall)
     m.cylinder(rim, (-0.475, 0, 0), 0.33, 0.015, axis="x", seg=16, cap_mat=dark)
     # The lip of the rim and its spokes.
-    for i in range(16):
-        a0, a1 = 2 * math.pi * i / 16, 2 * math.pi * (i + 1) / 16
-        p0 = (-0.49, 0.31 * math.cos(a0), 0.31 * math.sin(a0))
-        p1 = (-0.49, 0.31 * math.cos(a1), 0.31 * math.sin(a1))
-        m.beam(rim, p0, p1, 0.04, 0.03, up=(1, 0, 0))
+    m.torus(rim, (-0.49, 0, 0), 0.31, 0.02, seg=16, sides=4, axis="x")
     for k in range(spokes):
         a = 2 * math.pi * k / spokes
         m.beam(rim, (-0.49, 0, 0), (-0.49, 0.3 * math.cos(a), 0.3 * math.sin(a)), 0.07, 0.03, up=(1, 0, 0))
     m.cylinder(rim, (-0.495, 0, 0), 0.08, 0.03, axis="x", seg=8)
+    return m
+
+
+def wheel_far():
+    """The wheel as it reads from afar: a tyre and the rim's face."""
+    m = Mesh()
+    tyre = m.material("Tyre", tuple(mv.TYRE))
+    wall = m.material("Sidewall", (0.13, 0.13, 0.14, 1))
+    # The face between the dark disc and the bright spokes and lip that cover half of it.
+    rim = m.material("Rim", tuple((a + b) / 2 for a, b in zip(mv.RIM, (0.25, 0.26, 0.28, 1))))
+    m.cylinder(tyre, (0, 0, 0), 0.5, 1.0, axis="x", seg=8, cap_mat=wall)
+    m.poly(rim, [(-0.505, 0.33 * math.cos(2 * math.pi * i / 8), -0.33 * math.sin(2 * math.pi * i / 8))
+                 for i in range(8)], None, (0, 0, 0))
     return m
 
 
@@ -1094,6 +1146,16 @@ def tree(rnd):
     return m
 
 
+def tree_far():
+    """The tree from afar: the trunk and one crown as big as the three near ones."""
+    m = Mesh()
+    bark = m.material("Bark", (0.38, 0.26, 0.16, 1))
+    leaves = m.material("Leaves", (1, 1, 1, 1), texture="leaves")
+    m.cylinder(bark, (0, 1.2, 0), 0.18, 2.4, axis="y", seg=5)
+    m.blob(leaves, (0.05, 3.5, 0.03), (1.7, 1.7, 1.6), seg=6, rings=4)
+    return m
+
+
 def street_lamp():
     """Pole and arm from the ground at the origin; the head hangs at (0, 6.05, 0.6)."""
     m = Mesh()
@@ -1185,9 +1247,11 @@ def models():
     for c in mv.CATALOGUE:
         n = c["name"].lower()
         out.append(("car_%s" % n, car_body(c)))
+        out.append(("car_%s_far" % n, car_far(c)))
         out.append(("car_%s_glass" % n, car_glass(c)))
         out.append(("car_%s_cabin" % n, car_cabin(c)))
     out.append(("wheel", wheel()))
+    out.append(("wheel_far", wheel_far()))
     out.append(("steering_wheel", steering_wheel()))
     out.append(("taxi_sign", taxi_roof_sign()))
     for kind in ("straight", "crossing", "junction"):
@@ -1195,6 +1259,7 @@ def models():
     for kind, h in BUILDINGS:
         out.append(("building_%s_%d" % (kind, h), building(kind, h)))
     out.append(("tree", tree(random.Random(11))))
+    out.append(("tree_far", tree_far()))
     out.append(("street_lamp", street_lamp()))
     out.append(("street_lamp_head", street_lamp_head()))
     out.append(("traffic_light_2", traffic_light(2)))
@@ -1225,7 +1290,8 @@ def pictures():
 
 
 def fixtures():
-    """The loader tests' files: a two-material cube model and a 2 by 2 picture."""
+    """The loader tests' files: a two-material cube model, its far version and a 2 by 2
+    picture."""
     folder = os.path.join(ROOT, "tests", "app", "render", "fixtures")
     os.makedirs(os.path.join(folder, "models"), exist_ok=True)
     os.makedirs(os.path.join(folder, "textures"), exist_ok=True)
@@ -1235,6 +1301,11 @@ def fixtures():
     m.box("Paint", -0.5, 0.5, 0, 1, -0.5, 0.5)
     m.box("Emitter", 0.6, 1.0, 0, 0.2, -0.1, 0.1)
     write_glb(os.path.join(folder, "models", "block.glb"), m, "block")
+    # The block from afar: the same box all in red, so a test can tell which one is drawn.
+    far = Mesh()
+    far.material("Far", (0.9, 0.1, 0.1, 1))
+    far.box("Far", -0.5, 0.5, 0, 1, -0.5, 0.5)
+    write_glb(os.path.join(folder, "models", "block_far.glb"), far, "block_far")
     p = Picture(2, 2, (1, 0, 0, 1))
     p.px[1] = [0, 1, 0, 1]
     p.px[2] = [0, 0, 1, 1]

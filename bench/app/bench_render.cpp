@@ -69,6 +69,7 @@ void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedA
     state.counters["meshesDrawn"] = s.meshes;
     state.counters["widgetsDrawn"] = s.widgets;
     state.counters["drawCalls"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
 }
 
 // One frame: the world's frame, the draw and the swap, finished on the (software) GPU.

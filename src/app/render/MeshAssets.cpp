@@ -274,6 +274,17 @@ void MeshAssets::SetFolder(const std::filesystem::path& dataFolder, LogFn log) {
     cache_.clear();
 }
 
+const MeshAsset* MeshAssets::FindOptional(const std::string& name) {
+    if (!cache_.count(name) && IsAssetName(name) && !folder_.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(folder_ / "models" / (name + ".glb"), ec)) {
+            cache_[name] = nullptr;
+            return nullptr;
+        }
+    }
+    return Find(name);
+}
+
 const MeshAsset* MeshAssets::Find(const std::string& name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
     std::unique_ptr<MeshAsset>& slot = cache_[name];

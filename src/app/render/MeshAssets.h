@@ -58,6 +58,9 @@ public:
     void SetFolder(const std::filesystem::path& dataFolder, LogFn log);
     const std::filesystem::path& Folder() const { return folder_; }
     const MeshAsset* Find(const std::string& name);
+    // As Find, but a model with no file is no news: null without a log line (a broken file is
+    // still logged).
+    const MeshAsset* FindOptional(const std::string& name);
 
 private:
     std::filesystem::path folder_;

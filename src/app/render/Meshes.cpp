@@ -164,6 +164,9 @@ void Meshes::Build() {
     meshes_[static_cast<size_t>(S::Plane)] = Upload(plane);
     meshes_[static_cast<size_t>(S::Quad)] = Upload(quad);
     meshes_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f));
+    far_[static_cast<size_t>(S::Sphere)] = Upload(RoundBody(0.5f, 0, 8, 5));
+    far_[static_cast<size_t>(S::Cylinder)] = Upload(Cylinder(8));
+    far_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f, 8, 6));
 }
 
 void Meshes::SetFolder(const std::filesystem::path& dataFolder, MeshAssets::LogFn log) {
@@ -178,25 +181,31 @@ GpuAsset* Meshes::Asset(const std::string& name, const std::function<void(GpuMes
     if (!cpu) return nullptr;
     slot = std::make_unique<GpuAsset>();
     slot->radius = cpu->radius;
-    for (const MeshPrimitive& p : cpu->primitives) {
-        GpuPrimitive g{
-            Upload(p.vertices, p.indices), p.tint, p.color, p.emission, p.texture, 0, false};
-        if (made) made(g.mesh);
-        slot->primitives.push_back(std::move(g));
-    }
+    auto upload = [&](const MeshAsset& from, std::vector<GpuPrimitive>& into) {
+        for (const MeshPrimitive& p : from.primitives) {
+            GpuPrimitive g{
+                Upload(p.vertices, p.indices), p.tint, p.color, p.emission, p.texture, 0, false};
+            if (made) made(g.mesh);
+            into.push_back(std::move(g));
+        }
+    };
+    upload(*cpu, slot->primitives);
+    if (const MeshAsset* far = cpu_.FindOptional(name + "_far")) upload(*far, slot->far);
     return slot.get();
 }
 
 void Meshes::ReleaseAssets() {
     for (auto& [name, asset] : assets_)
         if (asset)
-            for (GpuPrimitive& p : asset->primitives) Release(p.mesh);
+            for (auto* list : {&asset->primitives, &asset->far})
+                for (GpuPrimitive& p : *list) Release(p.mesh);
     assets_.clear();
 }
 
 Meshes::~Meshes() {
     ReleaseAssets();
     for (GpuMesh& m : meshes_) Release(m);
+    for (GpuMesh& m : far_) Release(m);
 }
 
 }  // namespace app

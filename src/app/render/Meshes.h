@@ -33,6 +33,9 @@ struct GpuPrimitive {
 
 struct GpuAsset {
     std::vector<GpuPrimitive> primitives;
+    // The model as seen from afar (<name>_far.glb, when there is one): drawn instead once the
+    // model is small on screen, and for its shadow.
+    std::vector<GpuPrimitive> far;
     float radius = 0;
 };
 
@@ -48,6 +51,12 @@ public:
         return meshes_[static_cast<size_t>(shape)];
     }
     GpuMesh& Get(engine::PrimitiveShape shape) { return meshes_[static_cast<size_t>(shape)]; }
+    // The round shapes with fewer facets, for when they are small on screen; null for the flat
+    // ones.
+    GpuMesh* GetFar(engine::PrimitiveShape shape) {
+        GpuMesh& m = far_[static_cast<size_t>(shape)];
+        return m.vao ? &m : nullptr;
+    }
 
     // The models of this game data folder; a change of folder drops what was loaded.
     void SetFolder(const std::filesystem::path& dataFolder, MeshAssets::LogFn log);
@@ -57,7 +66,7 @@ public:
 
 private:
     void ReleaseAssets();
-    std::array<GpuMesh, 6> meshes_{};
+    std::array<GpuMesh, 6> meshes_{}, far_{};
     MeshAssets cpu_;
     std::map<std::string, std::unique_ptr<GpuAsset>, std::less<>> assets_;
 };

@@ -54,8 +54,12 @@ constexpr float kShadowReach = 28;
 // Objects larger than this are drawn after the rest: the ground and long streets, under
 // everything else, so the depth test spares their hidden pixels.
 constexpr float kHugeRadius = 40;
-// Things smaller than this on screen (radius, pixels) are not drawn: they would be a speck.
-constexpr float kSpeck = 0.75f;
+// Things smaller than this on screen (radius, pixels) are not drawn: they would be a speck in
+// the haze. A map keeps smaller ones: its symbols are small.
+constexpr float kSpeck = 1.5f, kMapSpeck = 0.75f;
+// A thing whose radius on screen is under this many pixels is drawn with its far mesh, if it
+// has one.
+constexpr float kFarPixels = 32;
 // A map seen from above reads at any hour: its ambient light never drops below this.
 constexpr float kMapLight = 0.55f;
 // Casters smaller than this (radius, metres) leave no shadow worth its cost; wide flat things
@@ -361,6 +365,10 @@ constexpr size_t kShapeCount = 6;
 // Mesh program variants, by what the frame's light needs.
 enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kLamps = 8, kVariants = 16 };
 
+// Which of a thing's two meshes a solid is: drawn whatever its size, or only while the thing is
+// large on screen, or only while it is small (and for its shadow).
+enum class Detail : uint8_t { Any, Near, Far };
+
 // A mesh renderer's shape, or one primitive of its model, seen this frame: where it is, and what
 // the frame worked out for it.
 struct Solid {
@@ -370,7 +378,8 @@ struct Solid {
     int layer;
     Vec3 centre;
     float radius;
-    float halfHeight;     // of its box, upright in the world
+    float halfHeight;  // of its box, upright in the world
+    Detail detail = Detail::Any;
     bool filled = false;  // colour, emission and picture read
     bool seeThrough = false;
     int lampSet = -1;  // not picked yet
@@ -565,7 +574,8 @@ struct Renderer::Impl {
         float scale =
             std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                 glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-        Solid s{&r, nullptr, nullptr, layer, Vec3(m[3]), 0, 0, false, false, -1, 0, 0, {}};
+        Solid s{&r,          nullptr, nullptr, layer, Vec3(m[3]), 0, 0,
+                Detail::Any, false,   false,   -1,    0,          0, {}};
         s.instance.model = m;
         GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
         if (asset) {
@@ -574,12 +584,18 @@ struct Renderer::Impl {
             // A model keeps no box: its sphere stands in, so it is never taken for flat ground.
             s.halfHeight =
                 asset->radius * (std::abs(m[0][1]) + std::abs(m[1][1]) + std::abs(m[2][1]));
-            // Each primitive is a solid of its own, with its own colour and picture.
-            for (GpuPrimitive& p : asset->primitives) {
-                s.mesh = &p.mesh;
-                s.primitive = &p;
-                solids.push_back(s);
-            }
+            // Each primitive is a solid of its own, with its own colour and picture; both
+            // meshes' share the model's sphere, so the size that picks one is the same for both.
+            auto add = [&](std::vector<GpuPrimitive>& primitives, Detail detail) {
+                for (GpuPrimitive& p : primitives) {
+                    s.mesh = &p.mesh;
+                    s.primitive = &p;
+                    s.detail = detail;
+                    solids.push_back(s);
+                }
+            };
+            add(asset->primitives, asset->far.empty() ? Detail::Any : Detail::Near);
+            add(asset->far, Detail::Far);
             return;
         }
         s.mesh = &meshes.Get(r.shape);
@@ -591,6 +607,12 @@ struct Renderer::Impl {
                                                 {0.5f, 0.5f, 0},    {0.5f, 1, 0.5f}};
         Vec3 e = kHalf[static_cast<size_t>(r.shape)];
         s.halfHeight = e.x * std::abs(m[0][1]) + e.y * std::abs(m[1][1]) + e.z * std::abs(m[2][1]);
+        if (const GpuMesh* far = meshes.GetFar(r.shape)) {
+            s.detail = Detail::Near;
+            solids.push_back(s);
+            s.mesh = far;
+            s.detail = Detail::Far;
+        }
         solids.push_back(s);
     }
 
@@ -729,8 +751,10 @@ struct Renderer::Impl {
     void SetUpInstancing() {
         glGenBuffers(1, &instanceVbo);
         using S = engine::PrimitiveShape;
-        for (S s : {S::Cube, S::Sphere, S::Cylinder, S::Plane, S::Quad, S::Capsule})
+        for (S s : {S::Cube, S::Sphere, S::Cylinder, S::Plane, S::Quad, S::Capsule}) {
             AttachInstances(meshes.Get(s));
+            if (GpuMesh* far = meshes.GetFar(s)) AttachInstances(*far);
+        }
     }
 
     // Models and pictures come from the data folder of the scenes being drawn.
@@ -770,6 +794,7 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
                                 static_cast<GLsizei>(run.count));
         ++stats->drawCalls;
+        stats->triangles += static_cast<int64_t>(mesh.indexCount / 3) * run.count;
     }
 
     // The frame's lamps, into the program in use.
@@ -872,7 +897,8 @@ struct Renderer::Impl {
         order.clear();
         for (uint32_t i = 0; i < solids.size(); ++i) {
             Solid& s = solids[i];
-            if (s.radius < kSmallCaster || (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
+            if (s.detail == Detail::Near || s.radius < kSmallCaster ||
+                (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
                 continue;
             if (!cam->SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
             Fill(s);
@@ -967,7 +993,10 @@ struct Renderer::Impl {
             Solid& s = solids[i];
             if (!cam.SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
             float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
-            if (s.radius * pixels < kSpeck * across) continue;
+            float onScreen = s.radius * pixels / across;  // radius, pixels
+            if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
+            if (s.detail != Detail::Any && (onScreen < kFarPixels) != (s.detail == Detail::Far))
+                continue;
             Fill(s);
             ++stats->meshes;
             if (!ortho) LampSetOf(s);
@@ -1379,7 +1408,8 @@ struct Renderer::Impl {
         for (const engine::PostEffectVolume* v : volumes) {
             Color c = v->tint;
             c.a *= v->EffectiveWeight();
-            Rect({0, 0, screen.x, screen.y}, c, 0);
+            // A volume the player is not in tints nothing: no pass over the whole screen.
+            if (c.a >= 1.0f / 512) Rect({0, 0, screen.x, screen.y}, c, 0);
         }
     }
 

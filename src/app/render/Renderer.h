@@ -21,6 +21,7 @@ struct RenderStats {
     int particles = 0;
     int widgets = 0;
     int drawCalls = 0;
+    int64_t triangles = 0;  // handed to the GPU, every pass
 };
 
 class Renderer {

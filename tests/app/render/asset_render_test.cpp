@@ -1,7 +1,7 @@
 // Models and pictures on screen: a mesh renderer naming a model draws the model's primitives
-// with the renderer's colour and emission where the model ties them to it, a missing model
-// draws the shape instead, and a UI image and a sprite show their picture, tinted. Runs on a
-// private Xvfb display.
+// with the renderer's colour and emission where the model ties them to it (or its far version
+// when it is small on screen), a missing model draws the shape instead, and a UI image and a
+// sprite show their picture, tinted. Runs on a private Xvfb display.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +97,18 @@ TEST_F(AssetRenderTest, ModelsTakeTheirRenderersPaintAndEmissionAndMissingOnesDr
                             }),
               1)
         << "logged once, not every frame";
+}
+
+TEST_F(AssetRenderTest, AModelSmallOnScreenIsDrawnFromItsFarVersion) {
+    // The fixture's far version is all red; the model itself takes the renderer's green.
+    Block(world, "Near", {-1.5f, 0, 0}, "block");
+    Block(world, "Far", {0, 0, 40}, "block");
+    if (!Open()) GTEST_SKIP() << skipReason;
+    window.RunFrame();
+    Px near = At({-1.5f, 0.5f, -0.5f});
+    EXPECT_GT(near.g, 3 * std::max(near.r, 1)) << "near: the model itself";
+    Px far = At({0, 0.5f, 39.5f});
+    EXPECT_GT(far.r, 2 * std::max(far.g, 1)) << "a few pixels across: the far version";
 }
 
 TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWithout) {

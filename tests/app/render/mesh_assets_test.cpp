@@ -137,6 +137,26 @@ TEST(MeshAssetsTest, MissingOrUnsafeNamesAreLoggedOnceAndReadAsNothing) {
     EXPECT_NE(log.front().find("not a model name"), std::string::npos);
 }
 
+// A far version is optional: no file is no news, but a broken one is still reported.
+TEST(MeshAssetsTest, OptionalModelsAreQuietWhenAbsentAndLoggedWhenBroken) {
+    fs::path folder = fs::temp_directory_path() / "mesh_assets_optional";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "models");
+    std::ofstream(folder / "models/broken.glb") << "not a model";
+    fs::copy_file(kFixtures / "models/block.glb", folder / "models/block.glb");
+    std::vector<std::string> log;
+    app::MeshAssets assets;
+    assets.SetFolder(folder, [&](const std::string& l) { log.push_back(l); });
+    EXPECT_EQ(assets.FindOptional("absent"), nullptr);
+    EXPECT_EQ(assets.FindOptional("absent"), nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_NE(assets.FindOptional("block"), nullptr);
+    EXPECT_EQ(assets.FindOptional("broken"), nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log.front().find("broken"), std::string::npos);
+    fs::remove_all(folder);
+}
+
 TEST(TexturesTest, PngDecodesTopRowFirstAndDamagedOnesFail) {
     std::string png = Slurp(kFixtures / "textures/dots.png");
     std::string why;
