@@ -372,14 +372,17 @@ enum class Detail : uint8_t { Any, Near, Far };
 // A mesh renderer's shape, or one primitive of its model, seen this frame: where it is, and what
 // the frame worked out for it.
 struct Solid {
-    const engine::MeshRenderer* renderer;
-    const GpuMesh* mesh;
-    GpuPrimitive* primitive;  // of the renderer's model; null for a shape
-    int layer;
-    Vec3 centre;
-    float radius;
-    float halfHeight;  // of its box, upright in the world
+    const engine::MeshRenderer* renderer = nullptr;
+    const GpuMesh* mesh = nullptr;
+    GpuPrimitive* primitive = nullptr;  // of the renderer's model; null for a shape
+    int layer = 0;
+    Vec3 centre{0};
+    float radius = 0;
+    float halfHeight = 0;  // of its box, upright in the world
     Detail detail = Detail::Any;
+    // Closed and wound outward (a model's primitive), so its back faces need not be drawn; a
+    // mirrored placement turns its winding.
+    bool closed = false, mirrored = false;
     bool filled = false;  // colour, emission and picture read
     bool seeThrough = false;
     int lampSet = -1;  // not picked yet
@@ -392,7 +395,8 @@ struct Solid {
 struct Run {
     const GpuMesh* mesh;
     GLuint texture;
-    bool lit;  // some lamp reaches its instances
+    bool lit;             // some lamp reaches its instances
+    bool cull, mirrored;  // back faces left out, and which side is the back
     size_t first, count;
     float near;  // distance to its nearest instance
 };
@@ -574,8 +578,11 @@ struct Renderer::Impl {
         float scale =
             std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                 glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-        Solid s{&r,          nullptr, nullptr, layer, Vec3(m[3]), 0, 0,
-                Detail::Any, false,   false,   -1,    0,          0, {}};
+        Solid s;
+        s.renderer = &r;
+        s.layer = layer;
+        s.centre = Vec3(m[3]);
+        s.mirrored = glm::determinant(glm::mat3(m)) < 0;
         s.instance.model = m;
         GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
         if (asset) {
@@ -591,6 +598,7 @@ struct Renderer::Impl {
                     s.mesh = &p.mesh;
                     s.primitive = &p;
                     s.detail = detail;
+                    s.closed = true;
                     solids.push_back(s);
                 }
             };
@@ -775,6 +783,14 @@ struct Renderer::Impl {
     }
 
     void DrawRun(const Run& run) {
+        // Our world is left-handed and the view turns it into GL's right-handed space, so a face
+        // wound counter-clockwise about its outward normal shows clockwise: that is its front.
+        if (run.cull) {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         const GpuMesh& mesh = *run.mesh;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
@@ -816,17 +832,20 @@ struct Renderer::Impl {
 
     // Appends the instances in `order` as runs of one mesh and picture (any picture without
     // `byTexture`), those some lamp reaches apart, each with its lamps (none without `withLamps`).
-    void MakeRuns(std::vector<Run>& runs, bool withLamps, bool byTexture = true) {
+    void MakeRuns(std::vector<Run>& runs, bool withLamps, bool byTexture = true, bool cull = true) {
         runs.clear();
         for (const auto& [key, index] : order) {
             const Solid& s = solids[index];
             bool lit = withLamps && s.lampSet > 0;
+            bool culls = cull && s.closed;
             if (runs.empty() || runs.back().mesh != s.mesh ||
-                (byTexture && runs.back().texture != s.texture) || runs.back().lit != lit) {
+                (byTexture && runs.back().texture != s.texture) || runs.back().lit != lit ||
+                runs.back().cull != culls || (culls && runs.back().mirrored != s.mirrored)) {
                 float near;
                 uint32_t bits = static_cast<uint32_t>(key);
                 std::memcpy(&near, &bits, sizeof near);
-                runs.push_back({s.mesh, s.texture, lit, instances.size(), 0, near});
+                runs.push_back(
+                    {s.mesh, s.texture, lit, culls, s.mirrored, instances.size(), 0, near});
             }
             instances.push_back(s.instance);
             Vec4& reach = instances.back().lamps;
@@ -923,6 +942,7 @@ struct Renderer::Impl {
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE,
                                glm::value_ptr(shadowViewProj[into]));
             for (const Run& run : opaqueRuns) DrawRun(run);
+            glDisable(GL_CULL_FACE);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -1008,6 +1028,7 @@ struct Renderer::Impl {
                           ? 1e30f
                           : std::max(0.0f, glm::length(s.centre - eye) - s.radius);
             uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 63) |
+                           (static_cast<uint64_t>(s.mirrored) << 62) |
                            (static_cast<uint64_t>(s.batch) << 32) | FloatKey(d);
             order.push_back({key, i});
         }
@@ -1022,14 +1043,15 @@ struct Renderer::Impl {
         });
         order.clear();
         for (uint32_t i : seeThrough) order.push_back({0, i});
-        MakeRuns(blendRuns, !ortho);
+        MakeRuns(blendRuns, !ortho, true, false);  // glass is seen from inside too
         unlitRuns.clear();
         for (const auto* list : {&sprites, &effects})
             for (const Sprite& sp : *list) {
                 if (!cam.SeesLayer(sp.layer)) continue;
                 if (unlitRuns.empty() || unlitRuns.back().mesh != sp.mesh ||
                     unlitRuns.back().texture != sp.texture)
-                    unlitRuns.push_back({sp.mesh, sp.texture, false, instances.size(), 0, 0});
+                    unlitRuns.push_back(
+                        {sp.mesh, sp.texture, false, false, false, instances.size(), 0, 0});
                 instances.push_back(
                     {sp.model, {sp.color.r, sp.color.g, sp.color.b, sp.color.a}, Vec4(0)});
                 ++unlitRuns.back().count;
@@ -1082,6 +1104,7 @@ struct Renderer::Impl {
             setUp(run.lit);
             DrawRun(run);
         }
+        glDisable(GL_CULL_FACE);
         if (cam.clearFlags == engine::CameraClear::Sky) DrawSky(cam, viewProj, lighting);
 
         glEnable(GL_BLEND);
@@ -1513,7 +1536,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     glViewport(0, 0, width, height);
-    glDisable(GL_CULL_FACE);  // our world is left-handed; drawing both faces spares a winding flip
+    glDisable(GL_CULL_FACE);  // models' runs turn it on for themselves
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

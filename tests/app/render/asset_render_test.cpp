@@ -111,6 +111,37 @@ TEST_F(AssetRenderTest, AModelSmallOnScreenIsDrawnFromItsFarVersion) {
     EXPECT_GT(far.r, 2 * std::max(far.g, 1)) << "a few pixels across: the far version";
 }
 
+TEST_F(AssetRenderTest, AModelIsOpenFromInsideWhetherPlacedMirroredOrNot) {
+    // Each half of the screen looks out from inside a model, one placed as it is and one
+    // mirrored, at a red cube beyond. Only back faces face an eye inside a model, so the cube
+    // shows; had the mirrored placement's turned winding been missed, its inner faces would hide
+    // it.
+    for (float side : {-1.0f, 1.0f}) {
+        Block(world, side < 0 ? "Mirrored" : "Plain", {10 * side, 0, 0}, "block")
+            .Object()
+            .transform.localScale = {side, 1, 1};
+        SceneObject& beyond = world.CreateObject("Beyond");
+        beyond.transform.localPosition = {10 * side, 0.5f, 5};
+        beyond.AddComponent<MeshRenderer>().material.SetMainColor({0.9f, 0.1f, 0.1f, 1});
+    }
+    cam->Object().transform.localPosition = {-10, 0.5f, 0};
+    cam->viewportRect = {0, 0, 0.5f, 1};
+    SceneObject& o = world.CreateObject("Second Camera");
+    auto& second = o.AddComponent<Camera>();
+    second.clearFlags = CameraClear::DepthOnly;
+    second.viewportRect = {0.5f, 0, 0.5f, 1};
+    second.depth = 1;
+    o.transform.localPosition = {10, 0.5f, 0};
+    if (!Open()) GTEST_SKIP() << skipReason;
+    window.RunFrame();
+    const int w = static_cast<int>(window.ScreenSize().x),
+              h = static_cast<int>(window.ScreenSize().y);
+    for (int x : {w / 4, 3 * w / 4}) {
+        Px seen = AtPixel(x, h / 2);
+        EXPECT_GT(seen.r, 3 * std::max(seen.g, 1)) << "the cube beyond, at x " << x;
+    }
+}
+
 TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWithout) {
     SceneObject& canvasObject = world.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
