@@ -1134,6 +1134,30 @@ def building(kind, h):
     return m
 
 
+def building_far(kind, h):
+    """The building from afar and on the map: its walls and roof, without ledges, awnings and
+    rooftop boxes."""
+    m = Mesh()
+    wall = m.material("Paint", (1, 1, 1, 1), texture="facade_" + kind)
+    roof = m.material("Roof", (0.32, 0.32, 0.34, 1))
+    base = 3.2 if kind == "shop" else 0.0
+    floors = (h - base) / BAY
+    cols = 22.0 / BAY
+    if base:
+        m.material("Shopfront", (1, 1, 1, 1), texture="shopfront")
+    for s in (-1, 1):
+        for y0, y1, mat, v in ((0.0, base, "Shopfront", 1), (base, h, wall, floors)):
+            if y1 <= y0:
+                continue
+            u = 7 if mat == "Shopfront" else cols
+            m.poly(mat, [(-0.5, y0, s * 0.5), (0.5, y0, s * 0.5), (0.5, y1, s * 0.5), (-0.5, y1, s * 0.5)],
+                   [(0, v), (u, v), (u, 0), (0, 0)], (0, h / 2, 0))
+            m.poly(mat, [(s * 0.5, y0, -0.5), (s * 0.5, y0, 0.5), (s * 0.5, y1, 0.5), (s * 0.5, y1, -0.5)],
+                   [(0, v), (u, v), (u, 0), (0, 0)], (0, h / 2, 0))
+    m.poly(roof, [(-0.5, h, -0.5), (0.5, h, -0.5), (0.5, h, 0.5), (-0.5, h, 0.5)], None, (0, 0, 0))
+    return m
+
+
 def tree(rnd):
     m = Mesh()
     bark = m.material("Bark", (0.38, 0.26, 0.16, 1))
@@ -1258,6 +1282,7 @@ def models():
         out.append(("road_" + kind, road_tile(kind)))
     for kind, h in BUILDINGS:
         out.append(("building_%s_%d" % (kind, h), building(kind, h)))
+        out.append(("building_%s_%d_far" % (kind, h), building_far(kind, h)))
     out.append(("tree", tree(random.Random(11))))
     out.append(("tree_far", tree_far()))
     out.append(("street_lamp", street_lamp()))

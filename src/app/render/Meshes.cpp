@@ -166,7 +166,7 @@ void Meshes::Build() {
     meshes_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f));
     far_[static_cast<size_t>(S::Sphere)] = Upload(RoundBody(0.5f, 0, 8, 5));
     far_[static_cast<size_t>(S::Cylinder)] = Upload(Cylinder(8));
-    far_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f, 8, 6));
+    far_[static_cast<size_t>(S::Capsule)] = Upload(RoundBody(0.5f, 0.5f, 6, 4));
 }
 
 void Meshes::SetFolder(const std::filesystem::path& dataFolder, MeshAssets::LogFn log) {

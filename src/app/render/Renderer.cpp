@@ -1015,8 +1015,9 @@ struct Renderer::Impl {
             float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
             float onScreen = s.radius * pixels / across;  // radius, pixels
             if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
-            if (s.detail != Detail::Any && (onScreen < kFarPixels) != (s.detail == Detail::Far))
-                continue;
+            // A map shows the plan of things: their far versions always do.
+            bool far = ortho || onScreen < kFarPixels;
+            if (s.detail != Detail::Any && far != (s.detail == Detail::Far)) continue;
             Fill(s);
             ++stats->meshes;
             if (!ortho) LampSetOf(s);
