@@ -529,6 +529,10 @@ def icons():
     out.append(icon("nitrous", union(sd_box(64, 78, 22, 40, 14), sd_box(64, 30, 8, 8, 2),
                                      sd_box(64, 18, 22, 5, 2))))
     out.append(icon("pause", union(sd_box(44, 64, 12, 40, 4), sd_box(84, 64, 12, 40, 4))))
+    # Headlights: a lamp's round face and its beams.
+    lamp = minus(sd_circle(58, 64, 34), sd_box(14, 64, 30, 40))
+    out.append(icon("headlights", union(lamp, *[sd_segment(86, y, 118, y + (y - 64) * 0.25, 6)
+                                                for y in (34, 54, 74, 94)])))
     lens = union(ring(54, 54, 30, 10), sd_segment(76, 76, 112, 112, 8))
     out.append(icon("map_zoom_in", union(lens, sd_box(54, 54, 16, 4), sd_box(54, 54, 4, 16))))
     out.append(icon("map_zoom_out", union(lens, sd_box(54, 54, 16, 4))))

@@ -781,6 +781,10 @@ driving_controls = [
                      color=DARK, font=30), "map_zoom_in", 52, "MAP"),
     button("GaugeButton", (1, 1), (-480, -70), (140, 100), "GAUGE", [call("SwitchGauges", True)],
            color=DARK, font=28),
+    # The low beams on and off: the vehicle's own dashboard switch, which the sport button carries.
+    with_icon(button("LightsButton", (0, 0), (105, 440), (170, 110), "LIGHTS",
+                     [call("ToggleLowBeam", target=f"{C}/SportButton", comp="GameDashboard")],
+                     color=DARK, font=26), "headlights", 56, "LIGHTS"),
     {"name": "SportButton", "components": [
         at((1, 1), (-630, -70), (140, 100)),
         {"type": "Image", "color": list(DARK), "rounded": True, "cornerRadius": 14},

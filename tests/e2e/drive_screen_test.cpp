@@ -1,5 +1,6 @@
 // The driving screen in the level through the program: the camera control blinks into the
-// driver's seat and out again, and the direction pointers show where they belong.
+// driver's seat and out again, the lights control switches the low beams, and the direction
+// pointers show where they belong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,11 @@ e2e::Result PlayScript(const std::string& name) {
 
 TEST(DriveScreenScripts, TheCameraControlShowsTheCabinHalfASecondLater) {
     e2e::Result r = PlayScript("drive_screen_camera.txt");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+TEST(DriveScreenScripts, TheLightsControlSwitchesTheLowBeams) {
+    e2e::Result r = PlayScript("drive_screen_lights.txt");
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
