@@ -60,6 +60,8 @@ constexpr float kSpeck = 1.5f, kMapSpeck = 0.75f;
 // A thing whose radius on screen is under this many pixels is drawn with its far mesh, if it
 // has one.
 constexpr float kFarPixels = 32;
+// Haze starts this far from the eye (metres).
+constexpr float kFogStart = 35;
 // A map seen from above reads at any hour: its ambient light never drops below this.
 constexpr float kMapLight = 0.55f;
 // Casters smaller than this (radius, metres) leave no shadow worth its cost; wide flat things
@@ -125,6 +127,7 @@ uniform vec3 uSunColor;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec4 uFog;            // rgb: colour, w: density per metre past the fog's start
+uniform float uFogStart;      // metres from the eye
 uniform float uWet;
 uniform vec4 uLampPos[32];    // w: range
 uniform vec4 uLampColor[32];  // rgb: colour times intensity, w: cosine of a spot's half angle
@@ -176,7 +179,7 @@ void main() {
 #ifdef WET
     c += spec;
 #endif
-    float fog = 1.0 - exp2(-max(dist - 35.0, 0.0) * uFog.w);
+    float fog = 1.0 - exp2(-max(dist - uFogStart, 0.0) * uFog.w);
     oColor = vec4(mix(c, uFog.rgb, fog), baseColour.a);
 })";
 
@@ -1009,10 +1012,14 @@ struct Renderer::Impl {
         Planes(viewProj, planes);
         order.clear();
         seeThrough.clear();
+        // Past this distance the haze (the shader's, below) leaves under 3 % of a thing.
+        const float fogDensity = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
+        const float hazedOut = fogDensity > 0 ? kFogStart + 3.5f / fogDensity : 1e30f;
         for (uint32_t i = 0; i < solids.size(); ++i) {
             Solid& s = solids[i];
             if (!cam.SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
             float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
+            if (!ortho && across - s.radius > hazedOut) continue;
             float onScreen = s.radius * pixels / across;  // radius, pixels
             if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
             // A map shows the plan of things: their far versions always do.
@@ -1064,7 +1071,7 @@ struct Renderer::Impl {
             (sun ? kSun : 0) | (sun && shadowOn && !ortho ? kShadows : 0) | (wet > 0 ? kWet : 0);
         // Haze takes the horizon's colour; a map seen from above has none.
         Color haze = lighting.SkyHorizon();
-        float density = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
+        const float density = fogDensity;
         Color sky = lighting.AmbientSky(), ground = lighting.AmbientGround();
         if (ortho) {
             auto lift = [](Color c) {
@@ -1092,6 +1099,7 @@ struct Renderer::Impl {
             glUniform3fv(U(prog, "uEye"), 1, glm::value_ptr(eye));
             // exp2 in the shader: the density in natural units scaled.
             glUniform4f(U(prog, "uFog"), haze.r, haze.g, haze.b, density * 1.442695f);
+            glUniform1f(U(prog, "uFogStart"), kFogStart);
             glUniform1f(U(prog, "uWet"), wet);
             glUniformMatrix4fv(U(prog, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
             glActiveTexture(GL_TEXTURE1);

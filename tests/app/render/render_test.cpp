@@ -675,3 +675,37 @@ TEST_F(RenderTest, AScreenFillingOpaquePanelSparesDrawingTheWorldBelowIt) {
         }
     }
 }
+
+namespace {
+
+struct FarCase {
+    const char* name;
+    float fogDensity;
+    float distance;  // from the eye, metres
+    bool drawn;
+};
+
+}  // namespace
+
+// What the haze would all but hide, and what would be a speck, is left out; the rest is drawn.
+TEST_F(RenderTest, ThingsLostInTheHazeOrTooSmallToSeeAreNotDrawn) {
+    const FarCase cases[] = {
+        {"clear air, far", 0, 300, true},
+        {"thick haze, far", 0.05f, 300, false},
+        {"thick haze, near", 0.05f, 90, true},
+        {"clear air, a speck", 0, 3000, false},
+    };
+    MainCamera({0, 0, 0, 1});
+    SceneObject& box = world.CreateObject("Box");
+    box.AddComponent<MeshRenderer>();
+    box.transform.localScale = {4, 4, 4};
+    auto& lighting = world.Service<SceneLighting>();
+    if (!Open()) GTEST_SKIP() << skipReason;
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        lighting.sky.SetFloat("_FogDensity", c.fogDensity);
+        box.transform.localPosition = {0, 0, c.distance - 6};
+        RunAndRead();
+        EXPECT_EQ(window.GetRenderer().Stats().meshes, c.drawn ? 1 : 0);
+    }
+}
