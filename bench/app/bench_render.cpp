@@ -41,14 +41,17 @@ app::WindowOptions Options() {
     return o;
 }
 
-// Times the renderer's Draw call alone (its CPU side) into `seconds`, in place of the window's
-// own draw hook (which also takes screenshots).
-void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds) {
-    world.SetDraw([&window, &seconds](engine::World& w) {
-        auto start = std::chrono::steady_clock::now();
+// Times the renderer's Draw call alone (its CPU side: this thread's processor time, so a
+// preempted thread does not count) into `seconds`, in place of the window's own draw hook
+// (which also takes screenshots).
+void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds,
+               double& driverSeconds) {
+    world.SetDraw([&window, &seconds, &driverSeconds](engine::World& w) {
+        double start = app::ThreadSeconds();
         engine::Vec2 size = window.ScreenSize();
         window.GetRenderer().Draw(w, static_cast<int>(size.x), static_cast<int>(size.y));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += app::ThreadSeconds() - start;
+        driverSeconds += window.GetRenderer().Stats().driverSeconds;
     });
 }
 
@@ -56,16 +59,20 @@ void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds) 
 // reports the renderer's CPU time and what it drew.
 void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedApp& window,
                    int warmUp) {
-    double drawSeconds = 0;
-    TimeDraws(world, window, drawSeconds);
+    double drawSeconds = 0, driverSeconds = 0;
+    TimeDraws(world, window, drawSeconds, driverSeconds);
     for (int i = 0; i < warmUp; ++i) window.RunFrame();
-    drawSeconds = 0;
+    drawSeconds = driverSeconds = 0;
     for (auto _ : state) {
         window.RunFrame();
         glFinish();
     }
     const app::RenderStats& s = window.GetRenderer().Stats();
-    state.counters["rendererCpuMs"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["rendererCpuMs"] = 1000 * drawSeconds / frames;
+    // The renderer's own work: its time less that inside the GL calls that hand work to the
+    // GPU, which a software rasteriser does on this thread.
+    state.counters["ownCpuMs"] = 1000 * (drawSeconds - driverSeconds) / frames;
     state.counters["meshesDrawn"] = s.meshes;
     state.counters["widgetsDrawn"] = s.widgets;
     state.counters["drawCalls"] = s.drawCalls;

@@ -183,8 +183,15 @@ GpuAsset* Meshes::Asset(const std::string& name, const std::function<void(GpuMes
     slot->radius = cpu->radius;
     auto upload = [&](const MeshAsset& from, std::vector<GpuPrimitive>& into) {
         for (const MeshPrimitive& p : from.primitives) {
-            GpuPrimitive g{
-                Upload(p.vertices, p.indices), p.tint, p.color, p.emission, p.texture, 0, false};
+            GpuPrimitive g{Upload(p.vertices, p.indices),
+                           p.tint,
+                           p.color,
+                           p.emission,
+                           p.texture,
+                           0,
+                           false,
+                           0,
+                           0};
             if (made) made(g.mesh);
             into.push_back(std::move(g));
         }

@@ -29,6 +29,9 @@ struct GpuPrimitive {
     // The picture's GL name once the renderer has looked it up (0: none).
     GLuint textureId = 0;
     bool textureLooked = false;
+    // The renderer's number for this mesh with the picture it was last drawn with.
+    uint32_t batch = 0;
+    GLuint batchTexture = 0;
 };
 
 struct GpuAsset {

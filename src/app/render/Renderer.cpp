@@ -8,6 +8,8 @@
 #include <map>
 #include <string_view>
 
+#include <time.h>
+
 #include "app/render/Font.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
@@ -391,7 +393,18 @@ struct Solid {
     int lampSet = -1;  // not picked yet
     GLuint texture = 0;
     uint32_t batch = 0;  // the number of its mesh and picture, for grouping draws
+    uint32_t look = 0;   // its renderer's, in the frame's looks
     Instance instance;
+};
+
+// What a frame reads of a mesh renderer once for all its solids: its material's colour,
+// emission and picture, and the lamps that reach it.
+struct Look {
+    bool read = false;
+    Color color;
+    Vec3 emission{0};
+    GLuint mainTex = 0;
+    int lampSet = -1;
 };
 
 // One draw: a run of instances of one mesh and picture lit by one lamp set.
@@ -427,6 +440,21 @@ struct Halo {
     int layer;
 };
 
+// Adds this thread's processor time until it goes out of scope: wrapped round the GL calls that
+// hand work to the GPU (draws, uploads, clears), whose work a software rasteriser does right
+// there.
+class DriverClock {
+public:
+    explicit DriverClock(double& total) : total_(total), start_(ThreadSeconds()) {}
+    ~DriverClock() { total_ += ThreadSeconds() - start_; }
+    DriverClock(const DriverClock&) = delete;
+    DriverClock& operator=(const DriverClock&) = delete;
+
+private:
+    double& total_;
+    double start_;
+};
+
 uint32_t FloatKey(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
@@ -460,6 +488,7 @@ struct Renderer::Impl {
 
     // The frame's scene, gathered in one walk of the active objects.
     std::vector<Solid> solids;
+    std::vector<Look> looks;  // a mesh renderer's, shared by its solids
     std::vector<Lamp> lamps;
     std::vector<Halo> halos;
     std::vector<Sprite> sprites, effects;
@@ -529,6 +558,7 @@ struct Renderer::Impl {
 
     void Gather(const engine::World& world) {
         solids.clear();
+        looks.clear();
         lamps.clear();
         halos.clear();
         sprites.clear();
@@ -587,6 +617,8 @@ struct Renderer::Impl {
         s.centre = Vec3(m[3]);
         s.mirrored = glm::determinant(glm::mat3(m)) < 0;
         s.instance.model = m;
+        s.look = static_cast<uint32_t>(looks.size());
+        looks.emplace_back();
         GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
         if (asset) {
             s.radius = asset->radius * scale;
@@ -683,10 +715,18 @@ struct Renderer::Impl {
     void Fill(Solid& s) {
         if (s.filled) return;
         s.filled = true;
-        const engine::Material& m = s.renderer->material;
-        Color c = m.MainColor();
-        Vec3 e = Rgb(m.Emission());
-        GLuint mainTex = textures.Get(m.GetTexture("_MainTex"));
+        // The renderer's material is read once a frame, for all of its model's primitives.
+        Look& look = looks[s.look];
+        if (!look.read) {
+            const engine::Material& m = s.renderer->material;
+            look.color = m.MainColor();
+            look.emission = Rgb(m.Emission());
+            look.mainTex = textures.Get(m.GetTexture("_MainTex"));
+            look.read = true;
+        }
+        Color c = look.color;
+        Vec3 e = look.emission;
+        GLuint mainTex = look.mainTex;
         s.texture = mainTex;
         if (GpuPrimitive* p = s.primitive) {
             // A model's primitives keep their own colours but for the two tied to the renderer.
@@ -702,7 +742,15 @@ struct Renderer::Impl {
         s.instance.color = {c.r, c.g, c.b, c.a};
         s.instance.emission = Vec4(e, 0);
         s.seeThrough = c.a < 0.999f;
-        s.batch = BatchOf(s.mesh, s.texture);
+        if (GpuPrimitive* p = s.primitive) {
+            if (p->batchTexture != s.texture || !p->batch) {
+                p->batch = BatchOf(s.mesh, s.texture);
+                p->batchTexture = s.texture;
+            }
+            s.batch = p->batch;
+        } else {
+            s.batch = BatchOf(s.mesh, s.texture);
+        }
     }
 
     uint32_t BatchOf(const GpuMesh* mesh, GLuint texture) {
@@ -712,7 +760,12 @@ struct Renderer::Impl {
     }
 
     int LampSetOf(Solid& s) {
-        if (s.lampSet < 0) s.lampSet = picker.SetFor(s.centre, s.radius);
+        if (s.lampSet < 0) {
+            // A renderer's primitives share its place and size, so they share its lamps.
+            Look& look = looks[s.look];
+            if (look.lampSet < 0) look.lampSet = picker.SetFor(s.centre, s.radius);
+            s.lampSet = look.lampSet;
+        }
         return s.lampSet;
     }
 
@@ -734,10 +787,10 @@ struct Renderer::Impl {
 
     // The camera whose view the sun's shadow map and the lamps are fitted to: the largest
     // perspective one.
-    static const engine::Camera* MainView(const engine::World& world) {
+    static const engine::Camera* MainView(const std::vector<engine::Camera*>& cameras) {
         const engine::Camera* best = nullptr;
         float area = 0;
-        for (engine::Camera* c : engine::Camera::InDrawOrder(world)) {
+        for (engine::Camera* c : cameras) {
             float a = c->viewportRect.z * c->viewportRect.w;
             if (c->orthographic || a <= area) continue;
             best = c;
@@ -780,6 +833,7 @@ struct Renderer::Impl {
     }
 
     void Upload() {
+        DriverClock clock(stats->driverSeconds);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.data(), GL_STREAM_DRAW);
@@ -810,6 +864,7 @@ struct Renderer::Impl {
                               GlOffset(base + offsetof(Instance, emission)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                               GlOffset(base + offsetof(Instance, lamps)));
+        DriverClock clock(stats->driverSeconds);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
                                 static_cast<GLsizei>(run.count));
         ++stats->drawCalls;
@@ -931,12 +986,15 @@ struct Renderer::Impl {
         std::sort(order.begin(), order.end());
         instances.clear();
         MakeRuns(opaqueRuns, false, false);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[into]);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        {
+            DriverClock clock(stats->driverSeconds);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[into]);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glDisable(GL_SCISSOR_TEST);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
         if (!opaqueRuns.empty()) {
             Upload();
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -994,11 +1052,15 @@ struct Renderer::Impl {
         Mat4 view = cam.ViewMatrix();
         Mat4 viewProj =
             cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * view;
-        if (cam.clearFlags == engine::CameraClear::SolidColor) {
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
+        {
+            DriverClock clock(stats->driverSeconds);
+            if (cam.clearFlags == engine::CameraClear::SolidColor) {
+                glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                             1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
         }
         Vec3 eye = cam.GetTransform().Position();
         bool ortho = cam.orthographic;
@@ -1150,6 +1212,7 @@ struct Renderer::Impl {
         glUniform1i(U(particleProg, "uGlow"), glow ? 1 : 0);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        DriverClock clock(stats->driverSeconds);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
                      particleData.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
@@ -1243,6 +1306,7 @@ struct Renderer::Impl {
         glUniform1i(U(particleProg, "uGlow"), 0);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        DriverClock clock(stats->driverSeconds);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
                      particleData.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(particleData.size() / 10));
@@ -1260,6 +1324,7 @@ struct Renderer::Impl {
         glUniform1i(U(uiProg, "uTex"), 0);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        DriverClock clock(stats->driverSeconds);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)),
                      ui.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
@@ -1558,13 +1623,14 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
         static const engine::SceneLighting fallback;  // a world that never set its sky
         if (!lighting) lighting = &fallback;
-        const engine::Camera* main = Impl::MainView(world);
+        // Looked up once: finding the cameras walks every object of the world.
+        const std::vector<engine::Camera*> cameras = engine::Camera::InDrawOrder(world);
+        const engine::Camera* main = Impl::MainView(cameras);
         d.picker.Reset(d.lamps, main ? main->GetTransform().Position() : Vec3(0));
         d.DrawShadowMap(main, target);
         glViewport(0, 0, width, height);
         double time = world.GetTime().unscaledTime;
-        for (engine::Camera* cam : engine::Camera::InDrawOrder(world))
-            d.DrawCamera(*cam, *lighting, time, width, height);
+        for (engine::Camera* cam : cameras) d.DrawCamera(*cam, *lighting, time, width, height);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -1583,6 +1649,12 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     if (help_) d.DrawHelp();
     d.Flush();
     glBindVertexArray(0);
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(int width, int height) {

@@ -22,6 +22,9 @@ struct RenderStats {
     int widgets = 0;
     int drawCalls = 0;
     int64_t triangles = 0;  // handed to the GPU, every pass
+    // Of the frame's processor time, that spent in the GL calls that hand work to the GPU
+    // (draws, uploads, clears): under a software rasteriser the GPU's geometry work runs there.
+    double driverSeconds = 0;
 };
 
 class Renderer {
@@ -49,6 +52,10 @@ private:
     RenderStats stats_;
     bool help_ = false;
 };
+
+// The calling thread's processor time so far, in seconds (time it waited or was preempted
+// does not count).
+double ThreadSeconds();
 
 // Writes RGBA rows from the top to a PNG file.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
