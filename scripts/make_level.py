@@ -782,7 +782,7 @@ driving_controls = [
     button("GaugeButton", (1, 1), (-480, -70), (140, 100), "GAUGE", [call("SwitchGauges", True)],
            color=DARK, font=28),
     # The low beams on and off: the vehicle's own dashboard switch, which the sport button carries.
-    with_icon(button("LightsButton", (0, 0), (105, 440), (170, 110), "LIGHTS",
+    with_icon(button("LightsButton", (0, 0), (105, 455), (170, 100), "LIGHTS",
                      [call("ToggleLowBeam", target=f"{C}/SportButton", comp="GameDashboard")],
                      color=DARK, font=26), "headlights", 56, "LIGHTS"),
     {"name": "SportButton", "components": [
