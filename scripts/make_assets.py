@@ -1017,33 +1017,37 @@ def steering_wheel():
     return m
 
 
-def wheel(spokes=5):
+def wheel(spokes=5, rim_colour=mv.RIM, spoke_colour=None, face_colour=(0.25, 0.26, 0.28, 1),
+          rim_size=0.33):
     """One metre across and one wide along x, its rim facing -x (a left wheel)."""
     m = Mesh()
     tyre = m.material("Tyre", tuple(mv.TYRE))
     wall = m.material("Sidewall", (0.13, 0.13, 0.14, 1))
-    rim = m.material("Rim", tuple(mv.RIM))
-    dark = m.material("RimDark", (0.25, 0.26, 0.28, 1))
+    rim = m.material("Rim", tuple(rim_colour))
+    dark = m.material("RimDark", tuple(face_colour))
+    spoke = m.material("Spoke", tuple(spoke_colour)) if spoke_colour else rim
+    k = rim_size / 0.33
     m.cylinder(tyre, (0, 0, 0), 0.5, 0.92, axis="x", seg=18, cap_mat=wall)
     # The outer wall's bulge; the inner one faces the car and goes unseen.
     m.cylinder(tyre, (-0.48, 0, 0), 0.47, 0.04, axis="x", seg=18, cap_mat=wall)
-    m.cylinder(rim, (-0.475, 0, 0), 0.33, 0.015, axis="x", seg=16, cap_mat=dark)
+    m.cylinder(rim, (-0.475, 0, 0), rim_size, 0.015, axis="x", seg=16, cap_mat=dark)
     # The lip of the rim and its spokes.
-    m.torus(rim, (-0.49, 0, 0), 0.31, 0.02, seg=16, sides=4, axis="x")
-    for k in range(spokes):
-        a = 2 * math.pi * k / spokes
-        m.beam(rim, (-0.49, 0, 0), (-0.49, 0.3 * math.cos(a), 0.3 * math.sin(a)), 0.07, 0.03, up=(1, 0, 0))
+    m.torus(rim, (-0.49, 0, 0), 0.31 * k, 0.02, seg=16, sides=4, axis="x")
+    for n in range(spokes):
+        a = 2 * math.pi * n / spokes
+        m.beam(spoke, (-0.49, 0, 0), (-0.49, 0.3 * k * math.cos(a), 0.3 * k * math.sin(a)), 0.07, 0.03,
+               up=(1, 0, 0))
     m.cylinder(rim, (-0.495, 0, 0), 0.08, 0.03, axis="x", seg=8)
     return m
 
 
-def wheel_far():
+def wheel_far(rim_colour=mv.RIM, face_colour=(0.25, 0.26, 0.28, 1)):
     """The wheel as it reads from afar: a tyre and the rim's face."""
     m = Mesh()
     tyre = m.material("Tyre", tuple(mv.TYRE))
     wall = m.material("Sidewall", (0.13, 0.13, 0.14, 1))
     # The face between the dark disc and the bright spokes and lip that cover half of it.
-    rim = m.material("Rim", tuple((a + b) / 2 for a, b in zip(mv.RIM, (0.25, 0.26, 0.28, 1))))
+    rim = m.material("Rim", tuple((a + b) / 2 for a, b in zip(rim_colour, face_colour)))
     m.cylinder(tyre, (0, 0, 0), 0.5, 1.0, axis="x", seg=8, cap_mat=wall)
     m.poly(rim, [(-0.505, 0.33 * math.cos(2 * math.pi * i / 8), -0.33 * math.sin(2 * math.pi * i / 8))
                  for i in range(8)], None, (0, 0, 0))
@@ -1280,6 +1284,10 @@ def models():
         out.append(("car_%s_cabin" % n, car_cabin(c)))
     out.append(("wheel", wheel()))
     out.append(("wheel_far", wheel_far()))
+    # The garage's wheel designs.
+    for name, d in WHEEL_DESIGNS.items():
+        out.append((name, wheel(d["spokes"], d["rim"], d["spoke"], d["face"], d["size"])))
+        out.append((name + "_far", wheel_far(d["rim"], d["face"])))
     out.append(("steering_wheel", steering_wheel()))
     out.append(("taxi_sign", taxi_roof_sign()))
     for kind in ("straight", "crossing", "junction"):
@@ -1301,6 +1309,21 @@ def models():
 
 
 SPEED_LIMITS = (50,)
+
+# The garage's wheel designs (scripts/make_menu_garage.py names them): rim, spokes and the face
+# behind them, and the rim's radius on a wheel one metre across.
+WHEEL_DESIGNS = {
+    "wheel_classic": dict(spokes=2, rim=(0.7, 0.72, 0.75, 1), spoke=(0.12, 0.12, 0.13, 1),
+                          face=(0.55, 0.56, 0.6, 1), size=0.32),
+    "wheel_five_spoke": dict(spokes=5, rim=(0.85, 0.85, 0.88, 1), spoke=(0.9, 0.9, 0.92, 1),
+                             face=(0.22, 0.23, 0.25, 1), size=0.35),
+    "wheel_black_mesh": dict(spokes=8, rim=(0.8, 0.8, 0.82, 1), spoke=(0.35, 0.35, 0.38, 1),
+                             face=(0.08, 0.08, 0.09, 1), size=0.36),
+    "wheel_gold_rally": dict(spokes=6, rim=(0.85, 0.65, 0.15, 1), spoke=(0.75, 0.55, 0.1, 1),
+                             face=(0.3, 0.24, 0.08, 1), size=0.3),
+    "wheel_red_deep_dish": dict(spokes=3, rim=(0.92, 0.92, 0.95, 1), spoke=(0.95, 0.95, 0.95, 1),
+                                face=(0.75, 0.1, 0.1, 1), size=0.33),
+}
 
 
 def pictures():

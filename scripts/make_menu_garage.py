@@ -308,31 +308,21 @@ parts_w = COLS * (CARD_W + 10) + 30
 parts_panel = panel("Parts", (1, 0.5), (-parts_w / 2 - 40, -10), (parts_w, 4 * (CARD_H + 10) + 90),
     [label("Heading", (0.5, 1), (0, -30), (parts_w - 40, 40), "Parts for your car", 28, bold=True)] + cards)
 
-# Five wheel designs for the preview: a tyre and a rim that differ in colour, size and spokes.
-# Each stands for a left-hand wheel (rim face toward -x); the garage mirrors it on the right.
-def wheel_design(name, rim_colour, spokes, spoke_colour, rim_scale=0.64, lip=None):
+# Five wheel designs for the preview, each a model of scripts/make_assets.py (rim, spokes and
+# colours differ). Each stands for a left-hand wheel (rim face toward -x); the garage mirrors it
+# on the right.
+def wheel_design(name, mesh):
     d, w = 0.64, 0.24
-    face = -(w / 2 + 0.004)
-    parts = [make_vehicles.shape("Tyre", "Cylinder", [0, 0, 0], [d, w, d], make_vehicles.TYRE, rot=[0, 0, 90]),
-             make_vehicles.shape("Rim", "Cylinder", [face, 0, 0], [d * rim_scale, 0.012, d * rim_scale],
-                                 rim_colour, rot=[0, 0, 90])]
-    if lip:
-        parts.append(make_vehicles.shape("Lip", "Cylinder", [face - 0.003, 0, 0], [d * (rim_scale + 0.06), 0.006,
-                                         d * (rim_scale + 0.06)], lip, rot=[0, 0, 90]))
-    for k in range(spokes):
-        parts.append(make_vehicles.shape("Spoke%d" % k, "Cube", [face - 0.008, 0, 0],
-                                         [0.01, d * rim_scale * 0.92, 0.035], spoke_colour,
-                                         rot=[round(k * 180.0 / spokes, 2), 0, 0]))
-    parts.append(make_vehicles.shape("Hub", "Cylinder", [face - 0.012, 0, 0], [0.09, 0.01, 0.09],
-                                     [0.2, 0.2, 0.22, 1], rot=[0, 0, 90]))
-    return {"name": name, "children": parts}
+    tyre = make_vehicles.model("Wheel", mesh, [1, 1, 1, 1])
+    tyre["scale"] = [w, d, d]
+    return {"name": name, "children": [tyre]}
 
 WHEELS = [
-    wheel_design("WheelClassic", [0.7, 0.72, 0.75, 1], 2, [0.12, 0.12, 0.13, 1]),
-    wheel_design("WheelFiveSpoke", [0.85, 0.85, 0.88, 1], 5, [0.9, 0.9, 0.92, 1], 0.7),
-    wheel_design("WheelBlackMesh", [0.08, 0.08, 0.09, 1], 8, [0.35, 0.35, 0.38, 1], 0.72, lip=[0.8, 0.8, 0.82, 1]),
-    wheel_design("WheelGoldRally", [0.85, 0.65, 0.15, 1], 6, [0.75, 0.55, 0.1, 1], 0.6),
-    wheel_design("WheelRedDeepDish", [0.75, 0.1, 0.1, 1], 3, [0.95, 0.95, 0.95, 1], 0.66, lip=[0.92, 0.92, 0.95, 1]),
+    wheel_design("WheelClassic", "wheel_classic"),
+    wheel_design("WheelFiveSpoke", "wheel_five_spoke"),
+    wheel_design("WheelBlackMesh", "wheel_black_mesh"),
+    wheel_design("WheelGoldRally", "wheel_gold_rally"),
+    wheel_design("WheelRedDeepDish", "wheel_red_deep_dish"),
 ]
 registry = {"name": "WheelRegistry", "components": [
     {"type": "ChangeableWheels", "wheels": ["@" + w["name"] for w in WHEELS]}]}
