@@ -545,7 +545,7 @@ struct Renderer::Impl {
 
     // World placements worked out top down, once per object; inactive branches are skipped
     // whole (the catalogue's templates, hidden panels). Text under a canvas is the UI's.
-    void Walk(const engine::SceneObject& o, const Mat4& parent, bool ui = false) {
+    void Walk(const engine::SceneObject& o, const Mat4& parent, bool inCanvas = false) {
         if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
         const engine::Transform& t = o.transform;
         glm::mat3 r = glm::mat3_cast(t.localRotation);
@@ -556,7 +556,7 @@ struct Renderer::Impl {
         for (const auto& c : o.Components()) {
             if (!c->IsAlive()) continue;
             const engine::TypeInfo* type = &c->Type();
-            if (type == &engine::TypeOf<engine::Canvas>()) ui = true;
+            if (type == &engine::TypeOf<engine::Canvas>()) inCanvas = true;
             if (type == &engine::TypeOf<engine::PostEffectVolume>()) {
                 volumes.push_back(static_cast<const engine::PostEffectVolume*>(c.get()));
                 continue;
@@ -581,8 +581,8 @@ struct Renderer::Impl {
                 label = static_cast<const engine::TextLabel*>(c.get());
             }
         }
-        if (label && !ui) worldText.Add(*label, o.Layer(), m);
-        for (const engine::SceneObject* child : o.Children()) Walk(*child, m, ui);
+        if (label && !inCanvas) worldText.Add(*label, o.Layer(), m);
+        for (const engine::SceneObject* child : o.Children()) Walk(*child, m, inCanvas);
     }
 
     void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {

@@ -25,6 +25,11 @@ namespace {
 // costs more than it shows.
 constexpr int kMaxAtlasPixels = 128;
 
+// Text is pulled toward the eye by this share of its distance, so it never fights the surface
+// it lies on: a polygon offset small enough not to lift it through what stands in front would
+// not beat the depth error of a large surface under a software rasteriser.
+constexpr float kLift = 0.0005f;
+
 int AtlasPixels(float emPixels) {
     float steps = std::ceil(std::log2(std::max(emPixels, 1.0f)) * 4);
     return std::min(Font::PixelSize(std::exp2(steps / 4)), kMaxAtlasPixels);
@@ -114,7 +119,8 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         // Drawn from the front only; the normal follows a mirrored placement.
         Vec3 normal = glm::cross(across, up);
         Vec3 toEye = view.orthographic ? -view.forward : view.eye - origin;
-        if (!(glm::dot(normal, toEye) > 0)) continue;
+        // Edge on (or nearly) it would be a smear.
+        if (!(glm::dot(normal, toEye) > 1e-3f * glm::length(normal) * glm::length(toEye))) continue;
         float em = t.fontSize * kMetresPerFontUnit;
         float emWorld = em * glm::length(up);
         float depth = glm::dot(origin - view.eye, view.forward);
@@ -169,8 +175,11 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         std::vector<WorldTextVertex>& out = bucket->second;
         Vec4 colour{t.color.r, t.color.g, t.color.b, t.color.a};
         // Layout pixels run right and down; the text runs toward the object's -x, up its +y.
+        Vec3 lifted = view.orthographic
+                          ? origin - view.forward * (kLift * std::max(std::abs(depth), 1.0f))
+                          : origin + (view.eye - origin) * kLift;
         auto at = [&](float x, float y) {
-            return origin + across * (-x * metresPerPixel) + up * (-y * metresPerPixel);
+            return lifted + across * (-x * metresPerPixel) + up * (-y * metresPerPixel);
         };
         for (const GlyphQuad& q : glyphs) {
             WorldTextVertex v00{at(q.x0, q.y0), {q.u0, q.v0}, colour};
@@ -205,8 +214,6 @@ void WorldText::Draw(const TextView& view, Font& regular, Font& bold, RenderStat
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
     glActiveTexture(GL_TEXTURE0);
     for (const WorldTextBatch& b : batches_) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -214,7 +221,6 @@ void WorldText::Draw(const TextView& view, Font& regular, Font& bold, RenderStat
         ++stats.drawCalls;
         stats.triangles += static_cast<int64_t>(b.count / 3);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 }  // namespace app

@@ -77,8 +77,8 @@ protected:
         return t;
     }
 
-    Vec2 Screen(Vec3 world) {
-        Vec3 p = cam->WorldToScreenPoint(world, window.ScreenSize());
+    Vec2 Screen(Vec3 point) {
+        Vec3 p = cam->WorldToScreenPoint(point, window.ScreenSize());
         return {p.x, p.y};
     }
     // Pixels on screen of one metre `distance` metres from the camera.
