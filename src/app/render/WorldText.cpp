@@ -107,8 +107,6 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
     for (auto& [texture, list] : byAtlas_) list.clear();
     Vec4 planes[6];
     Planes(view.viewProj, planes);
-    std::vector<GlyphQuad> glyphs;
-    std::vector<std::string_view> lines;
     for (const Label& l : labels_) {
         if (!((view.cullingMask >> l.layer) & 1)) continue;
         const engine::TextLabel& t = *l.label;
@@ -128,21 +126,22 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         float emPixels = emWorld * view.pixelsPerMetre / (view.orthographic ? 1 : depth);
         if (!(emPixels >= kMinPixels)) continue;
 
-        lines.clear();
+        lines_.clear();
         size_t longest = 0;
         for (size_t start = 0;;) {
             size_t nl = t.text.find('\n', start);
             std::string_view line = std::string_view(t.text).substr(
                 start, nl == std::string::npos ? std::string::npos : nl - start);
-            lines.push_back(line);
+            lines_.push_back(line);
             longest = std::max(longest, line.size());
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
         // A sphere round every point the block can reach from its origin, whatever the
         // alignment: no glyph is wider than an em and a half.
-        float reach = emWorld * (1.5f * static_cast<float>(longest) +
-                                 1.5f * static_cast<float>(lines.size()));
+        float reach =
+            em * std::max(glm::length(across), glm::length(up)) *
+            (1.5f * static_cast<float>(longest) + 1.5f * static_cast<float>(lines_.size()));
         bool inside = true;
         for (const Vec4& p : planes)
             if (glm::dot(Vec3(p), origin) + p.w < -reach) inside = false;
@@ -153,18 +152,18 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         int px = AtlasPixels(emPixels);
         float metresPerPixel = em / static_cast<float>(px);
         float lineH = f.LineHeight(px);
-        float blockH = lineH * static_cast<float>(lines.size());
+        float blockH = lineH * static_cast<float>(lines_.size());
         int a = static_cast<int>(t.alignment);
         int row = a / 3, col = a % 3;
         float top = row == 0 ? 0 : row == 1 ? -blockH * 0.5f : -blockH;
-        glyphs.clear();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            float w = f.Width(lines[i], px);
+        glyphs_.clear();
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            float w = f.Width(lines_[i], px);
             float x = col == 0 ? 0 : col == 1 ? -w * 0.5f : -w;
             float baseline = top + lineH * static_cast<float>(i) + f.Ascent(px);
-            f.Layout(lines[i], px, std::floor(x), std::round(baseline), glyphs);
+            f.Layout(lines_[i], px, std::floor(x), std::round(baseline), glyphs_);
         }
-        if (glyphs.empty()) continue;
+        if (glyphs_.empty()) continue;
         GLuint texture = f.Texture(px);
         auto bucket = std::find_if(byAtlas_.begin(), byAtlas_.end(),
                                    [&](const auto& b) { return b.first == texture; });
@@ -181,7 +180,7 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         auto at = [&](float x, float y) {
             return lifted + across * (-x * metresPerPixel) + up * (-y * metresPerPixel);
         };
-        for (const GlyphQuad& q : glyphs) {
+        for (const GlyphQuad& q : glyphs_) {
             WorldTextVertex v00{at(q.x0, q.y0), {q.u0, q.v0}, colour};
             WorldTextVertex v10{at(q.x1, q.y0), {q.u1, q.v0}, colour};
             WorldTextVertex v11{at(q.x1, q.y1), {q.u1, q.v1}, colour};

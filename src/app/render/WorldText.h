@@ -13,8 +13,10 @@
 // screen, so the text stays sharp near and far; text under 4 pixels an em, behind the eye or
 // out of view is skipped.
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/render/Font.h"
 #include "app/render/Gl.h"
 #include "engine/core/Math.h"
 
@@ -24,7 +26,6 @@ class TextLabel;
 
 namespace app {
 
-class Font;
 struct RenderStats;
 
 struct WorldTextVertex {
@@ -93,6 +94,8 @@ private:
     std::vector<WorldTextBatch> batches_;
     // Scratch: each atlas's vertices while a view is built.
     std::vector<std::pair<GLuint, std::vector<WorldTextVertex>>> byAtlas_;
+    std::vector<std::string_view> lines_;
+    std::vector<GlyphQuad> glyphs_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     GLint viewProjAt_ = -1, textureAt_ = -1;
 };
