@@ -429,12 +429,17 @@ def lamps(c):
 
 
 def plates(c):
+    # The labels lie 3 mm proud of the plates' faces (the body model's plates end at half + 0.05),
+    # in the middle of the white beside the blue strip on the reader's left: the car's -x seen
+    # from in front, its +x seen from behind. An em of 0.1 m gives 73 mm capitals on the 130 mm
+    # plate, and "RT4418" fits the white with room to spare.
     half, cl, arch = c["L"] / 2, c["clearance"], 2 * c["r"] + 0.05
+    label = {"type": "TextLabel", "fontSize": 10, "color": [0.05, 0.05, 0.1, 1]}
     return [
-        {"name": "PlateFront", "position": r3([0, cl + 0.185, half + 0.04]),
-         "components": [{"type": "TextLabel", "fontSize": 12, "color": [0.05, 0.05, 0.1, 1]}]},
-        {"name": "PlateRear", "position": r3([0, arch - 0.135, -half - 0.04]), "rotation": [0, 180, 0],
-         "components": [{"type": "TextLabel", "fontSize": 12, "color": [0.05, 0.05, 0.1, 1]}]},
+        {"name": "PlateFront", "position": r3([-0.024, cl + 0.185, half + 0.053]),
+         "components": [dict(label)]},
+        {"name": "PlateRear", "position": r3([0.024, arch - 0.135, -half - 0.053]), "rotation": [0, 180, 0],
+         "components": [dict(label)]},
     ]
 
 

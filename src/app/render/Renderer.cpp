@@ -16,6 +16,7 @@
 #include "app/render/Lighting.h"
 #include "app/render/Meshes.h"
 #include "app/render/Textures.h"
+#include "app/render/WorldText.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -467,6 +468,7 @@ struct Renderer::Impl {
     Meshes meshes;
     Textures textures;
     Font font, bold;
+    WorldText worldText;
     std::array<GLuint, kVariants> meshProgs{};
     GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
@@ -567,21 +569,24 @@ struct Renderer::Impl {
         volumes.clear();
         sun = false;
         sunPower = 0;
+        worldText.Clear();
         for (engine::SceneObject* root : world.Roots()) Walk(*root, Mat4(1));
     }
 
     // World placements worked out top down, once per object; inactive branches are skipped
-    // whole (the catalogue's templates, hidden panels).
-    void Walk(const engine::SceneObject& o, const Mat4& parent) {
+    // whole (the catalogue's templates, hidden panels). Text under a canvas is the UI's.
+    void Walk(const engine::SceneObject& o, const Mat4& parent, bool inCanvas = false) {
         if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
         const engine::Transform& t = o.transform;
         glm::mat3 r = glm::mat3_cast(t.localRotation);
         Mat4 local(Vec4(r[0] * t.localScale.x, 0), Vec4(r[1] * t.localScale.y, 0),
                    Vec4(r[2] * t.localScale.z, 0), Vec4(t.localPosition, 1));
         Mat4 m = parent * local;
+        const engine::TextLabel* label = nullptr;
         for (const auto& c : o.Components()) {
             if (!c->IsAlive()) continue;
             const engine::TypeInfo* type = &c->Type();
+            if (type == &engine::TypeOf<engine::Canvas>()) inCanvas = true;
             if (type == &engine::TypeOf<engine::PostEffectVolume>()) {
                 volumes.push_back(static_cast<const engine::PostEffectVolume*>(c.get()));
                 continue;
@@ -602,9 +607,12 @@ struct Renderer::Impl {
             } else if (type == &engine::TypeOf<engine::ParticleEmitter>()) {
                 emitters.push_back(
                     {static_cast<const engine::ParticleEmitter*>(c.get()), o.Layer()});
+            } else if (type == &engine::TypeOf<engine::TextLabel>()) {
+                label = static_cast<const engine::TextLabel*>(c.get());
             }
         }
-        for (const engine::SceneObject* child : o.Children()) Walk(*child, m);
+        if (label && !inCanvas) worldText.Add(*label, o.Layer(), m);
+        for (const engine::SceneObject* child : o.Children()) Walk(*child, m, inCanvas);
     }
 
     void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {
@@ -1186,6 +1194,9 @@ struct Renderer::Impl {
             setUp(run.lit);
             DrawRun(run);
         }
+        worldText.Draw({viewProj, eye, cam.GetTransform().Forward(), ortho, cam.nearClipPlane,
+                        pixels, cam.cullingMask},
+                       font, bold, *stats);
         if (!unlitRuns.empty()) {
             UseProgram(unlitProg);
             glUniformMatrix4fv(U(unlitProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -1541,6 +1552,9 @@ Renderer::~Renderer() = default;
 bool Renderer::Init(const std::string& fontPath, std::string* error) {
     auto impl = std::make_unique<Impl>();
     if (!impl->MakePrograms(error)) return false;
+    GLuint textProg = Program(WorldText::kVertexShader, WorldText::kFragmentShader, error);
+    if (!textProg) return false;
+    impl->worldText.SetUp(textProg);
     impl->MakeShadowMap();  // without one the sun lights everything
     impl->meshes.Build();
     impl->SetUpInstancing();
