@@ -248,8 +248,8 @@ def taxi_cabin(c):
     dash_z = c["cabin"][1] + c["rake"] * 0.35
     seat_z = dash_z - 0.38 - 0.7
     cabin = [
-        {"name": "TaxiMeter", "position": r3([0.28, belt + 0.12, dash_z - 0.12]), "rotation": [-15, 0, 0],
-         "components": [{"type": "TextLabel", "text": "0.00$", "fontSize": 10, "bold": True,
+        {"name": "TaxiMeter", "position": r3([0.16, belt + 0.12, dash_z - 0.12]), "rotation": [-15, 180, 0],
+         "components": [{"type": "TextLabel", "text": "0.00$", "fontSize": 5, "bold": True,
                          "color": [1, 0.62, 0.1, 1]}]},
         {"name": "PassengerSeat", "position": r3([sx, 0, seat_z])},
         group("Passenger", [
