@@ -771,7 +771,8 @@ def car_body(c):
     chrome = m.material("Chrome", CHROME)
     head = m.material("HeadLamp", LENS, (0.05, 0.05, 0.05))
     tail = m.material("Emitter", TAIL)
-    plate_m = m.material("Plate", (1, 1, 1, 1), texture="plate")
+    # A faint glow of its own, as a plate lamp gives it, so the number reads at night.
+    plate_m = m.material("Plate", (1, 1, 1, 1), (0.22, 0.22, 0.2), texture="plate")
     roof_m = paint
     if c["roof_colour"]:
         roof_m = m.material("Roof", tuple(c["roof_colour"]))
