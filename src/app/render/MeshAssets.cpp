@@ -20,6 +20,16 @@ using engine::Vec3;
 
 constexpr size_t kMaxModelBytes = 16u << 20;
 constexpr size_t kMaxVertices = 1u << 20;
+// What one model may hold in all, over every node that names a mesh: far above any model of the
+// game (a few thousand vertices), and low enough that a file naming one mesh from many nodes or
+// primitives cannot take all memory.
+constexpr size_t kMaxModelVertices = kMaxVertices;
+constexpr size_t kMaxModelIndices = 3 * kMaxVertices;
+// tinygltf copies the JSON into a tree of its own by recursion, some hundred bytes a value: a deep
+// nest overflows the stack, and a long list takes a hundred times its length. Our models' JSON is
+// a few kilobytes, six levels deep.
+constexpr size_t kMaxJsonBytes = 256u << 10;
+constexpr int kMaxJsonDepth = 64;
 
 // tinygltf never touches the file system for us: every byte comes through the capped read.
 bool NoFile(const std::string&, void*) {
@@ -43,6 +53,34 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 struct Fail {
     std::string why;
 };
+
+// Null when the JSON chunk is fit for tinygltf, or not there at all (tinygltf says why then).
+const char* JsonChunkFault(std::string_view bytes) {
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF" || bytes.substr(16, 4) != "JSON")
+        return nullptr;
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, sizeof length);
+    if (length > kMaxJsonBytes) return "its JSON is too long";
+    std::string_view json = bytes.substr(20, length);
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return "its JSON nests too deep";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return nullptr;
+}
 
 // The bytes of element `i` of an accessor, checked to lie inside its buffer.
 class Reader {
@@ -69,11 +107,11 @@ public:
         stride_ = static_cast<size_t>(stride);
         if (v.byteOffset > data.size() || v.byteLength > data.size() - v.byteOffset)
             throw Fail{"a buffer view runs past its buffer"};
-        if (count_ > 0) {
-            size_t need = a.byteOffset + stride_ * (count_ - 1) + element;
-            if (a.byteOffset > v.byteLength || need > v.byteLength)
-                throw Fail{"an accessor runs past its buffer view"};
-        }
+        if (a.byteOffset > v.byteLength) throw Fail{"an accessor runs past its buffer view"};
+        // Counted in elements, not bytes: a huge count must not wrap around the sum.
+        size_t room = v.byteLength - a.byteOffset;
+        if (count_ > 0 && (element > room || count_ - 1 > (room - element) / stride_))
+            throw Fail{"an accessor runs past its buffer view"};
         base_ = data.data() + v.byteOffset + a.byteOffset;
     }
     size_t Count() const { return count_; }
@@ -117,8 +155,15 @@ std::string TextureName(const tinygltf::Model& m, int textureIndex) {
     return IsAssetName(name) ? name : std::string();
 }
 
+struct Build {
+    MeshAsset asset;
+    std::vector<bool> reached;  // by node
+    size_t vertices = 0, indices = 0;
+};
+
 void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const Mat4& world,
-                  MeshAsset& out) {
+                  Build& build) {
+    MeshAsset& out = build.asset;
     if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return;  // lines and points: not drawn
     auto attribute = [&](const char* name) {
         auto it = p.attributes.find(name);
@@ -136,6 +181,8 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
     if ((nor && nor->Count() != n) || (uv && uv->Count() != n))
         throw Fail{"a primitive's attributes differ in length"};
     if (n > kMaxVertices) throw Fail{"a primitive has too many vertices"};
+    if (n > kMaxModelVertices - build.vertices) throw Fail{"the model has too many vertices"};
+    build.vertices += n;
 
     MeshPrimitive prim;
     if (p.material >= 0 && static_cast<size_t>(p.material) < m.materials.size()) {
@@ -165,8 +212,16 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
                       : Vec3{0, 1, 0};
         v.normal = normalMatrix * Vec3(-gn.x, gn.y, gn.z);
         float len = glm::length(v.normal);
-        v.normal = len > 1e-8f ? v.normal / len : Vec3(0, 1, 0);
+        if (std::isinf(len)) {  // its square passed float's range: shorten it first
+            v.normal /=
+                std::max({std::abs(v.normal.x), std::abs(v.normal.y), std::abs(v.normal.z)});
+            len = glm::length(v.normal);
+        }
+        // Not a number, or no direction: a normal that faces up.
+        v.normal = len > 1e-8f && std::isfinite(len) ? v.normal / len : Vec3(0, 1, 0);
         v.uv = uv ? Vec2{uv->At<float>(i, 0), uv->At<float>(i, 1)} : Vec2{0, 0};
+        if (!std::isfinite(v.uv.x) || !std::isfinite(v.uv.y))
+            throw Fail{"a texture coordinate is not a number"};
         if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) ||
             !std::isfinite(v.position.z))
             throw Fail{"a position is not a number"};
@@ -175,6 +230,9 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
     if (p.indices >= 0) {
         const tinygltf::Accessor& a = m.accessors.at(static_cast<size_t>(p.indices));
         Reader idx(m, p.indices, TINYGLTF_TYPE_SCALAR, a.componentType);
+        if (idx.Count() > kMaxModelIndices - build.indices)
+            throw Fail{"the model has too many indices"};
+        build.indices += idx.Count();
         prim.indices.resize(idx.Count());
         for (size_t i = 0; i < idx.Count(); ++i) {
             uint32_t k = 0;
@@ -195,6 +253,8 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
             prim.indices[i] = k;
         }
     } else {
+        if (n > kMaxModelIndices - build.indices) throw Fail{"the model has too many indices"};
+        build.indices += n;
         prim.indices.resize(n);
         for (size_t i = 0; i < n; ++i) prim.indices[i] = static_cast<uint32_t>(i);
     }
@@ -206,18 +266,22 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
     out.primitives.push_back(std::move(prim));
 }
 
-void AddNode(const tinygltf::Model& m, int index, const Mat4& parent, int depth, MeshAsset& out) {
+void AddNode(const tinygltf::Model& m, int index, const Mat4& parent, int depth, Build& build) {
     if (index < 0 || static_cast<size_t>(index) >= m.nodes.size())
         throw Fail{"a scene names no node"};
     if (depth > 64) throw Fail{"nodes nest too deep"};
+    // Nodes form trees: one named twice would be drawn twice, and a few nodes that each name
+    // the next twice would be walked 2^depth times.
+    if (build.reached[static_cast<size_t>(index)]) throw Fail{"a node is reached twice"};
+    build.reached[static_cast<size_t>(index)] = true;
     const tinygltf::Node& node = m.nodes[static_cast<size_t>(index)];
     Mat4 world = parent * NodeMatrix(node);
     if (node.mesh >= 0) {
         if (static_cast<size_t>(node.mesh) >= m.meshes.size()) throw Fail{"a node names no mesh"};
         for (const tinygltf::Primitive& p : m.meshes[static_cast<size_t>(node.mesh)].primitives)
-            AddPrimitive(m, p, world, out);
+            AddPrimitive(m, p, world, build);
     }
-    for (int child : node.children) AddNode(m, child, world, depth + 1, out);
+    for (int child : node.children) AddNode(m, child, world, depth + 1, build);
 }
 
 }  // namespace
@@ -240,6 +304,10 @@ std::optional<MeshAsset> ParseGlb(std::string_view bytes, std::string* error) {
         if (error) *error = "the file is too large";
         return std::nullopt;
     }
+    if (const char* fault = JsonChunkFault(bytes)) {
+        if (error) *error = fault;
+        return std::nullopt;
+    }
     if (!gltf.LoadBinaryFromMemory(&model, &err, &warn,
                                    reinterpret_cast<const unsigned char*>(bytes.data()),
                                    static_cast<unsigned int>(bytes.size()))) {
@@ -247,18 +315,19 @@ std::optional<MeshAsset> ParseGlb(std::string_view bytes, std::string* error) {
         return std::nullopt;
     }
     try {
-        MeshAsset asset;
+        Build build;
+        build.reached.resize(model.nodes.size());
         int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
         if (static_cast<size_t>(scene) < model.scenes.size()) {
             for (int n : model.scenes[static_cast<size_t>(scene)].nodes)
-                AddNode(model, n, Mat4(1.0f), 0, asset);
+                AddNode(model, n, Mat4(1.0f), 0, build);
         } else {
             for (size_t i = 0; i < model.meshes.size(); ++i)
                 for (const tinygltf::Primitive& p : model.meshes[i].primitives)
-                    AddPrimitive(model, p, Mat4(1.0f), asset);
+                    AddPrimitive(model, p, Mat4(1.0f), build);
         }
-        if (asset.primitives.empty()) throw Fail{"it holds no triangles"};
-        return asset;
+        if (build.asset.primitives.empty()) throw Fail{"it holds no triangles"};
+        return std::move(build.asset);
     } catch (const Fail& f) {
         if (error) *error = f.why;
     } catch (const std::out_of_range&) {

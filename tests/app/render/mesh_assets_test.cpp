@@ -3,10 +3,15 @@
 // and picture the scenes name is there and loads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/render/MeshAssets.h"
 #include "app/render/Textures.h"
@@ -213,6 +218,134 @@ TEST(MeshAssetsTest, EveryModelAndPictureTheScenesNameLoads) {
     for (const std::string& name : pictures) {
         std::string why;
         EXPECT_TRUE(app::ReadPicture(kData, name, &why)) << name << ": " << why;
+    }
+}
+
+// The fixture's two chunks, to build damaged models from.
+struct Chunks {
+    std::string json, bin;
+};
+
+Chunks Split(const std::string& glb) {
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, glb.data() + at, 4);
+        return size_t{v};
+    };
+    size_t jsonLength = u32(12);
+    return {glb.substr(20, jsonLength), glb.substr(28 + jsonLength, u32(20 + jsonLength))};
+}
+
+std::string Glb(Chunks c) {
+    while (c.json.size() % 4) c.json += ' ';
+    while (c.bin.size() % 4) c.bin += '\0';
+    std::string out;
+    auto u32 = [&](size_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    out += "glTF";
+    u32(2);
+    u32(28 + c.json.size() + c.bin.size());
+    u32(c.json.size());
+    out += "JSON" + c.json;
+    u32(c.bin.size());
+    out += std::string("BIN\0", 4) + c.bin;
+    return out;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+void PutFloat(std::string& bin, size_t at, float value) {
+    std::memcpy(bin.data() + at, &value, sizeof value);
+}
+
+// Files made to exhaust or overrun the reader: refused with a reason, in bounded time and memory.
+TEST(MeshAssetsTest, HostileCountsNodeGraphsAndJsonAreRefused) {
+    const Chunks good = Split(Slurp(kFixtures / "models/block.glb"));
+    ASSERT_TRUE(app::ParseGlb(Glb(good), nullptr)) << "the fixture packs back whole";
+    const std::string nodes = "\"nodes\":[{\"mesh\":0,\"name\":\"block\"}]";
+    const std::string sceneNodes = "\"scenes\":[{\"nodes\":[0]}]";
+    const std::string asset = "\"asset\":{";
+    std::string longList = asset + "\"extras\":[0";
+    while (longList.size() < (300u << 10)) longList += ",0";
+    longList += "],";
+    std::string chain, many, manyRoots;
+    for (int i = 0; i < 40; ++i)
+        chain += "{\"children\":[" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
+    chain += "{\"mesh\":0}";
+    // 300 nodes naming one mesh of 100 primitives of 36 vertices: more than a model may hold.
+    const size_t from = good.json.find("\"primitives\":[") + 14;
+    const std::string primitives = good.json.substr(from, good.json.find("]}]", from) - from);
+    std::string morePrimitives = primitives;
+    for (int i = 1; i < 50; ++i) morePrimitives += "," + primitives;
+    for (int i = 0; i < 300; ++i) {
+        many += std::string(i ? "," : "") + "{\"mesh\":0}";
+        manyRoots += (i ? "," : "") + std::to_string(i);
+    }
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::pair<size_t, float> binEdit;  // byte offset 0: none
+    } cases[] = {
+        // 2 bytes times 2^63 wraps to nothing, which once passed the bounds check.
+        {"an index count that wraps the bounds check",
+         {{"\"bufferView\":3,\"componentType\":5123,\"count\":36",
+           "\"bufferView\":3,\"componentType\":5123,\"count\":9223372036854775809"}},
+         {0, 0}},
+        {"nodes that each name the next twice", {{nodes, "\"nodes\":[" + chain + "]"}}, {0, 0}},
+        {"one mesh named by more nodes than a model may hold",
+         {{primitives, morePrimitives},
+          {nodes, "\"nodes\":[" + many + "]"},
+          {sceneNodes, "\"scenes\":[{\"nodes\":[" + manyRoots + "]}]"}},
+         {0, 0}},
+        // tinygltf copies extras by recursion: this deep a nest once overflowed the stack.
+        {"extras nested 50000 deep",
+         {{asset, asset + "\"extras\":" + std::string(50000, '[') + std::string(50000, ']') + ","}},
+         {0, 0}},
+        {"a JSON chunk far longer than any model's", {{asset, longList}}, {0, 0}},
+        {"a texture coordinate that is not a number",
+         {},
+         {864 + 4, std::numeric_limits<float>::quiet_NaN()}},
+    };
+    for (const auto& c : cases) {
+        Chunks damaged = good;
+        for (const auto& [before, after] : c.edits) Replace(damaged.json, before, after);
+        if (c.binEdit.first) PutFloat(damaged.bin, c.binEdit.first, c.binEdit.second);
+        std::string why;
+        EXPECT_FALSE(app::ParseGlb(Glb(damaged), &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+}
+
+// A normal too long to square in float still gives its direction; one that is not a number
+// faces up, as one of no length does.
+TEST(MeshAssetsTest, NormalsOutOfFloatRangeStillReadAsUnitNormals) {
+    Chunks c = Split(Slurp(kFixtures / "models/block.glb"));
+    const size_t normals = 432;  // the paint primitive's, three floats a vertex
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        engine::Vec3 file;  // glTF's x: ours mirrored
+        engine::Vec3 want;
+    } cases[] = {
+        {{1e30f, 0, 0}, {-1, 0, 0}},
+        {{0, -3e38f, 3e38f}, {0, -std::sqrt(0.5f), std::sqrt(0.5f)}},
+        {{inf, 0, 0}, {0, 1, 0}},
+        {{0, std::nanf(""), 1}, {0, 1, 0}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (int k = 0; k < 3; ++k) PutFloat(c.bin, normals + 12 * i + 4 * k, cases[i].file[k]);
+    std::string why;
+    auto asset = app::ParseGlb(Glb(c), &why);
+    ASSERT_TRUE(asset) << why;
+    const app::MeshPrimitive* paint = ByMaterial(*asset, "Paint");
+    ASSERT_TRUE(paint);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const engine::Vec3 got = paint->vertices[i].normal;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], cases[i].want[k], 1e-5f) << "vertex " << i;
     }
 }
 
