@@ -4,6 +4,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
+#include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/setup/VehicleSceneManager.h"
 
 namespace game {
 
@@ -11,6 +13,16 @@ void SceneController::FirstFrame() {
     if (GameManager* gm = GameManager::instance.Get())
         skyMaterialSelected = gm->GetSkyMaterialSelected();
     SetSceneLight();
+    beamsPending_ = skyMaterialSelected == SkyMaterialSelected::Night;
+}
+
+void SceneController::PerFrame() {
+    if (!beamsPending_) return;
+    auto* m = vehiclekit::VehicleSceneManager::Find(GetWorld());
+    vehiclekit::VehicleController* car = m ? m->activePlayerVehicle.Get() : nullptr;
+    if (!car) return;
+    car->lowBeamHeadLightsOn = true;  // the player may switch them off again
+    beamsPending_ = false;
 }
 
 void SceneController::SetSceneLight() {

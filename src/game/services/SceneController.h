@@ -1,6 +1,7 @@
 #pragma once
 // Gives a level the sky and sun of the weather chosen in the menu, once, on its first frame.
-// The street lamps' lights burn only at night.
+// The street lamps' lights burn only at night, and at night the player's vehicle starts with
+// its low beams on.
 #include <vector>
 
 #include "engine/render/Material.h"
@@ -25,6 +26,11 @@ public:
 
 protected:
     void FirstFrame() override;
+    void PerFrame() override;
+
+private:
+    // The player's vehicle may arrive after the first frame: its beams go on when it does.
+    bool beamsPending_ = false;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/services/MusicManagerController.h"
 #include "game/services/SceneController.h"
 #include "game/services/SelfDestroyController.h"
+#include "vehiclekit/control/VehicleController.h"
 
 using namespace game;
 using gametest::GameWorld;
@@ -46,7 +47,9 @@ const char* kLevel =
         "Day": { "name": "day" }, "Rain": { "name": "rain" }, "Night": { "name": "night" }, "DaySun": "./Sun",
         "NightLights": ["./Lamps/A", "./Lamps/B"] } ],
     "children": [ { "name": "Sun", "active": false },
-                  { "name": "Lamps", "children": [ { "name": "A" }, { "name": "B" } ] } ] } ] })";
+                  { "name": "Lamps", "children": [ { "name": "A" }, { "name": "B" } ] } ] },
+    { "name": "Car", "components": [ { "type": "VehicleController" } ] },
+    { "name": "Vehicles", "components": [ { "type": "VehicleSceneManager", "activePlayerVehicle": "Car" } ] } ] })";
 
 struct Services : ::testing::Test {
     GameWorld g{"services", kMenu, kLevel};
@@ -134,7 +137,7 @@ TEST_F(Services, TheLevelTakesTheSkyAndSunOfTheChosenWeather) {
         SkyMaterialSelected weather;
         const char* sky;
         bool sun;
-        bool lamps;  // the street lamps burn at night only
+        bool lamps;  // the street lamps burn at night only, and the car's low beams
     };
     const Case cases[] = {
         {SkyMaterialSelected::Day, "day", true, false},
@@ -153,6 +156,7 @@ TEST_F(Services, TheLevelTakesTheSkyAndSunOfTheChosenWeather) {
         EXPECT_EQ(g.world.Find("Level/Sun")->ActiveSelf(), c.sun);
         for (const char* lamp : {"Level/Lamps/A", "Level/Lamps/B"})
             EXPECT_EQ(g.world.Find(lamp)->ActiveSelf(), c.lamps) << lamp;
+        EXPECT_EQ(Must(g.At<vehiclekit::VehicleController>("Car")).lowBeamHeadLightsOn, c.lamps);
     }
 }
 
