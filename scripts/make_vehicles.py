@@ -412,7 +412,7 @@ def lamps(c):
     hy = arch + 0.02
     o = []
     for s, x in (("L", -hw + 0.26), ("R", hw - 0.26)):
-        o.append(light("LowBeam" + s, [x, hy, half + 0.02], WHITE_LIGHT, "Spot", 30, 4.0, rot=[8, 0, 0],
+        o.append(light("LowBeam" + s, [x, hy, half + 0.02], WHITE_LIGHT, "Spot", 32, 7.0, rot=[8, 0, 0],
                        spot=50, lens=[1, 1, 0.9, 1], lens_scale=(0.28, 0.12, 0.01)))
     for s, x in (("L", -hw + 0.26), ("R", hw - 0.26)):
         o.append(light("HighBeam" + s, [x, hy + 0.02, half + 0.025], WHITE_LIGHT, "Spot", 70, 5.0,
