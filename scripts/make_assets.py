@@ -113,27 +113,30 @@ class Mesh:
                 N.append(n)
                 U.append(uvs[k])
 
-    def box(self, mat, x0, x1, y0, y1, z0, z1, uv=None):
-        """`uv` None: each face shows the whole picture; a number: metres per picture."""
+    def box(self, mat, x0, x1, y0, y1, z0, z1, uv=None, skip=()):
+        """`uv` None: each face shows the whole picture; a number: metres per picture. `skip`
+        names faces never seen ("x0", "x1", "y0", "y1", "z0", "z1": the low or high side)."""
         x0, x1 = min(x0, x1), max(x0, x1)
         y0, y1 = min(y0, y1), max(y0, y1)
         z0, z1 = min(z0, z1), max(z0, z1)
         c = ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2)
 
-        def face(pts, axes, side=True):
+        def face(pts, axes, side=True, name=""):
             # A side face reads left to right as seen from outside (our space is left-handed:
             # looking along -z, +x is on the left).
+            if name in skip:
+                return
             if uv is None:
                 uvs = [(1, 1), (0, 1), (0, 0), (1, 0)] if side else [(0, 1), (1, 1), (1, 0), (0, 0)]
             else:
                 uvs = [(p[axes[0]] / uv, -p[axes[1]] / uv) for p in pts]
             self.poly(mat, pts, uvs, c)
-        face([(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], (0, 1))
-        face([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], (0, 1))
-        face([(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)], (2, 1))
-        face([(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)], (2, 1))
-        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 2), False)
-        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, 2), False)
+        face([(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], (0, 1), name="z1")
+        face([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], (0, 1), name="z0")
+        face([(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)], (2, 1), name="x1")
+        face([(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)], (2, 1), name="x0")
+        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 2), False, "y1")
+        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, 2), False, "y0")
 
     def beam(self, mat, p0, p1, w, h=None, up=(0, 1, 0)):
         """A square bar from p0 to p1."""
@@ -1088,10 +1091,13 @@ def road_tile(kind):
         return m
     m.poly(road, [(-4, 0.02, -5), (4, 0.02, -5), (4, 0.02, 5), (-4, 0.02, 5)],
            [(0, 1), (1, 1), (1, 0), (0, 0)], (0, -1, 0))
+    # The tiles lie end to end on the ground: no bottoms, no ends, and the pavement's side
+    # against the kerb is hidden by it.
     for s in (-1, 1):
         # Low, so the kerbside bays painted over them stay in sight.
-        m.box(kerb, s * 4.0, s * 4.2, 0, 0.06, -5, 5)
-        m.box(pave, s * 4.2, s * 7.2, 0, 0.04, -5, 5, uv=2)
+        m.box(kerb, s * 4.0, s * 4.2, 0, 0.06, -5, 5, skip=("y0", "z0", "z1"))
+        m.box(pave, s * 4.2, s * 7.2, 0, 0.04, -5, 5, uv=2,
+              skip=("y0", "z0", "z1", "x0" if s > 0 else "x1"))
     return m
 
 
