@@ -81,9 +81,12 @@ class Mesh:
         self.materials = {}  # name -> (colour, emission, texture)
         self.prims = {}      # name -> [positions, normals, uvs]
         self.xf = None       # a function applied to every point and normal added
+        self.double_sided = set()  # materials seen from both sides (the rest show their fronts)
 
-    def material(self, name, color, emission=(0, 0, 0), texture=None):
+    def material(self, name, color, emission=(0, 0, 0), texture=None, double_sided=False):
         self.materials[name] = (tuple(color), tuple(emission), texture)
+        if double_sided:
+            self.double_sided.add(name)
         self.prims.setdefault(name, [[], [], []])
         return name
 
@@ -284,6 +287,8 @@ def write_glb(path, mesh, name):
             m["emissiveFactor"] = [round(c, 4) for c in emission]
         if color[3] < 1:
             m["alphaMode"] = "BLEND"
+        if mat in mesh.double_sided:
+            m["doubleSided"] = True
         if texture:
             if texture not in image_of:
                 images.append({"name": texture, "uri": "../textures/%s.png" % texture})
@@ -1349,8 +1354,8 @@ def pictures():
 
 
 def fixtures():
-    """The loader tests' files: a two-material cube model, its far version and a 2 by 2
-    picture."""
+    """The loader tests' files: a two-material cube model, its far version, a square one-sided
+    and double-sided, and a 2 by 2 picture."""
     folder = os.path.join(ROOT, "tests", "app", "render", "fixtures")
     os.makedirs(os.path.join(folder, "models"), exist_ok=True)
     os.makedirs(os.path.join(folder, "textures"), exist_ok=True)
@@ -1365,6 +1370,12 @@ def fixtures():
     far.material("Far", (0.9, 0.1, 0.1, 1))
     far.box("Far", -0.5, 0.5, 0, 1, -0.5, 0.5)
     write_glb(os.path.join(folder, "models", "block_far.glb"), far, "block_far")
+    # A square facing +z, one-sided and double-sided.
+    for name, both in (("sheet", False), ("sheet_both", True)):
+        m = Mesh()
+        m.material("Sheet", (0.1, 0.9, 0.1, 1), double_sided=both)
+        m.poly("Sheet", [(-0.5, 0, 0), (0.5, 0, 0), (0.5, 1, 0), (-0.5, 1, 0)], None, (0, 0.5, -1))
+        write_glb(os.path.join(folder, "models", name + ".glb"), m, name)
     p = Picture(2, 2, (1, 0, 0, 1))
     p.px[1] = [0, 1, 0, 1]
     p.px[2] = [0, 0, 1, 1]

@@ -196,6 +196,7 @@ void AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
             prim.emission =
                 Vec3(mat.emissiveFactor[0], mat.emissiveFactor[1], mat.emissiveFactor[2]);
         prim.texture = TextureName(m, mat.pbrMetallicRoughness.baseColorTexture.index);
+        prim.doubleSided = mat.doubleSided;
         if (mat.name == "Paint") prim.tint = MeshTint::Paint;
         if (mat.name == "Emitter") prim.tint = MeshTint::Emitter;
     }

@@ -34,6 +34,9 @@ struct MeshPrimitive {
     engine::Color color = engine::Color::White();
     engine::Vec3 emission{0, 0, 0};
     std::string texture;  // empty: none
+    // The material asks for both faces to be drawn (glTF's "doubleSided"); otherwise only the
+    // front faces show, wound counter-clockwise as glTF has them.
+    bool doubleSided = false;
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
 };

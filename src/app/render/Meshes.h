@@ -26,6 +26,7 @@ struct GpuPrimitive {
     engine::Color color = engine::Color::White();
     engine::Vec3 emission{0, 0, 0};
     std::string texture;
+    bool doubleSided = false;
     // The picture's GL name once the renderer has looked it up (0: none).
     GLuint textureId = 0;
     bool textureLooked = false;

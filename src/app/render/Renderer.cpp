@@ -386,8 +386,8 @@ struct Solid {
     float radius = 0;
     float halfHeight = 0;  // of its box, upright in the world
     Detail detail = Detail::Any;
-    // Closed and wound outward (a model's primitive), so its back faces need not be drawn; a
-    // mirrored placement turns its winding.
+    // A model's primitive, wound outward and not asked to show both faces: its back faces need
+    // not be drawn; a mirrored placement turns its winding.
     bool closed = false, mirrored = false;
     bool filled = false;  // colour, emission and picture read
     bool seeThrough = false;
@@ -641,7 +641,7 @@ struct Renderer::Impl {
                     s.mesh = &p.mesh;
                     s.primitive = &p;
                     s.detail = detail;
-                    s.closed = true;
+                    s.closed = !p.doubleSided;
                     solids.push_back(s);
                 }
             };

@@ -142,6 +142,17 @@ TEST_F(AssetRenderTest, AModelIsOpenFromInsideWhetherPlacedMirroredOrNot) {
     }
 }
 
+TEST_F(AssetRenderTest, AModelsBackShowsOnlyWhereItsMaterialIsDoubleSided) {
+    // Both squares face away from the camera; only the double-sided one is drawn from behind.
+    Block(world, "OneSided", {-1.5f, 0, 0}, "sheet");
+    Block(world, "DoubleSided", {1.5f, 0, 0}, "sheet_both");
+    if (!Open()) GTEST_SKIP() << skipReason;
+    window.RunFrame();
+    Px one = At({-1.5f, 0.5f, 0}), both = At({1.5f, 0.5f, 0});
+    EXPECT_LT(one.g, 20) << "a one-sided square seen from behind leaves the background";
+    EXPECT_GT(both.g, 3 * std::max(both.r, 1)) << "a double-sided one shows its green";
+}
+
 TEST_F(AssetRenderTest, ImagesAndSpritesShowTheirPictureTintedAndFlatColourWithout) {
     SceneObject& canvasObject = world.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>().referenceResolution = {1280, 720};
