@@ -1211,6 +1211,15 @@ def street_lamp():
     return m
 
 
+def street_lamp_far():
+    """The lamp's pole and arm from afar."""
+    m = Mesh()
+    metal = m.material("Metal", (0.25, 0.27, 0.3, 1))
+    m.cylinder(metal, (0, 3.05, 0), 0.11, 6.1, axis="y", seg=5, r1=0.06)
+    m.beam(metal, (0, 6.15, 0), (0, 6.15, 1.0), 0.07)
+    return m
+
+
 def street_lamp_head():
     """The head about its own centre: a housing and the glass that glows at night."""
     m = Mesh()
@@ -1235,6 +1244,16 @@ def traffic_light(lamps):
         m.box(black, -0.15, 0.15, y + 0.14, y + 0.16, 0.02, 0.2)       # visor
         m.box(black, -0.155, -0.145, y - 0.02, y + 0.16, 0.02, 0.16)
         m.box(black, 0.145, 0.155, y - 0.02, y + 0.16, 0.02, 0.16)
+    return m
+
+
+def traffic_light_far(lamps):
+    """The light's pole and housing from afar (the lamps are objects of their own)."""
+    m = Mesh()
+    metal = m.material("Metal", (0.2, 0.22, 0.24, 1))
+    black = m.material("Housing", (0.08, 0.08, 0.09, 1))
+    m.cylinder(metal, (0, 1.6, 0), 0.07, 3.2, axis="y", seg=5)
+    m.box(black, -0.18, 0.18, 3.2 - 0.38 * lamps, 3.2, -0.2, 0.02)
     return m
 
 
@@ -1310,9 +1329,12 @@ def models():
     out.append(("tree", tree(random.Random(11))))
     out.append(("tree_far", tree_far()))
     out.append(("street_lamp", street_lamp()))
+    out.append(("street_lamp_far", street_lamp_far()))
     out.append(("street_lamp_head", street_lamp_head()))
     out.append(("traffic_light_2", traffic_light(2)))
     out.append(("traffic_light_3", traffic_light(3)))
+    for lamps in (2, 3):
+        out.append(("traffic_light_%d_far" % lamps, traffic_light_far(lamps)))
     for limit in SPEED_LIMITS:
         out.append(("speed_sign_%d" % limit, speed_sign(limit)))
     out.append(("parking_bay", parking_bay()))
