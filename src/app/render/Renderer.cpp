@@ -635,7 +635,7 @@ struct Renderer::Impl {
             s.halfHeight =
                 asset->radius * (std::abs(m[0][1]) + std::abs(m[1][1]) + std::abs(m[2][1]));
             // Each primitive is a solid of its own, with its own colour and picture; both
-            // meshes' share the model's sphere, so the size that picks one is the same for both.
+            // meshes share the model's sphere, so the size that picks one is the same for both.
             auto add = [&](std::vector<GpuPrimitive>& primitives, Detail detail) {
                 for (GpuPrimitive& p : primitives) {
                     s.mesh = &p.mesh;
