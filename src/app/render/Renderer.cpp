@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include "app/render/Font.h"
+#include "app/render/Frustum.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
 #include "app/render/Lighting.h"
@@ -777,22 +778,6 @@ struct Renderer::Impl {
         return s.lampSet;
     }
 
-    // A view's six planes (from the combined matrix), to skip what it cannot see.
-    static void Planes(const Mat4& viewProj, Vec4 (&planes)[6]) {
-        for (int i = 0; i < 3; ++i) {
-            Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
-            Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-            planes[2 * i] = w + row;
-            planes[2 * i + 1] = w - row;
-        }
-        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
-    }
-    static bool Inside(const Vec4 (&planes)[6], Vec3 centre, float radius) {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-        return true;
-    }
-
     // The camera whose view the sun's shadow map and the lamps are fitted to: the largest
     // perspective one.
     static const engine::Camera* MainView(const std::vector<engine::Camera*>& cameras) {
@@ -977,15 +962,14 @@ struct Renderer::Impl {
         const engine::Transform& t = cam->GetTransform();
         shadowViewProj[into] =
             SunViewProjection(t.Position(), t.Forward(), sunDir, kShadowReach, kShadowSize);
-        Vec4 planes[6];
-        Planes(shadowViewProj[into], planes);
+        const Frustum frustum(shadowViewProj[into]);
         order.clear();
         for (uint32_t i = 0; i < solids.size(); ++i) {
             Solid& s = solids[i];
             if (s.detail == Detail::Near || s.radius < kSmallCaster ||
                 (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
                 continue;
-            if (!cam->SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            if (!cam->SeesLayer(s.layer) || !frustum.Holds(s.centre, s.radius)) continue;
             Fill(s);
             if (s.seeThrough) continue;
             // Depth only: the picture does not matter.
@@ -1078,8 +1062,7 @@ struct Renderer::Impl {
 
         // What the camera sees: solid things near to far in runs of one mesh, picture and lamp set,
         // see-through ones far to near, then the flat unlit things.
-        Vec4 planes[6];
-        Planes(viewProj, planes);
+        const Frustum frustum(viewProj);
         order.clear();
         seeThrough.clear();
         // Past this distance the haze (the shader's, below) leaves under 3 % of a thing.
@@ -1087,7 +1070,7 @@ struct Renderer::Impl {
         const float hazedOut = fogDensity > 0 ? kFogStart + 3.5f / fogDensity : 1e30f;
         for (uint32_t i = 0; i < solids.size(); ++i) {
             Solid& s = solids[i];
-            if (!cam.SeesLayer(s.layer) || !Inside(planes, s.centre, s.radius)) continue;
+            if (!cam.SeesLayer(s.layer) || !frustum.Holds(s.centre, s.radius)) continue;
             float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
             if (!ortho && across - s.radius > hazedOut) continue;
             float onScreen = s.radius * pixels / across;  // radius, pixels
@@ -1141,7 +1124,6 @@ struct Renderer::Impl {
             (sun ? kSun : 0) | (sun && shadowOn && !ortho ? kShadows : 0) | (wet > 0 ? kWet : 0);
         // Haze takes the horizon's colour; a map seen from above has none.
         Color haze = lighting.SkyHorizon();
-        const float density = fogDensity;
         Color sky = lighting.AmbientSky(), ground = lighting.AmbientGround();
         if (ortho) {
             auto lift = [](Color c) {
@@ -1168,7 +1150,7 @@ struct Renderer::Impl {
             glUniform3fv(U(prog, "uSunColor"), 1, glm::value_ptr(sunColor));
             glUniform3fv(U(prog, "uEye"), 1, glm::value_ptr(eye));
             // exp2 in the shader: the density in natural units scaled.
-            glUniform4f(U(prog, "uFog"), haze.r, haze.g, haze.b, density * 1.442695f);
+            glUniform4f(U(prog, "uFog"), haze.r, haze.g, haze.b, fogDensity * 1.442695f);
             glUniform1f(U(prog, "uFogStart"), kFogStart);
             glUniform1f(U(prog, "uWet"), wet);
             glUniformMatrix4fv(U(prog, "uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
@@ -1212,6 +1194,17 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
     }
 
+    // The frame's particle data (ten floats a vertex), uploaded and drawn as `mode`.
+    void DrawParticleData(GLenum mode) {
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        DriverClock clock(stats->driverSeconds);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
+                     particleData.data(), GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(particleData.size() / 10));
+        ++stats->drawCalls;
+    }
+
     void DrawBillboards(const Mat4& viewProj, const Mat4& view, bool glow) {
         // The camera's right and up in world space, from the rows of the view matrix.
         Vec3 right{view[0][0], view[1][0], view[2][0]};
@@ -1221,13 +1214,7 @@ struct Renderer::Impl {
         glUniform3fv(U(particleProg, "uRight"), 1, glm::value_ptr(right));
         glUniform3fv(U(particleProg, "uUp"), 1, glm::value_ptr(up));
         glUniform1i(U(particleProg, "uGlow"), glow ? 1 : 0);
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        DriverClock clock(stats->driverSeconds);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
-                     particleData.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData.size() / 10));
-        ++stats->drawCalls;
+        DrawParticleData(GL_TRIANGLES);
     }
 
     void DrawParticles(const engine::Camera& cam, const Mat4& viewProj, const Mat4& view) {
@@ -1315,13 +1302,7 @@ struct Renderer::Impl {
         UseProgram(particleProg);
         glUniformMatrix4fv(U(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(U(particleProg, "uGlow"), 0);
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        DriverClock clock(stats->driverSeconds);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
-                     particleData.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(particleData.size() / 10));
-        ++stats->drawCalls;
+        DrawParticleData(GL_LINES);
     }
 
     // ---- 2D

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/render/Font.h"
+#include "app/render/Frustum.h"
 #include "app/render/Renderer.h"
 #include "engine/ui/TextLabel.h"
 
@@ -33,17 +34,6 @@ constexpr float kLift = 0.0005f;
 int AtlasPixels(float emPixels) {
     float steps = std::ceil(std::log2(std::max(emPixels, 1.0f)) * 4);
     return std::min(Font::PixelSize(std::exp2(steps / 4)), kMaxAtlasPixels);
-}
-
-// Frustum planes of a view, to skip labels out of it.
-void Planes(const Mat4& viewProj, Vec4 (&planes)[6]) {
-    Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-    for (int i = 0; i < 3; ++i) {
-        Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
-        planes[2 * i] = w + row;
-        planes[2 * i + 1] = w - row;
-    }
-    for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-8f);
 }
 
 }  // namespace
@@ -105,8 +95,7 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
     vertices_.clear();
     batches_.clear();
     for (auto& [texture, list] : byAtlas_) list.clear();
-    Vec4 planes[6];
-    Planes(view.viewProj, planes);
+    const Frustum frustum(view.viewProj);
     for (const Label& l : labels_) {
         if (!((view.cullingMask >> l.layer) & 1)) continue;
         const engine::TextLabel& t = *l.label;
@@ -142,10 +131,7 @@ void WorldText::Build(const TextView& view, Font& regular, Font& bold) {
         float reach =
             em * std::max(glm::length(across), glm::length(up)) *
             (1.5f * static_cast<float>(longest) + 1.5f * static_cast<float>(lines_.size()));
-        bool inside = true;
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), origin) + p.w < -reach) inside = false;
-        if (!inside) continue;
+        if (!frustum.Holds(origin, reach)) continue;
 
         // Laid out in the atlas's pixels as the UI lays a label in its rectangle, the rectangle
         // shrunk to a point on the origin, then scaled to the em.
