@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -41,17 +42,37 @@ app::WindowOptions Options() {
     return o;
 }
 
+// What one read of the thread clock costs, seconds: the driver timings' reads are taken back
+// out of the figures (each timing adds one read's cost inside the timed calls, one outside).
+double ClockReadSeconds() {
+    constexpr int kReads = 20000;
+    double best = 1;
+    for (int round = 0; round < 5; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        double sink = 0;
+        for (int i = 0; i < kReads; ++i) sink += app::ThreadSeconds();
+        benchmark::DoNotOptimize(sink);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / kReads);
+    }
+    return best;
+}
+
 // Times the renderer's Draw call alone (its CPU side: this thread's processor time, so a
 // preempted thread does not count) into `seconds`, in place of the window's own draw hook
-// (which also takes screenshots).
+// (which also takes screenshots), and the part of it inside the GL calls into `driverSeconds`,
+// both without the cost of the timing itself.
 void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds,
                double& driverSeconds) {
-    world.SetDraw([&window, &seconds, &driverSeconds](engine::World& w) {
+    const double read = ClockReadSeconds();
+    window.GetRenderer().SetDriverTiming(true);
+    world.SetDraw([&window, &seconds, &driverSeconds, read](engine::World& w) {
         double start = app::ThreadSeconds();
         engine::Vec2 size = window.ScreenSize();
         window.GetRenderer().Draw(w, static_cast<int>(size.x), static_cast<int>(size.y));
-        seconds += app::ThreadSeconds() - start;
-        driverSeconds += window.GetRenderer().Stats().driverSeconds;
+        const app::RenderStats& stats = window.GetRenderer().Stats();
+        seconds += app::ThreadSeconds() - start - 2 * read * stats.driverTimings;
+        driverSeconds += stats.driverSeconds - read * stats.driverTimings;
     });
 }
 
@@ -63,16 +84,25 @@ void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedA
     TimeDraws(world, window, drawSeconds, driverSeconds);
     for (int i = 0; i < warmUp; ++i) window.RunFrame();
     drawSeconds = driverSeconds = 0;
+    timespec begin{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
     for (auto _ : state) {
         window.RunFrame();
         glFinish();
     }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     const app::RenderStats& s = window.GetRenderer().Stats();
     const auto frames = static_cast<double>(state.iterations());
     state.counters["rendererCpuMs"] = 1000 * drawSeconds / frames;
     // The renderer's own work: its time less that inside the GL calls that hand work to the
     // GPU, which a software rasteriser does on this thread.
     state.counters["ownCpuMs"] = 1000 * (drawSeconds - driverSeconds) / frames;
+    // Every thread's processor time: the software GPU's rasteriser threads too. Steadier than
+    // the wall time on a shared machine.
+    state.counters["allCpuMs"] = 1000 *
+                                 (static_cast<double>(end.tv_sec - begin.tv_sec) +
+                                  static_cast<double>(end.tv_nsec - begin.tv_nsec) * 1e-9) /
+                                 frames;
     state.counters["meshesDrawn"] = s.meshes;
     state.counters["widgetsDrawn"] = s.widgets;
     state.counters["drawCalls"] = s.drawCalls;

@@ -442,18 +442,23 @@ struct Halo {
     int layer;
 };
 
-// Adds this thread's processor time until it goes out of scope: wrapped round the GL calls that
-// hand work to the GPU (draws, uploads, clears), whose work a software rasteriser does right
-// there.
+// While timing is on, adds this thread's processor time until it goes out of scope: wrapped
+// round the GL calls that hand work to the GPU (draws, uploads, clears), whose work a software
+// rasteriser does right there. Off, it costs nothing (a thread clock read is a system call).
 class DriverClock {
 public:
-    explicit DriverClock(double& total) : total_(total), start_(ThreadSeconds()) {}
-    ~DriverClock() { total_ += ThreadSeconds() - start_; }
+    DriverClock(RenderStats& stats, bool on)
+        : stats_(on ? &stats : nullptr), start_(on ? ThreadSeconds() : 0) {}
+    ~DriverClock() {
+        if (!stats_) return;
+        stats_->driverSeconds += ThreadSeconds() - start_;
+        ++stats_->driverTimings;
+    }
     DriverClock(const DriverClock&) = delete;
     DriverClock& operator=(const DriverClock&) = delete;
 
 private:
-    double& total_;
+    RenderStats* stats_;
     double start_;
 };
 
@@ -486,6 +491,7 @@ struct Renderer::Impl {
     GLuint uiTexture = 0;
     std::vector<GlyphQuad> glyphs;
     RenderStats* stats = nullptr;
+    bool timeDriver = false;
     Vec2 screen{1, 1};
     mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
 
@@ -826,7 +832,7 @@ struct Renderer::Impl {
     }
 
     void Upload() {
-        DriverClock clock(stats->driverSeconds);
+        DriverClock clock(*stats, timeDriver);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.data(), GL_STREAM_DRAW);
@@ -857,7 +863,7 @@ struct Renderer::Impl {
                               GlOffset(base + offsetof(Instance, emission)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                               GlOffset(base + offsetof(Instance, lamps)));
-        DriverClock clock(stats->driverSeconds);
+        DriverClock clock(*stats, timeDriver);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
                                 static_cast<GLsizei>(run.count));
         ++stats->drawCalls;
@@ -979,7 +985,7 @@ struct Renderer::Impl {
         instances.clear();
         MakeRuns(opaqueRuns, false, false);
         {
-            DriverClock clock(stats->driverSeconds);
+            DriverClock clock(*stats, timeDriver);
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[into]);
             glViewport(0, 0, kShadowSize, kShadowSize);
             glDisable(GL_SCISSOR_TEST);
@@ -1045,7 +1051,7 @@ struct Renderer::Impl {
         Mat4 viewProj =
             cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * view;
         {
-            DriverClock clock(stats->driverSeconds);
+            DriverClock clock(*stats, timeDriver);
             if (cam.clearFlags == engine::CameraClear::SolidColor) {
                 glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
                              1);
@@ -1198,7 +1204,7 @@ struct Renderer::Impl {
     void DrawParticleData(GLenum mode) {
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        DriverClock clock(stats->driverSeconds);
+        DriverClock clock(*stats, timeDriver);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),
                      particleData.data(), GL_STREAM_DRAW);
         glDrawArrays(mode, 0, static_cast<GLsizei>(particleData.size() / 10));
@@ -1316,7 +1322,7 @@ struct Renderer::Impl {
         glUniform1i(U(uiProg, "uTex"), 0);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        DriverClock clock(stats->driverSeconds);
+        DriverClock clock(*stats, timeDriver);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)),
                      ui.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
@@ -1590,6 +1596,10 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     }
     impl_ = std::move(impl);
     return true;
+}
+
+void Renderer::SetDriverTiming(bool on) {
+    if (impl_) impl_->timeDriver = on;
 }
 
 void Renderer::Draw(const engine::World& world, int width, int height) {

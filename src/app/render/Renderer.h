@@ -22,9 +22,12 @@ struct RenderStats {
     int widgets = 0;
     int drawCalls = 0;
     int64_t triangles = 0;  // handed to the GPU, every pass
-    // Of the frame's processor time, that spent in the GL calls that hand work to the GPU
-    // (draws, uploads, clears): under a software rasteriser the GPU's geometry work runs there.
+    // With driver timing on: of the frame's processor time, that spent in the GL calls that
+    // hand work to the GPU (draws, uploads, clears), where a software rasteriser does the GPU's
+    // geometry work; and how many calls were timed (each timing's clock reads add their own
+    // cost, once inside and once outside the timed calls).
     double driverSeconds = 0;
+    int driverTimings = 0;
 };
 
 class Renderer {
@@ -42,6 +45,8 @@ public:
     void SetHelpVisible(bool visible) { help_ = visible; }
     bool HelpVisible() const { return help_; }
     const RenderStats& Stats() const { return stats_; }
+    // Times the GL calls that hand work to the GPU into the stats (for benchmarks).
+    void SetDriverTiming(bool on);
 
     // The current framebuffer as RGBA rows from the top.
     static std::vector<uint8_t> ReadPixels(int width, int height);

@@ -19,6 +19,7 @@ World::~World() {
         for (auto& c : o->components_) c->MarkDead();
         o->MarkDead();
     }
+    Changed();
     timed_.clear();
     perFrameRoutines_.clear();
     objects_.clear();
@@ -33,6 +34,7 @@ SceneObject& World::Place(std::unique_ptr<SceneObject> object, SceneObject* pare
     o.parent_ = parent;
     if (parent) parent->children_.push_back(&o);
     objects_.push_back(std::move(object));
+    Changed();
     if (o.tag_ != kUntagged) tagIndex_[o.tag_].push_back(&o);
     UpdateActive(o, parent ? parent->activeInHierarchy_ : true);
     return o;
@@ -50,6 +52,7 @@ SceneObject& World::CreateInactiveObject(std::string name, SceneObject* parent) 
 
 void World::Register(Component& c) {
     c.creationIndex_ = nextCreation_++;
+    Changed();
     // A component joins the hook lists when it starts (JoinHookLists): one that never becomes
     // active, a template's among them, costs the frame nothing.
     if (suspended_ > 0) {
@@ -81,6 +84,7 @@ void World::UpdateActive(SceneObject& o, bool parentActive) {
     bool now = o.activeSelf_ && parentActive && o.IsAlive();
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    Changed();
     // Hooks may add components or reparent children, so walk by index over what is there now.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -203,6 +207,7 @@ SceneObject& World::Copy(const SceneObject& original, Vec3 position, Quat rotati
 void World::RunDestroyHooks(SceneObject& o) {
     if (o.activeInHierarchy_) {
         o.activeInHierarchy_ = false;
+        Changed();
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (c.IsAlive()) Deactivate(c);
@@ -222,6 +227,7 @@ void World::RunDestroyHooks(SceneObject& o) {
 }
 
 void World::MarkDead(SceneObject& o) {
+    Changed();
     for (auto& c : o.components_) c->MarkDead();
     o.MarkDead();
     for (SceneObject* child : o.children_)
@@ -242,6 +248,7 @@ void World::Destroy(Component& c) {
     if (c.created_) Guard(c, "Destroyed", &Component::Destroyed);
     for (WorldListener* l : listeners_) l->ComponentDestroyed(c);
     c.MarkDead();
+    Changed();
     needsRelease_ = true;
 }
 
@@ -531,6 +538,7 @@ void World::RunRoutines() {
 
 void World::Release() {
     needsRelease_ = false;
+    Changed();
     hooksDirty_ = false;
     auto gone = [](Component* c) { return c == nullptr || !c->IsAlive(); };
     for (HookList* list : {&perFrame_, &late_, &physicsStep_})

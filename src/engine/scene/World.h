@@ -1,6 +1,7 @@
 #pragma once
 // The world: every scene object, the frame loop in its fixed order, time, timed routines and the
 // platform services the game's components reach through it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,19 +77,21 @@ public:
     // Objects and components made from now on get creation indices from this one up.
     uint64_t NextCreationIndex() const { return nextCreation_; }
 
+    // Components of type T (or derived from it) on live objects, active ones unless asked,
+    // in the objects' creation order. A search is remembered until something it could see
+    // changes (an object or component made, switched on or off, destroyed), so the ones the
+    // frame asks again and again (cameras, canvases, sounds) cost a lookup.
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
-        for (auto& o : objects_)
-            if (o->IsAlive() && (includeInactive || o->ActiveInHierarchy()))
-                if (T* t = o->GetComponent<T>()) return t;
-        return nullptr;
+        const std::vector<void*>& found = Search<T>(includeInactive);
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
+        const std::vector<void*>& found = Search<T>(includeInactive);
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o->IsAlive() && (includeInactive || o->ActiveInHierarchy()))
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
+        out.reserve(found.size());
+        for (void* t : found) out.push_back(static_cast<T*>(t));
         return out;
     }
 
@@ -194,6 +197,28 @@ private:
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
 
+    // A search by type as of `version`.
+    struct TypeSearch {
+        uint64_t version = 0;
+        std::vector<void*> found;
+    };
+    template <class T>
+    const std::vector<void*>& Search(bool includeInactive) const {
+        TypeSearch& s = searches_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+        if (s.version == version_) return s.found;
+        s.found.clear();
+        for (auto& o : objects_)
+            if (o->IsAlive() && (includeInactive || o->ActiveInHierarchy()))
+                for (T* t : o->GetComponents<T>())
+                    s.found.push_back(const_cast<void*>(static_cast<const void*>(t)));
+        s.version = version_;
+        return s.found;
+    }
+    // Whatever a search by type could see changed.
+    void Changed() { ++version_; }
+
+    uint64_t version_ = 1;  // remembered searches start at 0: not yet made
+    mutable std::array<std::unordered_map<std::type_index, TypeSearch>, 2> searches_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
     HookList perFrame_, late_, physicsStep_;

@@ -1,6 +1,7 @@
 // Lifecycle hooks, frame order, execution order, destroy and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,4 +249,75 @@ TEST_F(WorldTest, AnObjectActivatedDuringAFrameStartsInTheNextFirstFramePhase) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"h.created", "h.activated", "switched"}));
     world.Frame(1.0 / 120);
     EXPECT_EQ(Take(), (std::vector<std::string>{"h.first", "h.frame", "h.late"}));
+}
+
+namespace {
+// Counts the recorders the world can see when it is created.
+class Census : public Behaviour {
+public:
+    size_t seen = 0;
+    void Created() override { seen = GetWorld().FindComponents<Recorder>().size(); }
+};
+
+std::vector<std::string> Labels(const std::vector<Recorder*>& found) {
+    std::vector<std::string> out;
+    for (const Recorder* r : found) out.push_back(r->label);
+    return out;
+}
+}  // namespace
+
+// The world remembers searches by type: every change that could alter one must show in the
+// next answer, in creation order, derived types included.
+TEST_F(WorldTest, SearchesByTypeFollowEveryChange) {
+    SceneObject& a = world.CreateObject("a");
+    SceneObject& b = world.CreateObject("b", &a);
+    SceneObject& c = world.CreateObject("c");
+    Add<Recorder>(b, "b1");
+    Recorder& early = Add<EarlyRecorder>(a, "a1");
+    Recorder* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> active, all;
+    };
+    std::vector<Step> steps = {
+        {"as made", [] {}, {"a1", "b1"}, {"a1", "b1"}},
+        {"a component added",
+         [&] { late = &Add<Recorder>(c, "c1"); },
+         {"a1", "b1", "c1"},
+         {"a1", "b1", "c1"}},
+        {"a parent switched off", [&] { a.SetActive(false); }, {"c1"}, {"a1", "b1", "c1"}},
+        {"a switched-off branch gains one",
+         [&] { Add<Recorder>(b, "b2"); },
+         {"c1"},
+         {"a1", "b1", "b2", "c1"}},
+        {"the parent back on",
+         [&] { a.SetActive(true); },
+         {"a1", "b1", "b2", "c1"},
+         {"a1", "b1", "b2", "c1"}},
+        {"a component destroyed",
+         [&] { world.Destroy(early); },
+         {"b1", "b2", "c1"},
+         {"b1", "b2", "c1"}},
+        {"an object destroyed", [&] { world.Destroy(c); }, {"b1", "b2"}, {"b1", "b2"}},
+        {"the frame releases them", [&] { world.Frame(1.0 / 120); }, {"b1", "b2"}, {"b1", "b2"}},
+        {"an inactive object made",
+         [&] { Add<Recorder>(world.CreateInactiveObject("d"), "d1"); },
+         {"b1", "b2"},
+         {"b1", "b2", "d1"}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(Labels(world.FindComponents<Recorder>()), s.active) << s.what;
+        EXPECT_EQ(Labels(world.FindComponents<Recorder>(true)), s.all) << s.what;
+        EXPECT_EQ(world.FindComponent<Recorder>()->label, s.active.front()) << s.what;
+    }
+    EXPECT_EQ(world.FindComponent<EarlyRecorder>(), nullptr);
+    EXPECT_NE(late, nullptr);
+    // A created hook already sees the world as it is at that moment.
+    SceneObject& e = world.CreateInactiveObject("e");
+    Add<Recorder>(e, "e1");
+    Census& census = e.AddComponent<Census>();
+    e.SetActive(true);
+    EXPECT_EQ(census.seen, 3u);
 }
