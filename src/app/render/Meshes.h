@@ -17,6 +17,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     float radius = 0;  // of a sphere about the origin holding the shape, for culling
+    // The instance its vertex array's per-instance attributes start at (-1: none yet).
+    mutable int64_t instancesFrom = -1;
 };
 
 // One primitive of a mesh asset as the GPU holds it, with what its material asks for.

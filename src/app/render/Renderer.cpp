@@ -468,6 +468,21 @@ uint32_t FloatKey(float f) {
     return u;  // positive floats order as their bits
 }
 
+// Whether draws can name their first instance.
+bool HasBaseInstance() {
+    GLint major = 0, minor = 0, count = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 4 || (major == 4 && minor >= 2)) return true;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* name =
+            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name && std::string_view(name) == "GL_ARB_base_instance") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -479,6 +494,8 @@ struct Renderer::Impl {
     GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
     GLuint instanceVbo = 0;
+    // Draws name their first instance (GL 4.2 or its extension), where allowed.
+    bool baseInstanceSupported = false, baseInstance = false;
     // Two shadow maps: a frame reads the one drawn the frame before while it draws the other, so
     // it never waits for its own shadow pass to finish (a software rasteriser would).
     std::array<GLuint, 2> shadowFbo{}, shadowTex{};
@@ -802,6 +819,23 @@ struct Renderer::Impl {
 
     // The per-instance attributes after the vertex's own; each run points them into the
     // frame's instance buffer.
+    // Points a mesh's per-instance attributes into the instance buffer from instance `first`
+    // (its vertex array must be bound).
+    void PointInstances(size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(Instance);
+        size_t base = first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  GlOffset(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              GlOffset(base + offsetof(Instance, lamps)));
+    }
+
     static void AttachInstances(GpuMesh& mesh) {
         glBindVertexArray(mesh.vao);
         for (GLuint loc = 3; loc <= 9; ++loc) {
@@ -812,6 +846,7 @@ struct Renderer::Impl {
     }
 
     void SetUpInstancing() {
+        baseInstanceSupported = HasBaseInstance();
         glGenBuffers(1, &instanceVbo);
         using S = engine::PrimitiveShape;
         for (S s : {S::Cube, S::Sphere, S::Cylinder, S::Plane, S::Quad, S::Capsule}) {
@@ -851,21 +886,22 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
         glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const GLsizei stride = sizeof(Instance);
-        size_t base = run.first * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  GlOffset(base + offsetof(Instance, model) + c * sizeof(Vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                              GlOffset(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                              GlOffset(base + offsetof(Instance, emission)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                              GlOffset(base + offsetof(Instance, lamps)));
+        // With base instances the attributes point at the buffer's start once and for all and
+        // the draw names the run's first instance: a draw then changes no vertex state but the
+        // mesh, which a software rasteriser revalidates at every change.
+        const size_t from = baseInstance ? 0 : run.first;
+        if (mesh.instancesFrom != static_cast<int64_t>(from)) {
+            PointInstances(from);
+            mesh.instancesFrom = static_cast<int64_t>(from);
+        }
         DriverClock clock(*stats, timeDriver);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
-                                static_cast<GLsizei>(run.count));
+        if (baseInstance)
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT,
+                                                GlOffset(0), static_cast<GLsizei>(run.count),
+                                                static_cast<GLuint>(run.first));
+        else
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, GlOffset(0),
+                                    static_cast<GLsizei>(run.count));
         ++stats->drawCalls;
         stats->triangles += static_cast<int64_t>(mesh.indexCount / 3) * run.count;
     }
@@ -1545,6 +1581,7 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     impl->MakeShadowMap();  // without one the sun lights everything
     impl->meshes.Build();
     impl->SetUpInstancing();
+    impl->baseInstance = useBaseInstance_ && impl->baseInstanceSupported;
 
     glGenVertexArrays(1, &impl->emptyVao);
 
@@ -1596,6 +1633,11 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     }
     impl_ = std::move(impl);
     return true;
+}
+
+void Renderer::SetBaseInstance(bool allowed) {
+    useBaseInstance_ = allowed;
+    if (impl_) impl_->baseInstance = allowed && impl_->baseInstanceSupported;
 }
 
 void Renderer::SetDriverTiming(bool on) {

@@ -47,6 +47,9 @@ public:
     const RenderStats& Stats() const { return stats_; }
     // Times the GL calls that hand work to the GPU into the stats (for benchmarks).
     void SetDriverTiming(bool on);
+    // Whether draws may name their first instance where the GL can (the default); off, draws
+    // point the instance attributes at their run, as a plain 3.3 GL needs.
+    void SetBaseInstance(bool allowed);
 
     // The current framebuffer as RGBA rows from the top.
     static std::vector<uint8_t> ReadPixels(int width, int height);
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
     bool help_ = false;
+    bool useBaseInstance_ = true;
 };
 
 // The calling thread's processor time so far, in seconds (time it waited or was preempted

@@ -586,6 +586,44 @@ TEST_F(RenderTest, TranslucentGateBlendsAndEmissionGlowsInTheDark) {
     EXPECT_LT(glow.g, 120);
 }
 
+// Runs of one mesh follow each other in the instance buffer: each must be drawn with its own
+// instances, whether the draw names its first instance or points the attributes at it.
+TEST_F(RenderTest, EveryRunDrawsItsOwnInstancesWithOrWithoutBaseInstances) {
+    Camera& cam = MainCamera({0, 0, 0, 1});
+    struct Thing {
+        PrimitiveShape shape;
+        Color color;
+        Vec3 at;
+    };
+    const Thing things[] = {
+        {PrimitiveShape::Cube, Color::Red(), {-2.2f, 0, 4}},
+        {PrimitiveShape::Sphere, Color::Green(), {0, 0, 4}},
+        {PrimitiveShape::Cube, Color::Blue(), {2.2f, 0, 4}},
+        {PrimitiveShape::Cylinder, {1, 1, 0, 1}, {0, 1.8f, 4}},
+    };
+    for (const Thing& t : things) {
+        SceneObject& o = world.CreateObject("Thing");
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.shape = t.shape;
+        r.material.SetMainColor(t.color);
+        o.transform.localPosition = t.at;
+    }
+    if (!Open()) GTEST_SKIP() << skipReason;
+    world.Service<SceneLighting>().ambientColor = Color::White();
+    Vec2 screen = window.ScreenSize();
+    for (bool base : {true, false, true}) {
+        SCOPED_TRACE(base ? "base instances" : "attributes pointed per run");
+        window.GetRenderer().SetBaseInstance(base);
+        Frame f = RunAndRead();
+        for (const Thing& t : things) {
+            Rgb c = f.At(Vec2(cam.WorldToScreenPoint(t.at, screen)));
+            EXPECT_EQ(c.r > 128, t.color.r > 0.5f) << t.at.x << "," << t.at.y;
+            EXPECT_EQ(c.g > 128, t.color.g > 0.5f) << t.at.x << "," << t.at.y;
+            EXPECT_EQ(c.b > 128, t.color.b > 0.5f) << t.at.x << "," << t.at.y;
+        }
+    }
+}
+
 namespace {
 
 struct SkyLightCase {
