@@ -64,6 +64,8 @@ constexpr float kSpeck = 1.5f, kMapSpeck = 0.75f;
 // A thing whose radius on screen is under this many pixels is drawn with its far mesh, if it
 // has one.
 constexpr float kFarPixels = 32;
+// An inset map is redrawn every this many frames.
+constexpr uint64_t kMapFrames = 2;
 // Haze starts this far from the eye (metres).
 constexpr float kFogStart = 35;
 // A map seen from above reads at any hour: its ambient light never drops below this.
@@ -485,6 +487,23 @@ bool HasBaseInstance() {
 
 }  // namespace
 
+// An inset map's picture between redraws.
+struct MapPicture {
+    const engine::Camera* cam = nullptr;
+    uint64_t camIndex = 0;  // with the address: the same camera, not a new one in its place
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    uint64_t drawnAt = 0;  // the renderer's frame number (0: never)
+    bool seen = false;     // drawn this frame
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        if (color) glDeleteTextures(1, &color);
+        fbo = depth = color = 0;
+        drawnAt = 0;
+    }
+};
+
 struct Renderer::Impl {
     Meshes meshes;
     Textures textures;
@@ -509,6 +528,14 @@ struct Renderer::Impl {
     std::vector<GlyphQuad> glyphs;
     RenderStats* stats = nullptr;
     bool timeDriver = false;
+    // Inset maps (orthographic cameras with their own background in part of the screen) are
+    // redrawn every kMapFrames frames into a picture of their own, copied to the screen every
+    // frame: a map of the town reads as well at half the rate, at half the cost. Not where the
+    // frame's target cannot take a copy (a multisampled one).
+    std::vector<MapPicture> maps;
+    bool mapPictures = true;
+    uint64_t frameNumber = 0;
+    GLuint frameTarget = 0;
     Vec2 screen{1, 1};
     mutable std::map<std::pair<GLuint, std::string_view>, GLint> uniforms;
 
@@ -547,6 +574,7 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
+        for (MapPicture& m : maps) m.Release();
         for (GLuint f : shadowFbo)
             if (f) glDeleteFramebuffers(1, &f);
         for (GLuint t : shadowTex)
@@ -1080,6 +1108,80 @@ struct Renderer::Impl {
         int vh = static_cast<int>(std::lround(cam.viewportRect.w * static_cast<float>(height)));
         if (vw <= 0 || vh <= 0) return;
         ++stats->cameras;
+        bool inset = vw < width || vh < height;
+        bool ownBackground = cam.clearFlags == engine::CameraClear::SolidColor ||
+                             cam.clearFlags == engine::CameraClear::Sky;
+        if (!cam.orthographic || !inset || !ownBackground || !mapPictures) {
+            DrawView(cam, lighting, time, vx, vy, vw, vh);
+            return;
+        }
+        MapPicture* p = PictureFor(cam, vw, vh);
+        if (!p) {
+            DrawView(cam, lighting, time, vx, vy, vw, vh);
+            return;
+        }
+        if (p->drawnAt == 0 || frameNumber - p->drawnAt >= kMapFrames) {
+            glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
+            DrawView(cam, lighting, time, 0, 0, vw, vh);
+            p->drawnAt = frameNumber;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, p->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget);
+        {
+            DriverClock clock(*stats, timeDriver);
+            glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+    }
+
+    // The picture an inset map keeps, made or remade at this size; none if the GL cannot.
+    MapPicture* PictureFor(const engine::Camera& cam, int w, int h) {
+        MapPicture* p = nullptr;
+        for (MapPicture& m : maps)
+            if (m.cam == &cam && m.camIndex == cam.CreationIndex()) p = &m;
+        if (!p) {
+            maps.push_back({&cam, cam.CreationIndex()});
+            p = &maps.back();
+        }
+        p->seen = true;
+        if (p->fbo && p->w == w && p->h == h) return p;
+        p->Release();
+        p->w = w;
+        p->h = h;
+        glGenTextures(1, &p->color);
+        glBindTexture(GL_TEXTURE_2D, p->color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &p->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, p->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &p->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p->color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p->depth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+        if (!ok) {
+            p->Release();
+            return nullptr;
+        }
+        return p;
+    }
+
+    // After the cameras: pictures of maps no longer drawn go.
+    void DropUnseenPictures() {
+        for (MapPicture& m : maps)
+            if (!m.seen) m.Release();
+        std::erase_if(maps, [](const MapPicture& m) { return !m.seen; });
+        for (MapPicture& m : maps) m.seen = false;
+    }
+
+    // One camera's view into the bound framebuffer's rectangle.
+    void DrawView(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
+                  int vx, int vy, int vw, int vh) {
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -1677,7 +1779,13 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         d.DrawShadowMap(main, target);
         glViewport(0, 0, width, height);
         double time = world.GetTime().unscaledTime;
+        ++d.frameNumber;
+        d.frameTarget = static_cast<GLuint>(target);
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        d.mapPictures = samples == 0;
         for (engine::Camera* cam : cameras) d.DrawCamera(*cam, *lighting, time, width, height);
+        d.DropUnseenPictures();
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

@@ -220,6 +220,38 @@ TEST_F(RenderTest, MinimapViewportAndPostVolumeWeights) {
     EXPECT_NEAR(RunAndRead().At(100, 600).r, 0, 3);
 }
 
+// An inset map keeps its picture between redraws: it shows on every frame, and what moves in it
+// shows at its new place within two frames.
+TEST_F(RenderTest, AnInsetMapShowsEveryFrameAndFollowsWhatMoves) {
+    MainCamera({0, 0, 0, 1});
+    SceneObject& mapObject = world.CreateObject("MinimapCam");
+    auto& map = mapObject.AddComponent<Camera>();
+    map.orthographic = true;
+    map.orthographicSize = 10;
+    map.depth = 1;
+    map.clearFlags = CameraClear::SolidColor;
+    map.backgroundColor = {0, 1, 0, 1};
+    map.viewportRect = {0.5f, 0.5f, 0.5f, 0.5f};  // the top right quarter
+    mapObject.transform.localPosition = {0, 0, -20};
+    SceneObject& box = world.CreateObject("Box");
+    auto& r = box.AddComponent<MeshRenderer>();
+    r.material.SetMainColor(Color::Red());
+    r.material.SetColor("_EmissionColor", Color::Red());
+    r.material.EnableKeyword("_EMISSION");
+    box.transform.localScale = {4, 4, 1};
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 centre{960, 180};  // the map's middle, on screen
+    auto at = [&] { return RunAndRead().At(centre); };
+    EXPECT_GT(at().r, 200) << "the box, in the middle of the map";
+    box.transform.localPosition = {100, 0, 0};  // out of the map's sight
+    std::vector<Rgb> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(at());
+    for (const Rgb& c : seen) EXPECT_TRUE(c.r > 200 || c.g > 200) << "the map, not the view below";
+    EXPECT_GT(seen[1].g, 200) << "the box gone from the map by the second frame";
+    EXPECT_GT(seen[3].g, 200);
+    EXPECT_LT(seen[3].r, 50);
+}
+
 TEST_F(RenderTest, AMapFromAboveReadsOnADarkNight) {
     Camera& cam = MainCamera({0, 0, 0, 1});
     cam.Object().transform.localPosition = {0, 20, 0};
