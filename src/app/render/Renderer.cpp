@@ -207,6 +207,19 @@ void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); })";
 const char* kDepthFragment = R"(
 void main() {})";
 
+// A picture onto the viewport, pixel for pixel: an inset map's between its redraws.
+const char* kCopyVertex = R"(
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+})";
+
+const char* kCopyFragment = R"(
+out vec4 oColor;
+uniform sampler2D uPicture;
+uniform ivec2 uOrigin;  // the viewport's corner
+void main() { oColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy) - uOrigin, 0); })";
+
 // Drawn after the solid things, at the far plane: only pixels that nothing covers pay for it.
 const char* kSkyVertex = R"(
 out vec2 vNdc;
@@ -510,7 +523,7 @@ struct Renderer::Impl {
     Font font, bold;
     WorldText worldText;
     std::array<GLuint, kVariants> meshProgs{};
-    GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0;
+    GLuint unlitProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, depthProg = 0, copyProg = 0;
     GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
     GLuint instanceVbo = 0;
     // Draws name their first instance (GL 4.2 or its extension), where allowed.
@@ -529,11 +542,9 @@ struct Renderer::Impl {
     RenderStats* stats = nullptr;
     bool timeDriver = false;
     // Inset maps (orthographic cameras with their own background in part of the screen) are
-    // redrawn every kMapFrames frames into a picture of their own, copied to the screen every
-    // frame: a map of the town reads as well at half the rate, at half the cost. Not where the
-    // frame's target cannot take a copy (a multisampled one).
+    // redrawn every kMapFrames frames into a picture of their own, drawn onto the screen every
+    // frame: a map of the town reads as well at half the rate, at half the cost.
     std::vector<MapPicture> maps;
-    bool mapPictures = true;
     uint64_t frameNumber = 0;
     GLuint frameTarget = 0;
     Vec2 screen{1, 1};
@@ -581,7 +592,7 @@ struct Renderer::Impl {
             if (t) glDeleteTextures(1, &t);
         for (GLuint p : meshProgs)
             if (p) glDeleteProgram(p);
-        for (GLuint p : {unlitProg, skyProg, particleProg, uiProg, depthProg})
+        for (GLuint p : {unlitProg, skyProg, particleProg, uiProg, depthProg, copyProg})
             if (p) glDeleteProgram(p);
         for (GLuint b : {particleVbo, uiVbo, instanceVbo})
             if (b) glDeleteBuffers(1, &b);
@@ -605,7 +616,8 @@ struct Renderer::Impl {
         particleProg = Program(kParticleVertex, kParticleFragment, error);
         uiProg = Program(kUiVertex, kUiFragment, error);
         depthProg = Program(kDepthVertex, kDepthFragment, error);
-        return unlitProg && skyProg && particleProg && uiProg && depthProg;
+        copyProg = Program(kCopyVertex, kCopyFragment, error);
+        return unlitProg && skyProg && particleProg && uiProg && depthProg && copyProg;
     }
 
     // ---- The frame's scene
@@ -1111,7 +1123,7 @@ struct Renderer::Impl {
         bool inset = vw < width || vh < height;
         bool ownBackground = cam.clearFlags == engine::CameraClear::SolidColor ||
                              cam.clearFlags == engine::CameraClear::Sky;
-        if (!cam.orthographic || !inset || !ownBackground || !mapPictures) {
+        if (!cam.orthographic || !inset || !ownBackground) {
             DrawView(cam, lighting, time, vx, vy, vw, vh);
             return;
         }
@@ -1125,15 +1137,28 @@ struct Renderer::Impl {
             DrawView(cam, lighting, time, 0, 0, vw, vh);
             p->drawnAt = frameNumber;
         }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, p->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget);
+        // Drawn rather than blitted: a software rasteriser's blit saves and restores all its
+        // state around a draw of its own.
+        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         {
             DriverClock clock(*stats, timeDriver);
-            glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            glClear(GL_DEPTH_BUFFER_BIT);  // as the map's own clear leaves it
+            UseProgram(copyProg);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, p->color);
+            glUniform1i(U(copyProg, "uPicture"), 0);
+            glUniform2i(U(copyProg, "uOrigin"), vx, vy);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+        ++stats->drawCalls;
+        glDisable(GL_SCISSOR_TEST);
     }
 
     // The picture an inset map keeps, made or remade at this size; none if the GL cannot.
@@ -1781,9 +1806,6 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         double time = world.GetTime().unscaledTime;
         ++d.frameNumber;
         d.frameTarget = static_cast<GLuint>(target);
-        GLint samples = 0;
-        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-        d.mapPictures = samples == 0;
         for (engine::Camera* cam : cameras) d.DrawCamera(*cam, *lighting, time, width, height);
         d.DropUnseenPictures();
         glViewport(0, 0, width, height);
