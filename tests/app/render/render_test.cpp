@@ -93,6 +93,17 @@ protected:
         o.transform.localPosition = {0, 0, -6};
         return c;
     }
+    // An orthographic inset over the main view, on green.
+    Camera& MapCamera(Vec4 viewport, float size) {
+        auto& map = world.CreateObject("MinimapCam").AddComponent<Camera>();
+        map.orthographic = true;
+        map.orthographicSize = size;
+        map.depth = 1;
+        map.clearFlags = CameraClear::SolidColor;
+        map.backgroundColor = {0, 1, 0, 1};
+        map.viewportRect = viewport;
+        return map;
+    }
 };
 
 TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBinding) {
@@ -190,14 +201,7 @@ TEST_F(RenderTest, BoxTextAndButtonAppearWhereTheSceneHasThemAndAClickRunsTheBin
 
 TEST_F(RenderTest, MinimapViewportAndPostVolumeWeights) {
     MainCamera({0, 0, 0, 1});
-    SceneObject& mapObject = world.CreateObject("MinimapCam");
-    auto& map = mapObject.AddComponent<Camera>();
-    map.orthographic = true;
-    map.orthographicSize = 40;
-    map.depth = 1;
-    map.clearFlags = CameraClear::SolidColor;
-    map.backgroundColor = {0, 1, 0, 1};
-    map.viewportRect = {0.75f, 0.75f, 0.25f, 0.25f};  // top right quarter
+    MapCamera({0.75f, 0.75f, 0.25f, 0.25f}, 40);  // the top right sixteenth
 
     SceneObject& volumeObject = world.CreateObject("Nitrous");
     auto& volume = volumeObject.AddComponent<PostEffectVolume>();
@@ -224,15 +228,7 @@ TEST_F(RenderTest, MinimapViewportAndPostVolumeWeights) {
 // shows at its new place within two frames.
 TEST_F(RenderTest, AnInsetMapShowsEveryFrameAndFollowsWhatMoves) {
     MainCamera({0, 0, 0, 1});
-    SceneObject& mapObject = world.CreateObject("MinimapCam");
-    auto& map = mapObject.AddComponent<Camera>();
-    map.orthographic = true;
-    map.orthographicSize = 10;
-    map.depth = 1;
-    map.clearFlags = CameraClear::SolidColor;
-    map.backgroundColor = {0, 1, 0, 1};
-    map.viewportRect = {0.5f, 0.5f, 0.5f, 0.5f};  // the top right quarter
-    mapObject.transform.localPosition = {0, 0, -20};
+    MapCamera({0.5f, 0.5f, 0.5f, 0.5f}, 10).Object().transform.localPosition = {0, 0, -20};
     SceneObject& box = world.CreateObject("Box");
     auto& r = box.AddComponent<MeshRenderer>();
     r.material.SetMainColor(Color::Red());
