@@ -1112,34 +1112,55 @@ struct Renderer::Impl {
         ++stats->drawCalls;
     }
 
-    void DrawCamera(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
-                    int width, int height) {
-        int vx = static_cast<int>(std::lround(cam.viewportRect.x * static_cast<float>(width)));
-        int vy = static_cast<int>(std::lround(cam.viewportRect.y * static_cast<float>(height)));
-        int vw = static_cast<int>(std::lround(cam.viewportRect.z * static_cast<float>(width)));
-        int vh = static_cast<int>(std::lround(cam.viewportRect.w * static_cast<float>(height)));
-        if (vw <= 0 || vh <= 0) return;
-        ++stats->cameras;
-        bool inset = vw < width || vh < height;
+    struct Viewport {
+        int x, y, w, h;
+    };
+    static Viewport ViewportOf(const engine::Camera& cam, int width, int height) {
+        const Vec4& r = cam.viewportRect;
+        auto at = [](float f, int size) {
+            return static_cast<int>(std::lround(f * static_cast<float>(size)));
+        };
+        return {at(r.x, width), at(r.y, height), at(r.z, width), at(r.w, height)};
+    }
+    // An orthographic camera with its own background in part of the screen.
+    static bool InsetMap(const engine::Camera& cam, const Viewport& v, int width, int height) {
         bool ownBackground = cam.clearFlags == engine::CameraClear::SolidColor ||
                              cam.clearFlags == engine::CameraClear::Sky;
-        if (!cam.orthographic || !inset || !ownBackground) {
-            DrawView(cam, lighting, time, vx, vy, vw, vh);
-            return;
-        }
-        MapPicture* p = PictureFor(cam, vw, vh);
-        if (!p) {
-            DrawView(cam, lighting, time, vx, vy, vw, vh);
-            return;
-        }
-        if (p->drawnAt == 0 || frameNumber - p->drawnAt >= kMapFrames) {
+        return cam.orthographic && ownBackground && v.w > 0 && v.h > 0 &&
+               (v.w < width || v.h < height);
+    }
+
+    // Before the views: the inset maps due a redraw, into their pictures, so that the frame's
+    // target is drawn in one go (a software rasteriser starts a new batch of work at every
+    // change of target).
+    void RedrawMapPictures(const std::vector<engine::Camera*>& cameras,
+                           const engine::SceneLighting& lighting, double time, int width,
+                           int height) {
+        for (const engine::Camera* cam : cameras) {
+            Viewport v = ViewportOf(*cam, width, height);
+            if (!InsetMap(*cam, v, width, height)) continue;
+            MapPicture* p = PictureFor(*cam, v.w, v.h);
+            if (!p || (p->drawnAt != 0 && frameNumber - p->drawnAt < kMapFrames)) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
-            DrawView(cam, lighting, time, 0, 0, vw, vh);
+            DrawView(*cam, lighting, time, 0, 0, v.w, v.h);
             p->drawnAt = frameNumber;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+    }
+
+    void DrawCamera(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
+                    int width, int height) {
+        const Viewport v = ViewportOf(cam, width, height);
+        const int vx = v.x, vy = v.y, vw = v.w, vh = v.h;
+        if (vw <= 0 || vh <= 0) return;
+        ++stats->cameras;
+        MapPicture* p = InsetMap(cam, v, width, height) ? PictureFor(cam, vw, vh) : nullptr;
+        if (!p || p->drawnAt == 0) {
+            DrawView(cam, lighting, time, vx, vy, vw, vh);
+            return;
         }
         // Drawn rather than blitted: a software rasteriser's blit saves and restores all its
         // state around a draw of its own.
-        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -1806,6 +1827,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         double time = world.GetTime().unscaledTime;
         ++d.frameNumber;
         d.frameTarget = static_cast<GLuint>(target);
+        d.RedrawMapPictures(cameras, *lighting, time, width, height);
         for (engine::Camera* cam : cameras) d.DrawCamera(*cam, *lighting, time, width, height);
         d.DropUnseenPictures();
         glViewport(0, 0, width, height);
