@@ -508,6 +508,7 @@ struct MapPicture {
     int w = 0, h = 0;
     uint64_t drawnAt = 0;  // the renderer's frame number (0: never)
     bool seen = false;     // drawn this frame
+    bool failed = false;   // the GL could not make it at this size
     void Release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -857,10 +858,8 @@ struct Renderer::Impl {
 
     // ---- Drawing instances
 
-    // The per-instance attributes after the vertex's own; each run points them into the
-    // frame's instance buffer.
-    // Points a mesh's per-instance attributes into the instance buffer from instance `first`
-    // (its vertex array must be bound).
+    // The per-instance attributes come after the vertex's own. Points them into the frame's
+    // instance buffer from instance `first` (the mesh's vertex array must be bound).
     void PointInstances(size_t first) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const GLsizei stride = sizeof(Instance);
@@ -1192,8 +1191,9 @@ struct Renderer::Impl {
             p = &maps.back();
         }
         p->seen = true;
-        if (p->fbo && p->w == w && p->h == h) return p;
+        if (p->w == w && p->h == h && (p->fbo || p->failed)) return p->fbo ? p : nullptr;
         p->Release();
+        p->failed = false;
         p->w = w;
         p->h = h;
         glGenTextures(1, &p->color);
@@ -1212,6 +1212,7 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
         if (!ok) {
             p->Release();
+            p->failed = true;  // drawn straight to the screen, not tried again at this size
             return nullptr;
         }
         return p;
