@@ -188,11 +188,7 @@ GpuAsset* Meshes::Asset(const std::string& name, const std::function<void(GpuMes
                            p.color,
                            p.emission,
                            p.texture,
-                           p.doubleSided,
-                           0,
-                           false,
-                           0,
-                           0};
+                           p.doubleSided};
             if (made) made(g.mesh);
             into.push_back(std::move(g));
         }

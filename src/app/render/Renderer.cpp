@@ -1150,19 +1150,18 @@ struct Renderer::Impl {
     void DrawCamera(const engine::Camera& cam, const engine::SceneLighting& lighting, double time,
                     int width, int height) {
         const Viewport v = ViewportOf(cam, width, height);
-        const int vx = v.x, vy = v.y, vw = v.w, vh = v.h;
-        if (vw <= 0 || vh <= 0) return;
+        if (v.w <= 0 || v.h <= 0) return;
         ++stats->cameras;
-        MapPicture* p = InsetMap(cam, v, width, height) ? PictureFor(cam, vw, vh) : nullptr;
+        MapPicture* p = InsetMap(cam, v, width, height) ? PictureFor(cam, v.w, v.h) : nullptr;
         if (!p || p->drawnAt == 0) {
-            DrawView(cam, lighting, time, vx, vy, vw, vh);
+            DrawView(cam, lighting, time, v.x, v.y, v.w, v.h);
             return;
         }
         // Drawn rather than blitted: a software rasteriser's blit saves and restores all its
         // state around a draw of its own.
-        glViewport(vx, vy, vw, vh);
+        glViewport(v.x, v.y, v.w, v.h);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
+        glScissor(v.x, v.y, v.w, v.h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -1173,7 +1172,7 @@ struct Renderer::Impl {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, p->color);
             glUniform1i(U(copyProg, "uPicture"), 0);
-            glUniform2i(U(copyProg, "uOrigin"), vx, vy);
+            glUniform2i(U(copyProg, "uOrigin"), v.x, v.y);
             glBindVertexArray(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
