@@ -794,7 +794,9 @@ struct Renderer::Impl {
             const engine::Material& m = s.renderer->material;
             look.color = m.MainColor();
             look.emission = Rgb(m.Emission());
-            look.mainTex = textures.Get(m.GetTexture("_MainTex"));
+            static const std::string kMainTex = "_MainTex";
+            auto tex = m.textures.find(kMainTex);
+            look.mainTex = tex == m.textures.end() ? 0 : textures.Get(tex->second);
             look.read = true;
         }
         Color c = look.color;
@@ -912,19 +914,42 @@ struct Renderer::Impl {
                      instances.data(), GL_STREAM_DRAW);
     }
 
+    // What the runs drawn so far left set, so the next changes only what differs. Forgotten
+    // before each list of runs: whatever came between may have set anything.
+    struct RunState {
+        GLenum faces = 0;  // 0 unknown, GL_NONE no culling, else the front face
+        GLuint texture = 0, vao = 0;
+    } runState;
+
+    void ForgetRunState() {
+        runState = {};
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Draws one run; a list of runs starts with ForgetRunState().
     void DrawRun(const Run& run) {
         // Our world is left-handed and the view turns it into GL's right-handed space, so a face
         // wound counter-clockwise about its outward normal shows clockwise: that is its front.
-        if (run.cull) {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(run.mirrored ? GL_CCW : GL_CW);
-        } else {
-            glDisable(GL_CULL_FACE);
+        const GLenum faces = !run.cull ? GL_NONE : run.mirrored ? GL_CCW : GL_CW;
+        if (faces != runState.faces) {
+            if (faces == GL_NONE) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (runState.faces == 0 || runState.faces == GL_NONE) glEnable(GL_CULL_FACE);
+                glFrontFace(faces);
+            }
+            runState.faces = faces;
         }
         const GpuMesh& mesh = *run.mesh;
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
-        glBindVertexArray(mesh.vao);
+        const GLuint texture = run.texture ? run.texture : textures.White();
+        if (texture != runState.texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            runState.texture = texture;
+        }
+        if (mesh.vao != runState.vao) {
+            glBindVertexArray(mesh.vao);
+            runState.vao = mesh.vao;
+        }
         // With base instances the attributes point at the buffer's start once and for all and
         // the draw names the run's first instance: a draw then changes no vertex state but the
         // mesh, which a software rasteriser revalidates at every change.
@@ -1075,6 +1100,7 @@ struct Renderer::Impl {
             UseProgram(depthProg);
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE,
                                glm::value_ptr(shadowViewProj[into]));
+            ForgetRunState();
             for (const Run& run : opaqueRuns) DrawRun(run);
             glDisable(GL_CULL_FACE);
             glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1351,6 +1377,7 @@ struct Renderer::Impl {
             glUniform1i(U(prog, "uMainTex"), 0);
             if (lit) UploadLamps(prog);
         };
+        ForgetRunState();
         for (const Run& run : opaqueRuns) {
             setUp(run.lit);
             DrawRun(run);
@@ -1362,6 +1389,7 @@ struct Renderer::Impl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         bound = 0;  // the sky's program came between
+        ForgetRunState();
         for (const Run& run : blendRuns) {
             setUp(run.lit);
             DrawRun(run);
@@ -1373,6 +1401,7 @@ struct Renderer::Impl {
             UseProgram(unlitProg);
             glUniformMatrix4fv(U(unlitProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform1i(U(unlitProg, "uMainTex"), 0);
+            ForgetRunState();
             for (const Run& run : unlitRuns) DrawRun(run);
         }
         DrawParticles(cam, viewProj, view);
