@@ -417,6 +417,7 @@ struct Solid {
 // What a frame reads of a mesh renderer once for all its solids: its material's colour,
 // emission and picture, and the lamps that reach it.
 struct Look {
+    uint32_t first = 0, count = 0;  // its solids, side by side in the frame's list
     bool read = false;
     Color color;
     Vec3 emission{0};
@@ -680,7 +681,17 @@ struct Renderer::Impl {
         for (const engine::SceneObject* child : o.Children()) Walk(*child, m, inCanvas);
     }
 
+    // A renderer's solids go side by side after its look, which counts them: they share its
+    // place, size and layer, so a view tests those once for all of them.
     void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {
+        const auto first = static_cast<uint32_t>(solids.size());
+        looks.emplace_back();
+        PlaceSolids(r, layer, m);
+        looks.back().first = first;
+        looks.back().count = static_cast<uint32_t>(solids.size()) - first;
+    }
+
+    void PlaceSolids(const engine::MeshRenderer& r, int layer, const Mat4& m) {
         float scale =
             std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                 glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -690,8 +701,7 @@ struct Renderer::Impl {
         s.centre = Vec3(m[3]);
         s.mirrored = glm::determinant(glm::mat3(m)) < 0;
         s.instance.model = m;
-        s.look = static_cast<uint32_t>(looks.size());
-        looks.emplace_back();
+        s.look = static_cast<uint32_t>(looks.size() - 1);
         GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
         if (asset) {
             s.radius = asset->radius * scale;
@@ -1070,16 +1080,21 @@ struct Renderer::Impl {
             SunViewProjection(t.Position(), t.Forward(), sunDir, kShadowReach, kShadowSize);
         const Frustum frustum(shadowViewProj[into]);
         order.clear();
-        for (uint32_t i = 0; i < solids.size(); ++i) {
-            Solid& s = solids[i];
-            if (s.detail == Detail::Near || s.radius < kSmallCaster ||
-                (s.radius > kWideFlat && s.halfHeight < kFlatHeight))
+        for (const Look& look : looks) {
+            if (look.count == 0) continue;
+            const Solid& any = solids[look.first];
+            if (any.radius < kSmallCaster ||
+                (any.radius > kWideFlat && any.halfHeight < kFlatHeight))
                 continue;
-            if (!cam->SeesLayer(s.layer) || !frustum.Holds(s.centre, s.radius)) continue;
-            Fill(s);
-            if (s.seeThrough) continue;
-            // Depth only: the picture does not matter.
-            order.push_back({static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.mesh)), i});
+            if (!cam->SeesLayer(any.layer) || !frustum.Holds(any.centre, any.radius)) continue;
+            for (uint32_t i = look.first; i < look.first + look.count; ++i) {
+                Solid& s = solids[i];
+                if (s.detail == Detail::Near) continue;
+                Fill(s);
+                if (s.seeThrough) continue;
+                // Depth only: the picture does not matter.
+                order.push_back({static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.mesh)), i});
+            }
         }
         std::sort(order.begin(), order.end());
         instances.clear();
@@ -1284,30 +1299,34 @@ struct Renderer::Impl {
         // Past this distance the haze (the shader's, below) leaves under 3 % of a thing.
         const float fogDensity = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
         const float hazedOut = fogDensity > 0 ? kFogStart + 3.5f / fogDensity : 1e30f;
-        for (uint32_t i = 0; i < solids.size(); ++i) {
-            Solid& s = solids[i];
-            if (!cam.SeesLayer(s.layer) || !frustum.Holds(s.centre, s.radius)) continue;
-            float across = ortho ? 1 : std::max(glm::length(s.centre - eye), 1e-3f);
-            if (!ortho && across - s.radius > hazedOut) continue;
-            float onScreen = s.radius * pixels / across;  // radius, pixels
+        for (const Look& look : looks) {
+            if (look.count == 0) continue;
+            const Solid& any = solids[look.first];
+            if (!cam.SeesLayer(any.layer) || !frustum.Holds(any.centre, any.radius)) continue;
+            float across = ortho ? 1 : std::max(glm::length(any.centre - eye), 1e-3f);
+            if (!ortho && across - any.radius > hazedOut) continue;
+            float onScreen = any.radius * pixels / across;  // radius, pixels
             if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
             // A map shows the plan of things: their far versions always do.
             bool far = ortho || onScreen < kFarPixels;
-            if (s.detail != Detail::Any && far != (s.detail == Detail::Far)) continue;
-            Fill(s);
-            ++stats->meshes;
-            if (!ortho) LampSetOf(s);
-            if (s.seeThrough) {
-                seeThrough.push_back(i);
-                continue;
-            }
-            float d = s.radius > kHugeRadius
+            float d = any.radius > kHugeRadius
                           ? 1e30f
-                          : std::max(0.0f, glm::length(s.centre - eye) - s.radius);
-            uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 63) |
-                           (static_cast<uint64_t>(s.mirrored) << 62) |
-                           (static_cast<uint64_t>(s.batch) << 32) | FloatKey(d);
-            order.push_back({key, i});
+                          : std::max(0.0f, glm::length(any.centre - eye) - any.radius);
+            for (uint32_t i = look.first; i < look.first + look.count; ++i) {
+                Solid& s = solids[i];
+                if (s.detail != Detail::Any && far != (s.detail == Detail::Far)) continue;
+                Fill(s);
+                ++stats->meshes;
+                if (!ortho) LampSetOf(s);
+                if (s.seeThrough) {
+                    seeThrough.push_back(i);
+                    continue;
+                }
+                uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 63) |
+                               (static_cast<uint64_t>(s.mirrored) << 62) |
+                               (static_cast<uint64_t>(s.batch) << 32) | FloatKey(d);
+                order.push_back({key, i});
+            }
         }
         std::sort(order.begin(), order.end());
         instances.clear();
