@@ -391,38 +391,43 @@ enum Variant : int { kSun = 1, kShadows = 2, kWet = 4, kLamps = 8, kVariants = 1
 // large on screen, or only while it is small (and for its shadow).
 enum class Detail : uint8_t { Any, Near, Far };
 
-// A mesh renderer's shape, or one primitive of its model, seen this frame: where it is, and what
-// the frame worked out for it.
+// A mesh renderer's shape, or one primitive of its model, seen this frame: what the frame
+// worked out for it. Where it is and how large is its renderer's look.
 struct Solid {
-    const engine::MeshRenderer* renderer = nullptr;
     const GpuMesh* mesh = nullptr;
     GpuPrimitive* primitive = nullptr;  // of the renderer's model; null for a shape
-    int layer = 0;
-    Vec3 centre{0};
-    float radius = 0;
-    float halfHeight = 0;  // of its box, upright in the world
+    uint32_t look = 0;                  // its renderer's, in the frame's looks
     Detail detail = Detail::Any;
     // A model's primitive, wound outward and not asked to show both faces: its back faces need
     // not be drawn; a mirrored placement turns its winding.
-    bool closed = false, mirrored = false;
+    bool closed = false;
     bool filled = false;  // colour, emission and picture read
     bool seeThrough = false;
     int lampSet = -1;  // not picked yet
     GLuint texture = 0;
     uint32_t batch = 0;  // the number of its mesh and picture, for grouping draws
-    uint32_t look = 0;   // its renderer's, in the frame's looks
-    Instance instance;
+    Vec4 color{1};
+    Vec4 emission{0};
 };
 
-// What a frame reads of a mesh renderer once for all its solids: its material's colour,
-// emission and picture, and the lamps that reach it.
+// A mesh renderer as the frame sees it, shared by its solids (which lie side by side in the
+// frame's list, so a view tests its place, size and layer once for all of them): where it is,
+// and what the frame reads of it once: its material's colour, emission and picture, and the
+// lamps that reach it.
 struct Look {
-    uint32_t first = 0, count = 0;  // its solids, side by side in the frame's list
+    const engine::MeshRenderer* renderer = nullptr;
+    uint32_t first = 0, count = 0;  // its solids
+    int layer = 0;
+    Vec3 centre{0};
+    float radius = 0;
+    float halfHeight = 0;  // of its box, upright in the world
+    bool mirrored = false;
     bool read = false;
     Color color;
     Vec3 emission{0};
     GLuint mainTex = 0;
     int lampSet = -1;
+    Mat4 model{1};
 };
 
 // One draw: a run of instances of one mesh and picture lit by one lamp set.
@@ -681,33 +686,31 @@ struct Renderer::Impl {
         for (const engine::SceneObject* child : o.Children()) Walk(*child, m, inCanvas);
     }
 
-    // A renderer's solids go side by side after its look, which counts them: they share its
-    // place, size and layer, so a view tests those once for all of them.
+    // A renderer's look, its solids after it.
     void AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& m) {
-        const auto first = static_cast<uint32_t>(solids.size());
-        looks.emplace_back();
-        PlaceSolids(r, layer, m);
-        looks.back().first = first;
-        looks.back().count = static_cast<uint32_t>(solids.size()) - first;
+        Look& look = looks.emplace_back();
+        look.renderer = &r;
+        look.first = static_cast<uint32_t>(solids.size());
+        look.layer = layer;
+        look.centre = Vec3(m[3]);
+        look.mirrored = glm::determinant(glm::mat3(m)) < 0;
+        look.model = m;
+        PlaceSolids(r, m, look);
+        look.count = static_cast<uint32_t>(solids.size()) - look.first;
     }
 
-    void PlaceSolids(const engine::MeshRenderer& r, int layer, const Mat4& m) {
+    void PlaceSolids(const engine::MeshRenderer& r, const Mat4& m, Look& look) {
         float scale =
             std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                 glm::dot(Vec3(m[2]), Vec3(m[2]))}));
         Solid s;
-        s.renderer = &r;
-        s.layer = layer;
-        s.centre = Vec3(m[3]);
-        s.mirrored = glm::determinant(glm::mat3(m)) < 0;
-        s.instance.model = m;
         s.look = static_cast<uint32_t>(looks.size() - 1);
         GpuAsset* asset = r.mesh.empty() ? nullptr : meshes.Asset(r.mesh, AttachInstances);
         if (asset) {
-            s.radius = asset->radius * scale;
-            if (!(s.radius > 0)) return;
+            look.radius = asset->radius * scale;
+            if (!(look.radius > 0)) return;
             // A model keeps no box: its sphere stands in, so it is never taken for flat ground.
-            s.halfHeight =
+            look.halfHeight =
                 asset->radius * (std::abs(m[0][1]) + std::abs(m[1][1]) + std::abs(m[2][1]));
             // Each primitive is a solid of its own, with its own colour and picture; both
             // meshes share the model's sphere, so the size that picks one is the same for both.
@@ -725,14 +728,15 @@ struct Renderer::Impl {
             return;
         }
         s.mesh = &meshes.Get(r.shape);
-        s.radius = s.mesh->radius * scale;
-        if (!(s.radius > 0)) return;  // scaled to nothing
+        look.radius = s.mesh->radius * scale;
+        if (!(look.radius > 0)) return;  // scaled to nothing
         // Half the unit shape's size along each of its own axes.
         static const Vec3 kHalf[kShapeCount] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
                                                 {0.5f, 1, 0.5f},    {5, 0, 5},
                                                 {0.5f, 0.5f, 0},    {0.5f, 1, 0.5f}};
         Vec3 e = kHalf[static_cast<size_t>(r.shape)];
-        s.halfHeight = e.x * std::abs(m[0][1]) + e.y * std::abs(m[1][1]) + e.z * std::abs(m[2][1]);
+        look.halfHeight =
+            e.x * std::abs(m[0][1]) + e.y * std::abs(m[1][1]) + e.z * std::abs(m[2][1]);
         if (const GpuMesh* far = meshes.GetFar(r.shape)) {
             s.detail = Detail::Near;
             solids.push_back(s);
@@ -801,7 +805,7 @@ struct Renderer::Impl {
         // The renderer's material is read once a frame, for all of its model's primitives.
         Look& look = looks[s.look];
         if (!look.read) {
-            const engine::Material& m = s.renderer->material;
+            const engine::Material& m = look.renderer->material;
             look.color = m.MainColor();
             look.emission = Rgb(m.Emission());
             static const std::string kMainTex = "_MainTex";
@@ -824,8 +828,8 @@ struct Renderer::Impl {
             s.texture = p->textureId;
             if (!s.texture && p->tint == MeshTint::Paint) s.texture = mainTex;
         }
-        s.instance.color = {c.r, c.g, c.b, c.a};
-        s.instance.emission = Vec4(e, 0);
+        s.color = {c.r, c.g, c.b, c.a};
+        s.emission = Vec4(e, 0);
         s.seeThrough = c.a < 0.999f;
         if (GpuPrimitive* p = s.primitive) {
             if (p->batchTexture != s.texture || !p->batch) {
@@ -848,7 +852,7 @@ struct Renderer::Impl {
         if (s.lampSet < 0) {
             // A renderer's primitives share its place and size, so they share its lamps.
             Look& look = looks[s.look];
-            if (look.lampSet < 0) look.lampSet = picker.SetFor(s.centre, s.radius);
+            if (look.lampSet < 0) look.lampSet = picker.SetFor(look.centre, look.radius);
             s.lampSet = look.lampSet;
         }
         return s.lampSet;
@@ -1003,20 +1007,20 @@ struct Renderer::Impl {
         runs.clear();
         for (const auto& [key, index] : order) {
             const Solid& s = solids[index];
+            const Look& look = looks[s.look];
             bool lit = withLamps && s.lampSet > 0;
             bool culls = cull && s.closed;
             if (runs.empty() || runs.back().mesh != s.mesh ||
                 (byTexture && runs.back().texture != s.texture) || runs.back().lit != lit ||
-                runs.back().cull != culls || (culls && runs.back().mirrored != s.mirrored)) {
+                runs.back().cull != culls || (culls && runs.back().mirrored != look.mirrored)) {
                 float near;
                 uint32_t bits = static_cast<uint32_t>(key);
                 std::memcpy(&near, &bits, sizeof near);
                 runs.push_back(
-                    {s.mesh, s.texture, lit, culls, s.mirrored, instances.size(), 0, near});
+                    {s.mesh, s.texture, lit, culls, look.mirrored, instances.size(), 0, near});
             }
-            instances.push_back(s.instance);
+            instances.push_back({look.model, s.color, s.emission, Vec4(-1)});
             Vec4& reach = instances.back().lamps;
-            reach = Vec4(-1);
             if (lit) {
                 const LampSet& set = picker.Set(s.lampSet);
                 for (int k = 0; k < set.count; ++k)
@@ -1082,11 +1086,10 @@ struct Renderer::Impl {
         order.clear();
         for (const Look& look : looks) {
             if (look.count == 0) continue;
-            const Solid& any = solids[look.first];
-            if (any.radius < kSmallCaster ||
-                (any.radius > kWideFlat && any.halfHeight < kFlatHeight))
+            if (look.radius < kSmallCaster ||
+                (look.radius > kWideFlat && look.halfHeight < kFlatHeight))
                 continue;
-            if (!cam->SeesLayer(any.layer) || !frustum.Holds(any.centre, any.radius)) continue;
+            if (!cam->SeesLayer(look.layer) || !frustum.Holds(look.centre, look.radius)) continue;
             for (uint32_t i = look.first; i < look.first + look.count; ++i) {
                 Solid& s = solids[i];
                 if (s.detail == Detail::Near) continue;
@@ -1301,17 +1304,16 @@ struct Renderer::Impl {
         const float hazedOut = fogDensity > 0 ? kFogStart + 3.5f / fogDensity : 1e30f;
         for (const Look& look : looks) {
             if (look.count == 0) continue;
-            const Solid& any = solids[look.first];
-            if (!cam.SeesLayer(any.layer) || !frustum.Holds(any.centre, any.radius)) continue;
-            float across = ortho ? 1 : std::max(glm::length(any.centre - eye), 1e-3f);
-            if (!ortho && across - any.radius > hazedOut) continue;
-            float onScreen = any.radius * pixels / across;  // radius, pixels
+            if (!cam.SeesLayer(look.layer) || !frustum.Holds(look.centre, look.radius)) continue;
+            float across = ortho ? 1 : std::max(glm::length(look.centre - eye), 1e-3f);
+            if (!ortho && across - look.radius > hazedOut) continue;
+            float onScreen = look.radius * pixels / across;  // radius, pixels
             if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
             // A map shows the plan of things: their far versions always do.
             bool far = ortho || onScreen < kFarPixels;
-            float d = any.radius > kHugeRadius
+            float d = look.radius > kHugeRadius
                           ? 1e30f
-                          : std::max(0.0f, glm::length(any.centre - eye) - any.radius);
+                          : std::max(0.0f, glm::length(look.centre - eye) - look.radius);
             for (uint32_t i = look.first; i < look.first + look.count; ++i) {
                 Solid& s = solids[i];
                 if (s.detail != Detail::Any && far != (s.detail == Detail::Far)) continue;
@@ -1323,7 +1325,7 @@ struct Renderer::Impl {
                     continue;
                 }
                 uint64_t key = (static_cast<uint64_t>(!ortho && s.lampSet > 0) << 63) |
-                               (static_cast<uint64_t>(s.mirrored) << 62) |
+                               (static_cast<uint64_t>(look.mirrored) << 62) |
                                (static_cast<uint64_t>(s.batch) << 32) | FloatKey(d);
                 order.push_back({key, i});
             }
@@ -1335,7 +1337,8 @@ struct Renderer::Impl {
         std::stable_sort(opaqueRuns.begin(), opaqueRuns.end(),
                          [](const Run& a, const Run& b) { return a.near < b.near; });
         std::stable_sort(seeThrough.begin(), seeThrough.end(), [&](uint32_t a, uint32_t b) {
-            return glm::length(solids[a].centre - eye) > glm::length(solids[b].centre - eye);
+            return glm::length(looks[solids[a].look].centre - eye) >
+                   glm::length(looks[solids[b].look].centre - eye);
         });
         order.clear();
         for (uint32_t i : seeThrough) order.push_back({0, i});
