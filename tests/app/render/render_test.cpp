@@ -691,6 +691,30 @@ TEST_F(RenderTest, TheSkyMaterialsAmbientAndWetnessLightTheGround) {
     }
 }
 
+// Rain falls as light streaks round the eye: none without it, many against the dark with it,
+// and half a second later they have fallen on (the picture is not a still one).
+TEST_F(RenderTest, RainStreaksShowAndFallWithTime) {
+    MainCamera({0, 0, 0, 1});
+    auto& lighting = world.Service<SceneLighting>();
+    lighting.sky.SetFloat("_FogDensity", 0);
+    if (!Open()) GTEST_SKIP() << skipReason;
+    Vec2 size = window.ScreenSize();
+    const ScreenRect screen{0, 0, size.x, size.y};
+    auto at = [&](double seconds) {
+        world.GetTime().unscaledTime = seconds;
+        return RunAndRead();
+    };
+    EXPECT_EQ(at(10).Bright(screen, 40), 0);
+    lighting.sky.SetFloat("_Rain", 1);
+    Frame before = at(10), after = at(10.5);
+    EXPECT_GT(before.Bright(screen, 40), 500);
+    int moved = 0;
+    for (int y = 0; y < static_cast<int>(size.y); ++y)
+        for (int x = 0; x < static_cast<int>(size.x); ++x)
+            if ((before.At(x, y).r > 40) != (after.At(x, y).r > 40)) ++moved;
+    EXPECT_GT(moved, before.Bright(screen, 40) / 2);
+}
+
 namespace {
 
 struct CoverCase {
