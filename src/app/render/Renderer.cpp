@@ -810,8 +810,7 @@ struct Renderer::Impl {
             look.color = m.MainColor();
             look.emission = Rgb(m.Emission());
             static const std::string kMainTex = "_MainTex";
-            auto tex = m.textures.find(kMainTex);
-            look.mainTex = tex == m.textures.end() ? 0 : textures.Get(tex->second);
+            look.mainTex = textures.Get(m.GetTexture(kMainTex));
             look.read = true;
         }
         Color c = look.color;
@@ -1795,6 +1794,7 @@ bool Renderer::Init(const std::string& fontPath, std::string* error) {
     impl->meshes.Build();
     impl->SetUpInstancing();
     impl->baseInstance = useBaseInstance_ && impl->baseInstanceSupported;
+    impl->timeDriver = timeDriver_;
 
     glGenVertexArrays(1, &impl->emptyVao);
 
@@ -1854,6 +1854,7 @@ void Renderer::SetBaseInstance(bool allowed) {
 }
 
 void Renderer::SetDriverTiming(bool on) {
+    timeDriver_ = on;
     if (impl_) impl_->timeDriver = on;
 }
 

@@ -60,6 +60,7 @@ private:
     RenderStats stats_;
     bool help_ = false;
     bool useBaseInstance_ = true;
+    bool timeDriver_ = false;
 };
 
 // The calling thread's processor time so far, in seconds (time it waited or was preempted

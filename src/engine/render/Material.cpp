@@ -19,9 +19,10 @@ Color Material::GetColor(const std::string& property) const {
     return it == colors.end() ? Color::Clear() : it->second;
 }
 
-std::string Material::GetTexture(const std::string& property) const {
+const std::string& Material::GetTexture(const std::string& property) const {
+    static const std::string kNone;
     auto it = textures.find(property);
-    return it == textures.end() ? std::string() : it->second;
+    return it == textures.end() ? kNone : it->second;
 }
 
 float Material::GetFloat(const std::string& property, float fallback) const {

@@ -29,7 +29,7 @@ struct Material {
     Color GetColor(const std::string& property) const;
     void SetColor(const std::string& property, Color c) { colors[property] = c; }
     // Empty when unset.
-    std::string GetTexture(const std::string& property) const;
+    const std::string& GetTexture(const std::string& property) const;
     void SetTexture(const std::string& property, std::string texture) {
         textures[property] = std::move(texture);
     }
