@@ -69,7 +69,8 @@ def add(g):
         bay_obj = {"name": "Bay", "active": False, "position": r3((bay[0], 0, bay[1])), "rotation": [0, yaw, 0],
                    "children": [
                        g["model"]("Marking", "parking_bay", color=[0.95, 0.55, 0.1, 1]),
-                       flat("Beacon", (0, 9, 0), (0.5, 14, 0.5), [1.0, 0.6, 0.1, 1])] + corners}
+                       flat("Beacon", (0, 9, 0), (0.5, 14, 0.5), [1.0, 0.6, 0.1, 1])] + corners
+                   + [g["map_mark"]([1.0, 0.6, 0.1, 1])]}
         point = {"name": "Point", "layer": TRIGGER_LAYER, "position": r3((pt[0], 0.8, pt[1])),
                  "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},
                                 {"type": "QuestController", "qustNumber": n, "timeToElaps": budget,

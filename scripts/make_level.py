@@ -24,6 +24,8 @@ HALF = 150          # the world runs from -HALF to HALF on both axes
 ROAD_W = 8
 PAVE_W = 3
 TRIGGER_LAYER = 2   # zones and corner points are not seen by the wheels' rays
+MAP_LAYER = 12      # what only the minimap draws: the player's arrow, the mission's target
+MAP_Y = 40          # map marks float above the roofs, so none hides under a building
 
 
 def r3(v):
@@ -333,11 +335,21 @@ def bay(name, pos, yaw, parked=()):
          "components": [{"type": "parkingDestinationController",
                          "pp1": p + "/PP1", "pp2": p + "/PP2", "pp3": p + "/PP3", "pp4": p + "/PP4",
                          "lc": "LevelController"}],
-         "children": mark + corners}
+         "children": mark + corners + [map_mark([1, 0.8, 0.1, 1])]}
     cur["children"].append(o)
     for j, (px, pz, pyaw) in enumerate(parked):
         place("ParkedCar", f"Parked{j}", (px, 0, pz), pyaw, parent=cur["children"])
     return o
+
+
+def map_mark(color, size=9):
+    # The target's mark on the minimap: a bright disc with a dark rim.
+    def disc(name, y, d, c):
+        return {"name": name, "layer": MAP_LAYER, "position": [0, y, 0], "scale": [d, 0.1, d],
+                "components": [{"type": "MeshRenderer", "shape": "Cylinder",
+                                "material": {"colors": {"_Color": c, "_EmissionColor": c}}}]}
+    return {"name": "MapMark", "children": [disc("Rim", MAP_Y, size + 2, [0.05, 0.05, 0.08, 1]),
+                                            disc("Dot", MAP_Y + 0.5, size, color)]}
 
 
 def route_markers(points):
@@ -514,7 +526,8 @@ for tid, (start, way) in enumerate(TAXI, start=1):
                                      "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]},
                     {"name": "Beacon", "position": [0, 4, 0], "scale": [0.5, 4, 0.5],
                      "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                                     "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]}]}
+                                     "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]},
+                    map_mark(color)]}
     cur["children"].append(pointer("PickUp", pick, "Start", [0.2, 0.8, 0.3, 1]))
     cur["children"].append(pointer("DropOff", drop, "Finish", [0.95, 0.6, 0.1, 1]))
     cur["children"][-1]["active"] = False
@@ -855,11 +868,31 @@ objects.append({"name": "VehicleSceneManager", "components": [
     {"type": "VehicleSceneManager", "activePlayerCamera": "DrivingCamera"}]})
 objects.append({"name": "DrivingCamera", "tag": "MainCamera", "position": [L, 3, -150],
                 "components": [{"type": "DrivingCamera", "changeOnKey": False},
-                               {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}]})
+                               {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600,
+                                "cullingMask": ~(1 << MAP_LAYER)}]})
 objects.append({"name": "MinimapCam", "tag": "MinimapCam", "position": [0, 120, 0], "rotation": [90, 0, 0],
                 "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
-                                "viewportRect": [0.012, 0.5, 0.17, 0.3], "depth": 1, "farClipPlane": 300},
-                               {"type": "SmoothCameraFollower", "speed": 2, "cameraHeight": 120}]})
+                                "viewportRect": [0.012, 0.5, 0.17, 0.3], "depth": 1, "farClipPlane": 300,
+                                # Land beyond the town's edge too, so the map fills its frame.
+                                "clearFlags": "SolidColor", "backgroundColor": GRASS},
+                               {"type": "SmoothCameraFollower", "speed": 2, "cameraHeight": 120,
+                                "targetMarker": "MapPlayer"}]})
+
+
+# The player's arrow on the minimap, pointing the car's way: a white head on a dark outline.
+def map_arrow_part(name, pos, yaw, size, y, color):
+    return {"name": name, "layer": MAP_LAYER, "position": r3((pos[0], y, pos[1])), "rotation": [0, yaw, 0],
+            "scale": r3((size[0], 0.1, size[1])),
+            "components": [{"type": "MeshRenderer", "shape": "Cube",
+                            "material": {"colors": {"_Color": color, "_EmissionColor": color}}}]}
+
+
+arrow_parts = []
+for layer, (grow, y, color) in enumerate([(1.2, MAP_Y + 2, [0.05, 0.05, 0.08, 1]),
+                                          (0, MAP_Y + 2.5, [1, 1, 1, 1])]):
+    arrow_parts += [map_arrow_part(f"Left{layer}", (-2.4, 0), 35, (2.2 + grow, 9 + grow), y, color),
+                    map_arrow_part(f"Right{layer}", (2.4, 0), -35, (2.2 + grow, 9 + grow), y, color)]
+objects.append({"name": "MapPlayer", "children": arrow_parts})
 # The full-screen nitrous and hyper-speed washes, faded by their weights.
 objects.append({"name": "GraphicController", "tag": "GraphicController",
                 "components": [{"type": "GraphicEffectsController", "NitrousEffect": "GraphicController/Nitrous",

@@ -362,7 +362,8 @@ def cluster(c):
     n = "./Interior/Needles/"
     return {"type": "CarUIController", "RPMNeedle": n + "Rpm", "KMHNeedle": n + "Kmh",
             "fuelNeedle": n + "Fuel", "waterNeedle": n + "Water",
-            "TurboNeedle": n + "Turbo" if c["turbo"] else None,
+            # Wired on every car: a turbo fitted in the garage moves it too.
+            "TurboNeedle": n + "Turbo",
             "speedIndexMultiplication": 1.2, "rpmIndexMultiplication": 0.6}
 
 
@@ -478,8 +479,6 @@ def vehicle(c):
     exhaust_group, exhaust_ctl = exhaust(c)
     children += [exhaust_group, arrow("Pointer", (0, c["roof"] + 1.2, 0), 1.6, [0.1, 0.9, 0.3, 1])]
     ui = cluster(c)
-    if ui["TurboNeedle"] is None:
-        del ui["TurboNeedle"]
 
     low, high = ["./LowBeamL", "./LowBeamR"], ["./HighBeamL", "./HighBeamR"]
     turbo = c["turbo"]

@@ -10,6 +10,7 @@
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeStore.h"
+#include "engine/physics/SphereCast.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelSimulation.h"
@@ -196,6 +197,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     impl_->Rebuild();
     return CastRayAll(impl_->bullet, origin, direction, maxDistance,
                       {layerMask, queriesHitTriggers, nullptr});
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                              float maxDistance, uint32_t layerMask, TriggerQuery triggers,
+                              const RigidBody* ignore) const {
+    impl_->Rebuild();
+    const bool hitTriggers = triggers == TriggerQuery::UseGlobal
+                                 ? queriesHitTriggers
+                                 : triggers == TriggerQuery::Collide;
+    return CastSphere(impl_->bullet, origin, radius, direction, maxDistance,
+                      {layerMask, hitTriggers, ignore}, &hit);
 }
 
 void PhysicsWorld::SetLayerName(int layer, std::string name) {

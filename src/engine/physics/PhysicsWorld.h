@@ -1,8 +1,8 @@
 #pragma once
-// The physics of one world, over Bullet: rigid bodies, colliders, trigger reports, wheels and
-// ray casts. Made on first use (`PhysicsWorld::Of(world)`); it registers itself as the world's
-// physics stepper. Bullet stays inside the .cpp files of physics/: the Bullet bridge, the shape
-// store, the body records, the ray queries and the wheel simulation.
+// The physics of one world, over Bullet: rigid bodies, colliders, trigger reports, wheels, ray
+// and sphere casts. Made on first use (`PhysicsWorld::Of(world)`); it registers itself as the
+// world's physics stepper. Bullet stays inside the .cpp files of physics/: the Bullet bridge, the
+// shape store, the body records, the ray queries, the sphere casts and the wheel simulation.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -35,6 +35,9 @@ struct RaycastHit {
     Ref<RigidBody> rigidBody;  // empty for a static collider
 };
 
+// Whether a query sees triggers: as `queriesHitTriggers` says, never, or always.
+enum class TriggerQuery { UseGlobal, Ignore, Collide };
+
 class PhysicsWorld : public PhysicsStepper {
 public:
     explicit PhysicsWorld(World& world);
@@ -64,6 +67,14 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
                                        float maxDistance = std::numeric_limits<float>::infinity(),
                                        uint32_t layerMask = kDefaultRaycastLayers) const;
+
+    // The nearest collider a sphere of `radius` meets moved from `origin` along `direction`
+    // within `maxDistance`; `hit.distance` is how far its centre got. Nothing of `ignore` is
+    // met (a camera sweeps from inside its own vehicle).
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                    uint32_t layerMask = kDefaultRaycastLayers,
+                    TriggerQuery triggers = TriggerQuery::UseGlobal,
+                    const RigidBody* ignore = nullptr) const;
 
     // Layer names are project settings; the game looks some layers up by name.
     void SetLayerName(int layer, std::string name);

@@ -2,6 +2,7 @@
 
 #include "game/services/MusicManagerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <string>
@@ -50,6 +51,14 @@ constexpr int kDaysInWeek = 7;
 
 int64_t DayOf(engine::DateTime t) {
     return t.ticks / engine::DateTime::kTicksPerDay;
+}
+
+// The saved fuel is the tank's share in percent (a new car comes with 100, one paid in drag
+// points with 15), whatever the tank holds. An unreadable amount fills it rather than strand
+// the car.
+float TankFill(float savedPercent, float capacity) {
+    if (std::isnan(savedPercent)) return capacity;
+    return std::clamp(savedPercent / 100, 0.0f, 1.0f) * capacity;
 }
 
 TuningOptionCarManagerController* OptionsOf(vehiclekit::VehicleController* v) {
@@ -212,7 +221,7 @@ void GarageController::SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleCont
     for (const OwnedCar& car : **playerOwnedCars) {
         if (car.Id != details->Id) continue;
         currentCarAtIndexIsOwned = true;
-        vehicle->fuelTank = car.FuelAmount;
+        vehicle->fuelTank = TankFill(car.FuelAmount, vehicle->fuelTankCapacity);
         if (car.IdOptiuniDeTuning) PutSavedOptionsOn(*vehicle, car);
         return;
     }

@@ -9,6 +9,8 @@
 namespace game {
 
 namespace {
+constexpr float kMovingSpeed = 0.5f;  // m/s: slower than this, a car's travel is its heading
+
 void SetHyperSpeed(engine::World& world, bool on) {
     engine::SceneObject* o = world.FindWithTag("GraphicController");
     if (auto* fx = o ? o->GetComponent<GraphicEffectsController>() : nullptr) fx->isHyperSpeed = on;
@@ -48,6 +50,19 @@ void CarInteractionController::TriggerEnter(engine::Collider& other) {
     }
 }
 
+engine::Vec3 CarInteractionController::TravelDirection() const {
+    // Level with the road: a boost pushes along it, never into it or off it. A car standing in
+    // the zone goes the way it faces.
+    engine::Vec3 v = body->Velocity();
+    v.y = 0;
+    if (glm::length(v) < kMovingSpeed) {
+        v = GetTransform().Forward();
+        v.y = 0;
+    }
+    const float length = glm::length(v);
+    return length > 1e-4f ? v / length : engine::Vec3{0, 0, 1};
+}
+
 void CarInteractionController::Step() {
     if (!activeInteractionPower || !body) return;
     switch (interactionType) {
@@ -55,11 +70,8 @@ void CarInteractionController::Step() {
             body->SetVelocity(body->Velocity() * 0.9f);
             break;
         case InteractionType::SpeedBoost:
-            // Along the world's forward axis whatever the heading: a car going the other way
-            // is held back.
             if (currentInteractionObjController)
-                body->AddImpulse(engine::Vec3{0, 0, 1} *
-                                 currentInteractionObjController->speedBoost *
+                body->AddImpulse(TravelDirection() * currentInteractionObjController->speedBoost *
                                  speedBoostMultiplyerByCar);
             break;
         default:

@@ -1,9 +1,9 @@
 #pragma once
-// The vehicle's side of the road zones: a speed-boost zone pushes it along the world's forward
-// axis for 1.5 s and shows the hyper-speed effect, a force-stop zone or a parking destination
-// brakes it.
+// The vehicle's side of the road zones: a speed-boost zone pushes it on the way it is going for
+// 1.5 s and shows the hyper-speed effect, a force-stop zone or a parking destination brakes it.
 #include <functional>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/vehicle/InteractionObjController.h"
@@ -34,6 +34,8 @@ protected:
     void TriggerEnter(engine::Collider& other) override;
 
 private:
+    engine::Vec3 TravelDirection() const;
+
     engine::Ref<engine::RigidBody> body;
     InteractionType interactionType = InteractionType::None;
     engine::Ref<InteractionObjController> currentInteractionObjController;

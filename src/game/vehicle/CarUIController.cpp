@@ -54,9 +54,10 @@ void CarUIController::Refresh() {
 
     if (car->useTurbo) Turn(TurboNeedle, car->turboBoost / 30 * boostRotationAngles);
 
-    // An empty capacity has no share to show; the needle stays rather than turn to NaN.
+    // An empty capacity has no share to show; the needle stays rather than turn to NaN. More
+    // fuel than the tank holds reads full: the needle never leaves its dial.
     if (car->fuelTankCapacity > 0) {
-        fuelNeedleRotation_ = car->fuelTank / car->fuelTankCapacity * 270;
+        fuelNeedleRotation_ = engine::Clamp01(car->fuelTank / car->fuelTankCapacity) * 270;
         Turn(fuelNeedle, -fuelNeedleRotation_);
     }
 

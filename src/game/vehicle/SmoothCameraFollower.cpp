@@ -20,14 +20,19 @@ void SmoothCameraFollower::Follow(float dt) {
     const engine::Vec3 to{at.x, at.y + float(cameraHeight), at.z - float(cameraBackwards)};
     Object().transform.SetPosition(engine::Lerp(from, to, t));
     // Straight down, turned with the vehicle at once while the position lags.
-    Object().transform.SetRotation(engine::Euler(90, target->transform.EulerAngles().y, 0));
+    const float yaw = target->transform.EulerAngles().y;
+    Object().transform.SetRotation(engine::Euler(90, yaw, 0));
+    if (engine::SceneObject* marker = targetMarker.Get())
+        marker->transform.SetPositionAndRotation({at.x, marker->transform.Position().y, at.z},
+                                                 engine::Euler(0, yaw, 0));
 }
 
 void SmoothCameraFollower::Describe(engine::Description<SmoothCameraFollower>& d) {
     d.Field("Target", &SmoothCameraFollower::Target)
         .Field("speed", &SmoothCameraFollower::speed)
         .Field("cameraHeight", &SmoothCameraFollower::cameraHeight)
-        .Field("cameraBackwards", &SmoothCameraFollower::cameraBackwards);
+        .Field("cameraBackwards", &SmoothCameraFollower::cameraBackwards)
+        .Field("targetMarker", &SmoothCameraFollower::targetMarker);
 }
 
 DS_REGISTER_COMPONENT(SmoothCameraFollower);

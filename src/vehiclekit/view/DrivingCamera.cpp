@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "vehiclekit/control/VehicleController.h"
@@ -62,13 +63,43 @@ void DrivingCamera::Place(float blend) {
             const bool top = cameraMode == CameraMode::Top;
             const Vec3 wanted = carPos - flatForward * (top ? topDistance : chaseDistance) +
                                 axis::Up * (top ? topHeight : chaseHeight);
-            const Vec3 pos = Lerp(self.Position(), wanted, blend);
-            const Vec3 look = carPos + axis::Up * 1.0f - pos;
+            const Vec3 pivot = carPos + axis::Up * 1.0f;
+            // After the glide, so a wall coming between never lets the view lag into it.
+            const Vec3 pos =
+                Unblocked(*v, pivot, Lerp(self.Position(), wanted, blend), flatForward);
+            const Vec3 look = pivot - pos;
             self.SetPositionAndRotation(
                 pos, glm::length(look) > 1e-3f ? LookRotation(look, axis::Up) : self.Rotation());
             return;
         }
     }
+}
+
+float DrivingCamera::FreeDistance(const VehicleController& v, Vec3 from, Vec3 to) const {
+    const PhysicsWorld* physics = GetWorld().FindService<PhysicsWorld>();
+    const float distance = glm::length(to - from);
+    if (!physics || !(collisionRadius > 0) || distance < 1e-3f) return distance;
+    // The sweep starts inside the car, so the car itself is left out; zones are not walls.
+    RaycastHit hit;
+    if (!physics->SphereCast(from, collisionRadius, to - from, hit, distance, kDefaultRaycastLayers,
+                             TriggerQuery::Ignore, v.Body()))
+        return distance;
+    return hit.distance;
+}
+
+Vec3 DrivingCamera::Unblocked(const VehicleController& v, Vec3 pivot, Vec3 pos,
+                              Vec3 flatForward) const {
+    const float distance = glm::length(pos - pivot);
+    const float free = FreeDistance(v, pivot, pos);
+    if (free >= distance) return pos;
+    const Vec3 pulled = pivot + (pos - pivot) * (free / distance);
+    if (free >= closestChase) return pulled;
+    // Pulled in that far the view would sit in the car's own body (backed up to a wall): look
+    // over the roof from above instead, as high as the way up allows.
+    const Vec3 over = pivot + (axis::Up * 0.9f - flatForward * 0.45f) * distance;
+    const float up = FreeDistance(v, pivot, over);
+    if (up <= free) return pulled;
+    return pivot + (over - pivot) * (up / glm::length(over - pivot));
 }
 
 DS_REGISTER_COMPONENT(DrivingCamera);

@@ -34,6 +34,13 @@ public:
     engine::Vec3 firstPersonOffset{0, 0, 0};
     float topHeight = 14;
     float topDistance = 8;
+    // The chase and top views are pulled in towards the car when a sphere of this radius, swept
+    // from above the car, meets something on the way: the view never sits inside a wall. Wide
+    // enough to keep the near clipping plane out of it; 0 lets the camera through walls.
+    float collisionRadius = 0.5f;
+    // Pulled in closer than this (metres from above the car's centre) the view would be inside
+    // the car; it looks over the roof instead.
+    float closestChase = 3;
 
     static constexpr int kModeCount = 3;
 
@@ -56,6 +63,8 @@ public:
             .Field("firstPersonOffset", &DrivingCamera::firstPersonOffset)
             .Field("topHeight", &DrivingCamera::topHeight)
             .Field("topDistance", &DrivingCamera::topDistance)
+            .Field("collisionRadius", &DrivingCamera::collisionRadius)
+            .Field("closestChase", &DrivingCamera::closestChase)
             .Operation("ChangeCamera", &DrivingCamera::ChangeCamera);
     }
 
@@ -65,6 +74,11 @@ protected:
 
 private:
     void Place(float blend);
+    // How far a collision sphere gets from `from` towards `to`.
+    float FreeDistance(const VehicleController& v, engine::Vec3 from, engine::Vec3 to) const;
+    // `pos`, or nearer to `pivot` where the way from `pivot` to it is blocked.
+    engine::Vec3 Unblocked(const VehicleController& v, engine::Vec3 pivot, engine::Vec3 pos,
+                           engine::Vec3 flatForward) const;
 };
 
 }  // namespace vehiclekit

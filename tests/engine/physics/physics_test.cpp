@@ -496,6 +496,60 @@ TEST_F(PhysicsTest, RaysSeeBodiesWhereTheyMovedAndReportThem) {
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, SphereCastsMeetWhatTheBallWouldTouch) {
+    auto wall = [&](const char* name, Vec3 at, Vec3 size, bool trigger = false) {
+        SceneObject& o = world.CreateObject(name);
+        o.transform.localPosition = at;
+        BoxCollider& b = o.AddComponent<BoxCollider>();
+        b.size = size;
+        b.isTrigger = trigger;
+    };
+    wall("Edge", {0, 0, 5}, {2, 2, 0.2f});    // front face at z 4.9, sides at x ±1
+    wall("Back", {20, 0, 5}, {20, 2, 0.2f});  // x 10 to 30
+    wall("Zone", {15, 0, 3}, {2, 2, 0.2f}, true);
+    RigidBody& crate = Body(Crate({25, 0, 3}));  // a 1 m box, faces at z 2.5
+    struct Case {
+        const char* name;
+        Vec3 from;
+        float maxDistance;
+        TriggerQuery triggers;
+        const RigidBody* ignore;
+        const char* want;  // nullptr: no hit
+        float wantDistance;
+    };
+    const Case cases[] = {
+        {"straight at a wall", {0, 0, 0}, 10, TriggerQuery::Ignore, nullptr, "Edge", 4.4f},
+        // The ball's side catches the corner 0.4 m ahead of its centre.
+        {"past the edge, where a ray misses",
+         {1.3f, 0, 0},
+         10,
+         TriggerQuery::Ignore,
+         nullptr,
+         "Edge",
+         4.5f},
+        {"clear of the edge", {1.6f, 0, 0}, 10, TriggerQuery::Ignore, nullptr, nullptr, 0},
+        {"too short", {0, 0, 0}, 4, TriggerQuery::Ignore, nullptr, nullptr, 0},
+        {"through a zone", {15, 0, 0}, 10, TriggerQuery::Ignore, nullptr, "Back", 4.4f},
+        {"stopped by a zone", {15, 0, 0}, 10, TriggerQuery::Collide, nullptr, "Zone", 2.4f},
+        {"stopped by a body", {25, 0, 0}, 10, TriggerQuery::Ignore, nullptr, "Crate", 2.0f},
+        {"past a body left out", {25, 0, 0}, 10, TriggerQuery::Ignore, &crate, "Back", 4.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool got = physics.SphereCast(c.from, 0.5f, {0, 0, 2}, hit, c.maxDistance,
+                                            kDefaultRaycastLayers, c.triggers, c.ignore);
+        ASSERT_EQ(got, c.want != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->Object().Name(), c.want);
+        EXPECT_NEAR(hit.distance, c.wantDistance, 0.02f);
+        EXPECT_LT(hit.normal.z, -0.7f);  // back towards the caster
+        EXPECT_EQ(hit.rigidBody.Get(), c.want == std::string("Crate") ? &crate : nullptr);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, hit, 10));  // no direction
+}
+
 TEST_F(PhysicsTest, LayerNamesAreLookedUp) {
     physics.SetLayerName(10, "TrafficCollider");
     EXPECT_EQ(physics.NameToLayer("TrafficCollider"), 10);

@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -228,7 +229,7 @@ TEST_F(GarageTest, ANewProfileGetsItsStartingValuesAndVehicleAndIsWritten) {
     EXPECT_FALSE(Active("Car2"));
     EXPECT_FALSE(Active("Taxi1"));
     EXPECT_FALSE(garage->selectedVehicle->engineRunning);
-    EXPECT_FLOAT_EQ(garage->selectedVehicle->fuelTank, 100);
+    EXPECT_FLOAT_EQ(garage->selectedVehicle->fuelTank, 50);  // the saved 100 is a full tank
     EXPECT_EQ(Controls(), std::make_tuple(true, false, false));
 
     // Until the first mission clears the flag, every garage start resets the profile again.
@@ -316,11 +317,11 @@ TEST_F(GarageTest, BuyingTakesThePriceAddsTheVehicleAndStartsItsCooldown) {
         int cash, dragPoints;
         const char* button;
         int wantCash, wantDrag;
-        float wantFuel;
+        float wantFuel, wantTank;  // saved as the tank's share in percent; litres in the tank
     };
     const Case cases[] = {
-        {"cash, exactly enough", "cash", 1000, 7, "Garage/BuyCash", 0, 7, 100},
-        {"drag points, exactly enough", "dp", 3, 50, "Garage/BuyDp", 3, 0, 15},
+        {"cash, exactly enough", "cash", 1000, 7, "Garage/BuyCash", 0, 7, 100, 50},
+        {"drag points, exactly enough", "dp", 3, 50, "Garage/BuyDp", 3, 0, 15, 7.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +357,24 @@ TEST_F(GarageTest, BuyingTakesThePriceAddsTheVehicleAndStartsItsCooldown) {
         EXPECT_EQ(fresh.At<engine::TextLabel>("Garage/Dp")->text,
                   std::to_string(c.wantDrag) + "Dp");
         EXPECT_TRUE(gc->currentCarAtIndexIsOwned);
-        EXPECT_FLOAT_EQ(gc->selectedVehicle->fuelTank, c.wantFuel);
+        EXPECT_FLOAT_EQ(gc->selectedVehicle->fuelTank, c.wantTank);
+    }
+}
+
+TEST_F(GarageTest, SavedFuelIsTheTanksShareAndNeverOverfillsIt) {
+    struct Case {
+        float saved, wantTank;  // the fixture's tanks hold 50
+    };
+    const Case cases[] = {
+        {100, 50}, {42, 21}, {0, 0}, {250, 50}, {-3, 0}, {std::nanf(""), 50},
+    };
+    PlayerData p = ReturningPlayer(0, 0);
+    Start(&p);
+    for (const Case& c : cases) {
+        (*Profile().OwnedCars)[0].FuelAmount = c.saved;
+        garage->SelectVehicle();
+        ASSERT_EQ(Shown()->Id, 1);
+        EXPECT_FLOAT_EQ(garage->selectedVehicle->fuelTank, c.wantTank) << c.saved;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/World.h"
 #include "game/vehicle/CarAttachmentsController.h"
 #include "game/vehicle/CarDetailController.h"
+#include "game/vehicle/CarUIController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleWheel.h"
 
@@ -215,6 +216,28 @@ TEST(Catalogue, PointersReadAsArrowsFromAboveWhicheverWayTheGoalLies) {
                 EXPECT_GT(spread, 0.65f * widest) << path << " at " << bearing;
             }
         }
+        cat.world.Destroy(car);
+        cat.world.RunFrames(1);
+    }
+}
+
+TEST(Catalogue, AFittedTurboMovesTheTurboNeedleOfEveryCluster) {
+    Catalogue cat;
+    for (SceneObject* t : cat.templates) {
+        SCOPED_TRACE(t->Name());
+        SceneObject& car = cat.world.Copy(*t, {0, 0, 0}, engine::Identity());
+        car.SetActive(true);
+        cat.world.RunFrames(1);
+        auto* ui = car.GetComponent<CarUIController>();
+        ASSERT_NE(ui, nullptr);
+        ASSERT_TRUE(Inside(ui->TurboNeedle, car)) << "no turbo needle";
+        // What the garage's turbo part does to a car that came without one.
+        auto& v = *car.GetComponent<VehicleController>();
+        v.useTurbo = true;
+        v.turboBoost = 15;
+        ui->Refresh();
+        const float z = ui->TurboNeedle->transform.EulerAngles().z;
+        EXPECT_NEAR(engine::WrapAngle(z - 15.0f / 30 * ui->boostRotationAngles), 0, 1e-2) << z;
         cat.world.Destroy(car);
         cat.world.RunFrames(1);
     }

@@ -7,6 +7,7 @@
 
 #include "DriveScreenScene.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Math.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Light.h"
@@ -162,14 +163,27 @@ struct Zones : FixtureWorld {
 
 }  // namespace
 
-TEST(CarInteractionControllerTest, BoostZonePushesAlongWorldForwardSoACarHeadingBackIsSlowed) {
-    Zones z;
-    z.Obj("Car").transform.SetPosition({0, 5, -24});
-    z.body.SetVelocity({0, 0, -20});
-    z.world.RunFrames(300);
-    // 90 frames of 100 N·s on 1000 kg: 9 m/s taken off the speed.
-    EXPECT_NEAR(z.body.Velocity().z, -11, 0.3);
-    EXPECT_FALSE(z.car.Active());
+TEST(CarInteractionControllerTest, BoostZonePushesOnTheWayTheCarIsGoing) {
+    struct Case {
+        const char* name;
+        engine::Vec3 from, velocity, want;
+    };
+    // 90 frames of 100 N·s on 1000 kg: 9 m/s more on the way the car goes, whichever way that is.
+    const Case cases[] = {
+        {"south", {0, 5, -24}, {0, 0, -20}, {0, 0, -29}},
+        {"north", {0, 5, -36}, {0, 0, 20}, {0, 0, 29}},
+        {"west, across", {8, 5, -30}, {-20, 0, 0}, {-29, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zones z;
+        z.Obj("Car").transform.SetPosition(c.from);
+        z.body.SetVelocity(c.velocity);
+        z.world.RunFrames(300);
+        EXPECT_TRUE(engine::ApproxEqual(z.body.Velocity(), c.want, 0.3f))
+            << z.body.Velocity().x << " " << z.body.Velocity().y << " " << z.body.Velocity().z;
+        EXPECT_FALSE(z.car.Active());
+    }
 }
 
 TEST(CarInteractionControllerTest, TwoBoostZonesOneSecondApartEndWithTheFirst) {

@@ -103,6 +103,28 @@ TEST(CarUIControllerTest, NeedlesKeepTheirOwnTiltAndTheTurboNeedsATurbo) {
     EXPECT_EQ(NeedleZ(f, "Car/Cluster/Fuel"), before);
 }
 
+TEST(CarUIControllerTest, FuelNeedleStaysOnItsDial) {
+    struct Case {
+        float fuel, capacity, want;
+    };
+    const Case cases[] = {
+        {40, 40, -270},  {10, 40, -67.5f}, {0, 40, 0},
+        {100, 40, -270},  // more than the tank holds reads full, not a turn and a half
+        {-5, 40, 0},
+    };
+    FixtureWorld f("drive_screen.json");
+    f.world.RunFrames(1);
+    auto& car = f.At<vehiclekit::VehicleController>("Car");
+    auto& ui = f.At<CarUIController>("Car");
+    for (const Case& c : cases) {
+        car.fuelTank = c.fuel;
+        car.fuelTankCapacity = c.capacity;
+        ui.Refresh();
+        EXPECT_NEAR(ui.FuelNeedleRotation(), -c.want, 1e-3) << c.fuel << " of " << c.capacity;
+        EXPECT_TRUE(SameAngle(NeedleZ(f, "Car/Cluster/Fuel"), c.want)) << c.fuel;
+    }
+}
+
 TEST(ControlsScreenTest, MinimapZoomStartsAtTwoAndCyclesBack) {
     FixtureWorld f("drive_screen.json");
     f.world.RunFrames(1);

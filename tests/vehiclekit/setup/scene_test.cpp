@@ -1,5 +1,6 @@
 // The player's vehicle in a scene: trigger zones on the road, spawning copies, the autopilot,
 // the camera, the instruments and the on-screen controls, settings and the garage services.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -209,6 +210,46 @@ TEST_F(SceneTest, CameraCyclesItsModesAndFollowsThePlayerVehicle) {
     const float behind = Pos().z - t.Position().z;
     EXPECT_GT(behind, cam.chaseDistance) << "lags behind while accelerating";
     EXPECT_LT(behind, cam.chaseDistance * 3);
+}
+
+TEST(DrivingCameraTest, ChaseViewIsPulledInRatherThanSitInAWall) {
+    struct Case {
+        const char* name;
+        float wallFace;  // z of the wall's face towards the car; 0: no wall
+        float wantZ;     // where the view settles behind the car at the origin
+    };
+    const Case cases[] = {
+        {"open road", 0, -6},
+        {"a wall 4 m behind", -4, -3.5f},  // held one collision radius off it
+        {"a wall 10 m behind", -10, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VehicleRig rig;
+        if (c.wallFace != 0) {
+            SceneObject& wall = rig.world.CreateObject("Wall");
+            wall.transform.localPosition = {0, 3, c.wallFace - 0.2f};
+            wall.AddComponent<BoxCollider>().size = {30, 6, 0.4f};
+        }
+        rig.Sedan();
+        DrivingCamera& cam = rig.world.CreateObject("Camera").AddComponent<DrivingCamera>();
+        VehicleSceneManager::Of(rig.world).RegisterPlayerVehicle(*rig.car);
+        cam.SnapToTarget();
+        rig.Seconds(0.5f);
+        const Vec3 at = cam.GetTransform().Position();
+        EXPECT_NEAR(at.z, rig.Pos().z + c.wantZ, 0.1f);
+        if (c.wallFace == 0) continue;
+        // Reversing into the wall: the view stays on the car's side of it all the way.
+        float nearest = 1e9f, closest = 1e9f;
+        rig.Drive(VehicleRig::Brake(true), 6, [&] {
+            const Vec3 p = cam.GetTransform().Position();
+            nearest = std::min(nearest, p.z - c.wallFace);
+            closest = std::min(closest, glm::length(p - rig.Pos()));
+        });
+        EXPECT_LT(rig.Pos().z, c.wallFace + 3) << "the car reached the wall";
+        EXPECT_GT(nearest, 0.3f) << "the near clipping plane stays out of the wall";
+        EXPECT_GT(closest, 2.8f) << "and the view out of the car's body";
+    }
 }
 
 TEST_F(SceneTest, DashboardShowsThePlayerVehicleInTheSettingsUnit) {
