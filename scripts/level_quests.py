@@ -195,7 +195,8 @@ def add(g):
                              "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]},
             {"name": "Beacon", "position": [0, 6, 0], "scale": [0.5, 6, 0.5],
              "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]}]}
+                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]},
+            g["map_mark"](ring)]}
         stand_root["children"].append({
             "name": f"Stand{n}", "layer": TRIGGER_LAYER, "position": r3((pos[0], 0.8, pos[1])),
             "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},

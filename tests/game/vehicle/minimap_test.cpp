@@ -50,7 +50,7 @@ TEST(Minimap, ShowsThePlayersArrowAndTheTargetAndTheDrivingViewDoesNot) {
         {"DrivingSchool", 1, {"Tracks/DrivingSchool1/Bay"}},
         {"Taxi", 1, {"Tracks/Taxi1/PickUp", "Tracks/Taxi1/DropOff"}},
         {"DragRacing", 3, {"Tracks/DragRacing3/Bay"}},
-        {"FreeRide", 0, {"Quests/Quest1/Bay", "Quests/Quest9/Bay"}},
+        {"FreeRide", 0, {"Quests/Quest1/Bay", "Quests/Quest9/Bay", "TaxiStands/Stand2/DropOff"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
