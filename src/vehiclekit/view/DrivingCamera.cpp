@@ -1,5 +1,6 @@
 #include "vehiclekit/view/DrivingCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -64,12 +65,17 @@ void DrivingCamera::Place(float blend) {
             const Vec3 wanted = carPos - flatForward * (top ? topDistance : chaseDistance) +
                                 axis::Up * (top ? topHeight : chaseHeight);
             const Vec3 pivot = carPos + axis::Up * 1.0f;
-            // After the glide, so a wall coming between never lets the view lag into it.
-            const Vec3 pos =
-                Unblocked(*v, pivot, Lerp(self.Position(), wanted, blend), flatForward);
+            // Where the view goes is settled by the walls around the car; on its way there the
+            // glide is pulled in too, so it never lags into a wall either.
+            Vec3 seenFrom = pivot;
+            const Vec3 goal = Unblocked(*v, pivot, wanted, flatForward, seenFrom);
+            const Vec3 pos = PulledIn(*v, seenFrom, Lerp(self.Position(), goal, blend));
             const Vec3 look = pivot - pos;
-            self.SetPositionAndRotation(
-                pos, glm::length(look) > 1e-3f ? LookRotation(look, axis::Up) : self.Rotation());
+            // Straight down on the car (over it at a wall), the car's heading is the view's up.
+            const bool down = glm::length(look) > 1e-3f && -glm::normalize(look).y > 0.99f;
+            self.SetPositionAndRotation(pos, glm::length(look) > 1e-3f
+                                                 ? LookRotation(look, down ? flatForward : axis::Up)
+                                                 : self.Rotation());
             return;
         }
     }
@@ -87,19 +93,27 @@ float DrivingCamera::FreeDistance(const VehicleController& v, Vec3 from, Vec3 to
     return hit.distance;
 }
 
-Vec3 DrivingCamera::Unblocked(const VehicleController& v, Vec3 pivot, Vec3 pos,
-                              Vec3 flatForward) const {
+Vec3 DrivingCamera::PulledIn(const VehicleController& v, Vec3 from, Vec3 to) const {
+    const float length = glm::length(to - from);
+    const float free = FreeDistance(v, from, to);
+    return free < length ? from + (to - from) * (free / length) : to;
+}
+
+Vec3 DrivingCamera::Unblocked(const VehicleController& v, Vec3 pivot, Vec3 pos, Vec3 flatForward,
+                              Vec3& seenFrom) const {
+    seenFrom = pivot;
     const float distance = glm::length(pos - pivot);
     const float free = FreeDistance(v, pivot, pos);
     if (free >= distance) return pos;
     const Vec3 pulled = pivot + (pos - pivot) * (free / distance);
-    if (free >= closestChase) return pulled;
-    // Pulled in that far the view would sit in the car's own body (backed up to a wall): look
-    // over the roof from above instead, as high as the way up allows.
-    const Vec3 over = pivot + (axis::Up * 0.9f - flatForward * 0.45f) * distance;
-    const float up = FreeDistance(v, pivot, over);
-    if (up <= free) return pulled;
-    return pivot + (over - pivot) * (up / glm::length(over - pivot));
+    if (free >= std::min(closestChase, distance)) return pulled;
+    // Pulled in that far the view would sit in the car's own body (backed up to a wall): rise
+    // above the roof and back off from there as far as the wall allows, looking down on the car.
+    const Vec3 top = pivot + axis::Up * FreeDistance(v, pivot, pivot + axis::Up * distance);
+    const Vec3 over = top - flatForward * FreeDistance(v, top, top - flatForward * distance * 0.5f);
+    if (glm::length(over - pivot) <= free) return pulled;
+    seenFrom = top;
+    return over;
 }
 
 DS_REGISTER_COMPONENT(DrivingCamera);

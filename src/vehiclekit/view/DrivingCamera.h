@@ -38,9 +38,9 @@ public:
     // from above the car, meets something on the way: the view never sits inside a wall. Wide
     // enough to keep the near clipping plane out of it; 0 lets the camera through walls.
     float collisionRadius = 0.5f;
-    // Pulled in closer than this (metres from above the car's centre) the view would be inside
-    // the car; it looks over the roof instead.
-    float closestChase = 3;
+    // Pulled in closer than this (metres from above the car's centre) the view would be in or
+    // right behind the car; it looks down over the roof instead.
+    float closestChase = 4;
 
     static constexpr int kModeCount = 3;
 
@@ -76,9 +76,12 @@ private:
     void Place(float blend);
     // How far a collision sphere gets from `from` towards `to`.
     float FreeDistance(const VehicleController& v, engine::Vec3 from, engine::Vec3 to) const;
-    // `pos`, or nearer to `pivot` where the way from `pivot` to it is blocked.
+    // `to`, or as far towards it from `from` as a collision sphere gets.
+    engine::Vec3 PulledIn(const VehicleController& v, engine::Vec3 from, engine::Vec3 to) const;
+    // Where the view can be instead of `pos`: there, pulled in towards `pivot`, or over the car's
+    // roof; `seenFrom` is the point the way to it is free from.
     engine::Vec3 Unblocked(const VehicleController& v, engine::Vec3 pivot, engine::Vec3 pos,
-                           engine::Vec3 flatForward) const;
+                           engine::Vec3 flatForward, engine::Vec3& seenFrom) const;
 };
 
 }  // namespace vehiclekit

@@ -1,6 +1,7 @@
 // The player's vehicle in a scene: trigger zones on the road, spawning copies, the autopilot,
 // the camera, the instruments and the on-screen controls, settings and the garage services.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -216,12 +217,15 @@ TEST(DrivingCameraTest, ChaseViewIsPulledInRatherThanSitInAWall) {
     struct Case {
         const char* name;
         float wallFace;  // z of the wall's face towards the car; 0: no wall
-        float wantZ;     // where the view settles behind the car at the origin
+        float wantZ;     // where the view settles, from the car at the origin
+        float wantUp;    // and how high above it
     };
     const Case cases[] = {
-        {"open road", 0, -6},
-        {"a wall 4 m behind", -4, -3.5f},  // held one collision radius off it
-        {"a wall 10 m behind", -10, -6},
+        {"open road", 0, -6, 2},
+        {"a wall 5 m behind", -5, -4.5f, 1.75f},  // held one collision radius off it
+        {"a wall 10 m behind", -10, -6, 2},
+        // Too close to see the car from behind: over the roof, backed off half the distance.
+        {"backed up to a wall", -2.8f, -3.04f, 7.08f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,12 +242,15 @@ TEST(DrivingCameraTest, ChaseViewIsPulledInRatherThanSitInAWall) {
         rig.Seconds(0.5f);
         const Vec3 at = cam.GetTransform().Position();
         EXPECT_NEAR(at.z, rig.Pos().z + c.wantZ, 0.1f);
+        EXPECT_NEAR(at.y, rig.Pos().y + c.wantUp, 0.1f);
         if (c.wallFace == 0) continue;
-        // Reversing into the wall: the view stays on the car's side of it all the way.
+        // Reversing into the wall: the view keeps out of it (in front of it or above it) all
+        // the way.
         float nearest = 1e9f, closest = 1e9f;
         rig.Drive(VehicleRig::Brake(true), 6, [&] {
             const Vec3 p = cam.GetTransform().Position();
-            nearest = std::min(nearest, p.z - c.wallFace);
+            const float dz = std::max({0.0f, p.z - c.wallFace, c.wallFace - 0.4f - p.z});
+            nearest = std::min(nearest, std::hypot(dz, std::max(0.0f, p.y - 6)));
             closest = std::min(closest, glm::length(p - rig.Pos()));
         });
         EXPECT_LT(rig.Pos().z, c.wallFace + 3) << "the car reached the wall";
