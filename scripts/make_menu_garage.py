@@ -193,10 +193,11 @@ for day in range(1, 8):
             {"name": "Inner", "components": [rect((0, 0), (1, 1), size=(-12, -12)),
                 {"type": "Image", "color": [0.1, 0.12, 0.16, 1], "rounded": True, "cornerRadius": 10}]},
             label("Day", (0.5, 1), (0, -35), (BOX_W - 20, 40), "", 28, bold=True),
-            label("Cash", (0.5, 0.5), (0, 35), (BOX_W - 20, 40), "", 30, bold=True, color=[0.5, 1, 0.5, 1]),
-            label("Dp", (0.5, 0.5), (0, -5), (BOX_W - 20, 34), "", 24, color=[0.85, 0.7, 1, 1]),
-            label("CreditCaption", (0.5, 0), (0, 62), (BOX_W - 20, 26), "You get", 18, color=[0.7, 0.75, 0.8, 1]),
-            label("Credit", (0.5, 0), (0, 32), (BOX_W - 16, 30), "", 19, bold=True, color=[1.0, 0.76, 0.15, 1])]}
+            label("Cash", (0.5, 0.5), (0, 45), (BOX_W - 20, 40), "", 30, bold=True, color=[0.5, 1, 0.5, 1]),
+            label("Dp", (0.5, 0.5), (0, 10), (BOX_W - 20, 34), "", 24, color=[0.85, 0.7, 1, 1]),
+            label("CreditCaption", (0.5, 0.5), (0, -26), (BOX_W - 20, 26), "You get", 20, color=[0.7, 0.75, 0.8, 1]),
+            # Two lines: the cash, then the drag points.
+            label("Credit", (0.5, 0), (0, 44), (BOX_W - 24, 62), "", 22, bold=True, color=[1.0, 0.76, 0.15, 1])]}
     boxes.append(box_)
 # The game's pages on outside services (example addresses until the real pages exist); each pays
 # once, the first time it is opened.
