@@ -674,17 +674,19 @@ def finish_panel(name, prefix, continue_name, x2_name, slider_name, title):
         label(prefix + "CashReward", (0.5, 1), (100, -250), (360, 60), "", 44, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
         label("DragCaption", (0.5, 1), (-200, -310), (360, 60), "Drag points", 34, [0.7, 0.75, 0.8, 1]),
         label(prefix + "DragPointsReward", (0.5, 1), (100, -310), (360, 60), "", 44, [0.45, 0.75, 1, 1], True, "MiddleLeft"),
+        label("CreditedCaption", (0.5, 1), (-200, -375), (360, 60), "You get", 34, [0.7, 0.75, 0.8, 1]),
+        label(prefix + "CreditedReward", (0.5, 1), (180, -375), (520, 60), "", 40, AMBER, True, "MiddleLeft"),
         button(x2_name, (0.5, 0), (-200, 150), (340, 100), "REWARD x2", [call("FinishTask", True)],
-               color=(0.85, 0.5, 0.1, 1)),
+               color=(0.85, 0.5, 0.1, 1), font=30),
         {"name": slider_name, "components": [at((0.5, 0), (-200, 80), (340, 20)),
                                               {"type": "Slider", "interactable": False, "value": 1,
                                                "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [0.95, 0.6, 0.1, 1]}]},
         button(continue_name, (0.5, 0), (220, 120), (340, 110), "CONTINUE", [call("FinishTask", False)],
-               color=(0.15, 0.65, 0.3, 1), active=False)], size=(960, 720))
+               color=(0.15, 0.65, 0.3, 1), active=False)], size=(960, 800))
 
 
 finish = finish_panel("FinishModal", "", "ContinueButton", "X2Button", "X2Slider", "Parked!")
-finish["children"][0]["children"].extend(stars("FinishStar", (0.5, 1), (0, -420), gap=120, size=90))
+finish["children"][0]["children"].extend(stars("FinishStar", (0.5, 1), (0, -470), gap=120, size=90))
 finish_taxi = finish_panel("FinishTaxiModal", "Taxi", "ContinueButton", "X2Button", "X2Slider", "Fare complete!")
 start_taxi = modal("StartTaxiModal", [
     label("Title", (0.5, 1), (0, -70), (820, 70), "Passenger on board", 52, AMBER, True),
@@ -827,6 +829,10 @@ canvas = {"name": C, "tag": C, "components": [
      "taxiDragPointsReward": f"{C}/FinishTaxiModal/Box/TaxiDragPointsReward",
      "taxiRaceType": f"{C}/FinishTaxiModal/Box/TaxiRaceType",
      "taxiMissionNumber": f"{C}/FinishTaxiModal/Box/TaxiMissionNumber",
+     "creditedReward": f"{C}/FinishModal/Box/CreditedReward",
+     "taxiCreditedReward": f"{C}/FinishTaxiModal/Box/TaxiCreditedReward",
+     "x2RewardLabel": f"{C}/FinishModal/Box/X2Button/Label",
+     "taxiX2RewardLabel": f"{C}/FinishTaxiModal/Box/X2Button/Label",
      "btnContinueModalFinish": f"{C}/FinishModal/Box/ContinueButton",
      "btnTaxiContinueModalFinish": f"{C}/FinishTaxiModal/Box/ContinueButton",
      "FinishX2Parking": f"{C}/FinishModal/Box/X2Button", "FinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Button",

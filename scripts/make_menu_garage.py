@@ -56,6 +56,8 @@ for c in make_vehicles.CATALOGUE:
     shown = c["marca"].replace(" ", "")  # "Vela Compact" stands as Garage/Vehicles/VelaCompact
     path = "Garage/Vehicles/" + shown
     lists[c["list"]].append(path)
+    if c["list"] == "Taxi":
+        lists["Ds"].append(path)  # the free city has taxi stands: its list offers the taxi too
     # Wheels of a body that is not simulated hang at full travel: stand it up by its sag.
     vehicles.append({"name": shown, "template": c["name"],
                      "position": [0, round(make_vehicles.garage_lift(c), 4), 0], "rotation": [0, 215, 0],
@@ -63,7 +65,7 @@ for c in make_vehicles.CATALOGUE:
                              "VehicleController.engineRunning": False,
                              "Podium/#active": True, "ShowLight/#active": True}})
 
-all_paths = lists["Ds"] + lists["Taxi"] + lists["Police"]
+all_paths = list(dict.fromkeys(lists["Ds"] + lists["Taxi"] + lists["Police"]))
 
 garage = {
     "name": "Garage", "tag": "GarageController",
@@ -75,6 +77,7 @@ garage = {
         "carIsOwned": ["GarageCanvas/Owned"], "carIsNotOwned": ["GarageCanvas/Buy"],
         "pretMasinaCash": "GarageCanvas/Buy/PriceCash", "pretMasinaDp": "GarageCanvas/Buy/PriceDp",
         "btnPretMasinaCash": "GarageCanvas/Buy/BuyCash/Label", "btnPretMasinaDp": "GarageCanvas/Buy/BuyDp/Label",
+        "cooldownNoticeGui": "GarageCanvas/Buy/ReadyNotice",
         "engineUi": "GarageCanvas/Details/Engine", "transmissionUi": "GarageCanvas/Details/Drivetrain",
         "carDetailPanels": ["GarageCanvas/Details"],
         "NotEnoughMoneyModal": "@NotEnoughMoney",
@@ -139,12 +142,13 @@ nav = [
     button("Previous", (0, 0.5), (60, -80), (90, 140), "<", [call("PreviousVehicle")], font=60),
     button("Next", (1, 0.5), (-60, -80), (90, 140), ">", [call("NextVehicle")], font=60),
 ]
-buy = panel("Buy", (1, 0), (-400, 370), (500, 330), [
+buy = panel("Buy", (1, 0), (-400, 370), (500, 380), [
     label("Heading", (0.5, 1), (0, -35), (460, 44), "Buy this vehicle", 30, bold=True),
     label("PriceCash", (0, 1), (130, -95), (220, 44), "0$", 30),
     label("PriceDp", (1, 1), (-130, -95), (220, 44), "0Dp", 30),
     button("BuyCash", (0, 1), (130, -170), (220, 80), "0$", [call("BuyVehicle", 0)], color=(0.13, 0.6, 0.3, 1)),
     button("BuyDp", (1, 1), (-130, -170), (220, 80), "0Dp", [call("BuyVehicle", 1)], color=(0.55, 0.25, 0.75, 1)),
+    label("ReadyNotice", (0.5, 0), (0, 132), (460, 34), "", 21, color=[1.0, 0.76, 0.15, 1]),
     label("YourCaption", (0.5, 0), (0, 80), (460, 36), "Your balance", 22),
     label("YourCash", (0, 0), (130, 40), (220, 40), "0$", 26),
     label("YourDp", (1, 0), (-130, 40), (220, 40), "0Dp", 26),
@@ -179,17 +183,21 @@ boxes = []
 for day in range(1, 8):
     b = R + "/Day%d" % day
     x = (day - 4) * (BOX_W + 12)
-    box_ = {"name": "Day%d" % day, "components": [at((0.5, 1), (x, -230), (BOX_W, 210)),
+    box_ = {"name": "Day%d" % day, "components": [at((0.5, 1), (x, -245), (BOX_W, 240)),
         {"type": "Image", "color": [1, 1, 1, 1], "rounded": True, "cornerRadius": 14},
         {"type": "Button", "onClick": [call("GetReward", target=b, comp="RewardBoxController")]},
         {"type": "RewardBoxController", "dayNumber": day, "cashReward": 300, "dragPointsReward": 15,
-         "dayNumberGUI": b + "/Day", "cashGUI": b + "/Cash", "dragPointsGUI": b + "/Dp"}],
+         "dayNumberGUI": b + "/Day", "cashGUI": b + "/Cash", "dragPointsGUI": b + "/Dp",
+         "creditGUI": b + "/Credit"}],
         "children": [
             {"name": "Inner", "components": [rect((0, 0), (1, 1), size=(-12, -12)),
                 {"type": "Image", "color": [0.1, 0.12, 0.16, 1], "rounded": True, "cornerRadius": 10}]},
             label("Day", (0.5, 1), (0, -35), (BOX_W - 20, 40), "", 28, bold=True),
-            label("Cash", (0.5, 0.5), (0, 5), (BOX_W - 20, 40), "", 30, bold=True, color=[0.5, 1, 0.5, 1]),
-            label("Dp", (0.5, 0), (0, 40), (BOX_W - 20, 34), "", 24, color=[0.85, 0.7, 1, 1])]}
+            label("Cash", (0.5, 0.5), (0, 45), (BOX_W - 20, 40), "", 30, bold=True, color=[0.5, 1, 0.5, 1]),
+            label("Dp", (0.5, 0.5), (0, 10), (BOX_W - 20, 34), "", 24, color=[0.85, 0.7, 1, 1]),
+            label("CreditCaption", (0.5, 0.5), (0, -26), (BOX_W - 20, 26), "You get", 20, color=[0.7, 0.75, 0.8, 1]),
+            # Two lines: the cash, then the drag points.
+            label("Credit", (0.5, 0), (0, 44), (BOX_W - 24, 62), "", 22, bold=True, color=[1.0, 0.76, 0.15, 1])]}
     boxes.append(box_)
 # The game's pages on outside services (example addresses until the real pages exist); each pays
 # once, the first time it is opened.

@@ -11,6 +11,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/GameSaverController.h"
 #include "game/core/LoadMenuController.h"
+#include "game/core/PointsManager.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/TrakKontroller.h"
 #include "game/profile/ProfileStore.h"
@@ -159,6 +160,8 @@ void GameManager::LoadSavedGame() {
     playerData = GameSaverController::LoadPlayer(GetWorld());
     if (!playerData) playerData = std::make_shared<PlayerData>(FirstTimeProfile());
     FillMissingLists(*playerData);
+    // A profile saved before levels were earned gets the level its experience has reached.
+    RaiseLevel(*playerData);
     beforeChange_ = *playerData;
     if (std::string notice = SavingRefusedNotice(GetWorld().GetPlatform()); !notice.empty())
         ShowSaveNotice(notice);

@@ -1,8 +1,10 @@
 #include "game/core/PointsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Text.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSaverController.h"
@@ -24,6 +26,27 @@ int32_t WrappingAdd(int32_t a, int64_t b) {
                                 static_cast<uint32_t>(static_cast<uint64_t>(b)));
 }
 
+CreditedReward CreditedFor(double cashValue, double dragPointsValue, int experienceValue,
+                           bool isDoubleUp) {
+    const int64_t times = isDoubleUp ? 3 : 2;
+    return {times * RewardToInt(cashValue), times * RewardToInt(dragPointsValue), experienceValue};
+}
+
+std::string CreditedText(const CreditedReward& reward) {
+    std::string text =
+        engine::text::Int(reward.cash) + "$ + " + engine::text::Int(reward.dragPoints) + "Dp";
+    if (reward.experience != 0) text += " + " + engine::text::Int(reward.experience) + "Xp";
+    return text;
+}
+
+int32_t LevelForExperience(int32_t experience) {
+    return experience > 0 ? experience / kExperiencePerLevel : 0;
+}
+
+void RaiseLevel(PlayerData& p) {
+    p.level = std::max(p.level, LevelForExperience(p.experience));
+}
+
 void PointsManager::Created() {
     if (instance && instance.Get() != this) {
         GetWorld().Destroy(Object());
@@ -42,15 +65,11 @@ void PointsManager::IncrementCredits(double cashValue, double dragPointsValue, i
                                      bool isDoubleUp) {
     playerData = GameManager::instance->playerData;
     PlayerData& p = *playerData;
-    int32_t c = RewardToInt(cashValue);
-    int32_t d = RewardToInt(dragPointsValue);
-    if (isDoubleUp) {
-        p.cash = WrappingAdd(p.cash, c);
-        p.dragPoints = WrappingAdd(p.dragPoints, d);
-    }
-    p.experience = WrappingAdd(p.experience, experienceValue);
-    p.cash = WrappingAdd(p.cash, 2 * int64_t(c));
-    p.dragPoints = WrappingAdd(p.dragPoints, 2 * int64_t(d));
+    const CreditedReward r = CreditedFor(cashValue, dragPointsValue, experienceValue, isDoubleUp);
+    p.cash = WrappingAdd(p.cash, r.cash);
+    p.dragPoints = WrappingAdd(p.dragPoints, r.dragPoints);
+    p.experience = WrappingAdd(p.experience, r.experience);
+    RaiseLevel(p);  // saved with the credit that earned it
     SaveCreditsToPlayer();
 }
 

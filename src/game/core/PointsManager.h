@@ -1,6 +1,7 @@
 #pragma once
 // The only component that changes cash, drag points and experience; each change is saved.
 #include <memory>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
@@ -29,6 +30,25 @@ public:
 private:
     int boostCreditPower = 0;
 };
+
+// What one reward puts on the balances: cash and drag points twice over, three times over with
+// the doubled reward, experience once. IncrementCredits credits exactly this, and every screen
+// that tells the player what they will get asks here rather than working it out again.
+struct CreditedReward {
+    int64_t cash = 0;
+    int64_t dragPoints = 0;
+    int32_t experience = 0;
+};
+CreditedReward CreditedFor(double cashValue, double dragPointsValue, int experienceValue,
+                           bool isDoubleUp);
+// "240$ + 24Dp", with " + 500Xp" when the reward carries experience.
+std::string CreditedText(const CreditedReward& reward);
+
+// Each 1500 experience is one profile level; the race types open by level.
+constexpr int32_t kExperiencePerLevel = 1500;
+int32_t LevelForExperience(int32_t experience);
+// Raises the profile's level to what its experience has earned; a level is never taken away.
+void RaiseLevel(PlayerData& p);
 
 // A reward amount as the game credits it: the fraction dropped, toward zero. Amounts beyond
 // the 32-bit range stop at its ends and NaN counts as 0, instead of undefined results.

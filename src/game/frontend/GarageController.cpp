@@ -330,6 +330,9 @@ void GarageController::SetUiDetails(CarDetailController*) {
         SetText(pretMasinaCash, engine::text::Int(d->Price) + "$");
         SetText(btnPretMasinaDp, engine::text::Int(d->PriceDp) + "Dp");
         SetText(btnPretMasinaCash, engine::text::Int(d->Price) + "$");
+        SetText(cooldownNoticeGui, "Ready to drive " + engine::text::Int(hoursToAddOnCooldown) +
+                                       (hoursToAddOnCooldown == 1 ? " hour" : " hours") +
+                                       " after you buy it");
         SetText(engineUi, d->engine);
         std::string_view drive = engine::EnumToName(d->TipTractiune);
         SetText(transmissionUi, drive.empty() ? engine::text::Int(static_cast<int>(d->TipTractiune))
@@ -535,6 +538,7 @@ void GarageController::Describe(engine::Description<GarageController>& d) {
         .Field("currentCarAtIndexIsOwned", &G::currentCarAtIndexIsOwned)
         .Field("isGarage", &G::isGarage)
         .Field("hoursToAddOnCooldown", &G::hoursToAddOnCooldown)
+        .Field("cooldownNoticeGui", &G::cooldownNoticeGui)
         .Field("cooldownModule", &G::cooldownModule)
         .Field("cooldownTimerGui", &G::cooldownTimerGui)
         .Field("carIsOwned", &G::carIsOwned)

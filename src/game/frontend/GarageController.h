@@ -52,6 +52,8 @@ public:
     engine::Ref<engine::TextLabel> pretMasinaCash, pretMasinaDp;
     engine::Ref<engine::TextLabel> btnPretMasinaCash, btnPretMasinaDp;
     engine::Ref<engine::TextLabel> engineUi, transmissionUi;
+    // Beside the buying controls: a bought vehicle waits out its cooldown before it drives.
+    engine::Ref<engine::TextLabel> cooldownNoticeGui;
     engine::Ref<engine::SceneObject> NotEnoughMoneyModal;  // the notice template, copied per use
     engine::Ref<engine::TextLabel> playerCash, playerCash2;
     engine::Ref<engine::TextLabel> playerDp, playerDp2;

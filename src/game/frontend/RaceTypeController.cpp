@@ -1,7 +1,10 @@
 #include "game/frontend/RaceTypeController.h"
 
+#include <algorithm>
+
 #include "engine/core/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/PointsManager.h"
 
 namespace game {
 
@@ -22,6 +25,15 @@ bool RaceTypeController::SetDetails() {
     SetLabel(Description, racetypeDescription);
     SetLabel(Details, racetypeDetails);
     SetLabel(MinimLevel, "Level " + engine::text::Int(minimumLevel));
+    if (isLocked) {
+        const int64_t needed = int64_t(minimumLevel) * kExperiencePerLevel;
+        const int64_t missing = std::max<int64_t>(needed - playerData->experience, 0);
+        SetLabel(lockedReason, "Level " + engine::text::Int(minimumLevel) + " takes " +
+                                   engine::text::Int(needed) +
+                                   " Xp: " + engine::text::Int(missing) + " Xp to go");
+    } else {
+        SetLabel(lockedReason, "");
+    }
     return isLocked;
 }
 
@@ -38,6 +50,7 @@ void RaceTypeController::Describe(engine::Description<RaceTypeController>& d) {
         .Field("listForUnlok", &RaceTypeController::listForUnlok)
         .Field("listForLok", &RaceTypeController::listForLok)
         .Field("MinimLevel", &RaceTypeController::MinimLevel)
+        .Field("lockedReason", &RaceTypeController::lockedReason)
         .Operation("SetDetails", &RaceTypeController::Refresh);
 }
 

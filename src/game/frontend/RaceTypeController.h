@@ -26,6 +26,8 @@ public:
     ObjectList listForUnlok;
     ObjectList listForLok;
     engine::Ref<engine::TextLabel> MinimLevel;
+    // Says what the locked card is missing: the level and the experience still to earn.
+    engine::Ref<engine::TextLabel> lockedReason;
 
     // Redraws the card from the profile and returns whether it is locked.
     bool SetDetails();

@@ -27,7 +27,9 @@ void RewardBoxController::FirstFrame() {
     dragPointsReward += 50 * dayNumber;
     if (dayNumberGUI) dayNumberGUI->text = "DAY " + engine::text::Int(dayNumber);
     if (cashGUI) cashGUI->text = engine::text::Int(cashReward) + "$";
-    if (dragPointsGUI) dragPointsGUI->text = engine::text::Int(dragPointsReward) + "$";
+    if (dragPointsGUI) dragPointsGUI->text = engine::text::Int(dragPointsReward) + "Dp";
+    if (creditGUI)
+        creditGUI->text = CreditedText(CreditedFor(cashReward, dragPointsReward, 0, false));
 }
 
 void RewardBoxController::SetActiveState(int currentDay, int dayUntilCollected) {
@@ -65,6 +67,7 @@ void RewardBoxController::Describe(engine::Description<RewardBoxController>& d) 
         .Field("dayNumberGUI", &T::dayNumberGUI)
         .Field("cashGUI", &T::cashGUI)
         .Field("dragPointsGUI", &T::dragPointsGUI)
+        .Field("creditGUI", &T::creditGUI)
         .Operation("GetReward", &T::GetReward);
 }
 

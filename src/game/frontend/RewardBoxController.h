@@ -17,6 +17,7 @@ public:
     int dragPointsReward = 15;  // likewise
     engine::Ref<engine::TextLabel> dayNumberGUI, cashGUI;
     engine::Ref<engine::TextLabel> dragPointsGUI;  // may be absent
+    engine::Ref<engine::TextLabel> creditGUI;      // what collecting credits; may be absent
 
     void SetActiveState(int currentDay, int dayUntilCollected);
     void GetReward();

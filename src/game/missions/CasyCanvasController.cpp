@@ -99,13 +99,26 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
         if (type) type->SetText(kind);
         if (number) number->SetText(engine::text::Int(t.missionNumber));
     };
+    // The card's amounts above are before the credits manager's doubling: these say what
+    // actually reaches the balances either way.
+    auto credited = [&](const Label& credit, const Label& x2) {
+        if (credit)
+            credit->SetText(
+                CreditedText(CreditedFor(t.cashReward, t.dragPointsReward, t.xpReward, false)));
+        if (x2) {
+            CreditedReward doubled = CreditedFor(t.cashReward, t.dragPointsReward, 0, true);
+            x2->SetText("GET " + CreditedText(doubled));
+        }
+    };
     if (t.racetype == RaceType::Taxi) {
         SetActive(finishTaxiModal, true);
         fill(taxiCashReward, taxiDragPointsReward, taxiRaceType, taxiMissionNumber);
+        credited(taxiCreditedReward, taxiX2RewardLabel);
     } else {
         SetActive(parkingLevelModal, true);
         SetGoodParkingPoints(currentHitPoints, true);
         fill(cashReward, dragPointsReward, raceType, missionNumber);
+        credited(creditedReward, x2RewardLabel);
     }
     // Every kind gets its continue button: without one a drag or police finish panel could not
     // be left at all.
@@ -326,6 +339,10 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("taxiDragPointsReward", &T::taxiDragPointsReward)
         .Field("taxiRaceType", &T::taxiRaceType)
         .Field("taxiMissionNumber", &T::taxiMissionNumber)
+        .Field("creditedReward", &T::creditedReward)
+        .Field("taxiCreditedReward", &T::taxiCreditedReward)
+        .Field("x2RewardLabel", &T::x2RewardLabel)
+        .Field("taxiX2RewardLabel", &T::taxiX2RewardLabel)
         .Field("btnContinueModalFinish", &T::btnContinueModalFinish)
         .Field("btnTaxiContinueModalFinish", &T::btnTaxiContinueModalFinish)
         .Field("FinishX2Parking", &T::FinishX2Parking)

@@ -31,6 +31,9 @@ public:
     Label cashReward, dragPointsReward, raceType, missionNumber;
     Object finishTaxiModal;
     Label taxiCashReward, taxiDragPointsReward, taxiRaceType, taxiMissionNumber;
+    // What leaving the panel credits, and what the doubled-reward button pays.
+    Label creditedReward, taxiCreditedReward;
+    Label x2RewardLabel, taxiX2RewardLabel;
     Object btnContinueModalFinish, btnTaxiContinueModalFinish;
     Object FinishX2Parking, FinishX2Taxi;
     engine::Ref<engine::Slider> sliderFinishX2Parking, sliderFinishX2Taxi;

@@ -9,11 +9,13 @@
 
 namespace game {
 
-void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool aboard) {
+void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool aboard,
+                        float fixedFare) {
     auto* m = vehiclekit::VehicleSceneManager::Find(world);
     auto* car = m ? m->activePlayerVehicle.Get() : nullptr;
     auto* detail = car ? car->GetComponent<CarDetailController>() : nullptr;
-    if (detail) aboard ? detail->StartFare() : detail->EndFare();
+    if (detail && !aboard) detail->EndFare();
+    if (detail && aboard) fixedFare >= 0 ? detail->StartFlatFare(fixedFare) : detail->StartFare();
     if (detail && detail->clientTaxi) {
         detail->clientTaxi->SetActive(aboard);
         if (auto* a = detail->clientTaxi->GetComponent<ClientTaxiAnimationController>())

@@ -9,7 +9,9 @@ class World;
 
 namespace game {
 
-// `track` is the fare's track; its child "Arrived" is the passenger at the drop-off.
-void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool aboard);
+// `track` is the fare's track; its child "Arrived" is the passenger at the drop-off. A fare
+// of 0 or more is fixed: the meter shows it instead of counting.
+void BoardTaxiPassenger(engine::World& world, engine::SceneObject* track, bool aboard,
+                        float fixedFare = -1);
 
 }  // namespace game

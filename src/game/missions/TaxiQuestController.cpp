@@ -51,7 +51,9 @@ void TaxiQuestController::TakePassenger() {
         dropOff->transform.SetPosition(place->transform.Position());
         dropOff->SetActive(true);
     }
-    BoardTaxiPassenger(GetWorld(), &Object(), true);
+    // A stand charges its fixed fare, shown on the meter from the start: a counting meter
+    // would pay for dawdling on a fare that has no countdown.
+    BoardTaxiPassenger(GetWorld(), &Object(), true, static_cast<float>(fare));
     QuestManagaer::instance->StartTaxiQuest(Object(), dropOff ? dropOff.Get() : place);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A taxi stand of the free city: a passenger waits there for a taxi (taxis get no parking
-// quests). Driving a taxi into the stand's trigger takes the passenger aboard and starts the
-// meter; the passenger names one of the town's destinations, where the drop-off marker shows and
-// the car's pointer points. Stopping there lets the passenger out and opens the taxi fare's
-// finish modal with the stand's fare, which gives the wheel back when it is answered.
+// quests). Driving a taxi into the stand's trigger takes the passenger aboard and puts the
+// stand's fare on the meter; the passenger names one of the town's destinations, where the drop-off
+// marker shows and the car's pointer points. Stopping there lets the passenger out and opens the
+// taxi fare's finish modal with the stand's fare, which gives the wheel back when it is answered.
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 

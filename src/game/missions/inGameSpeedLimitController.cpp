@@ -16,9 +16,10 @@ void inGameSpeedLimitController::TriggerEnter(engine::Collider& other) {
     auto* controller = car.GetComponent<vehiclekit::VehicleController>();
     auto* detail = car.GetComponent<CarDetailController>();
     if (!controller || !detail) return;  // a "Player" collider off the vehicle's own object
-    const float s = controller->speed;
-    detail->speedLimitWarnings += 1;  // every pass counts, whatever the speed
-    if (s < gm.maxSpeedLimitAllowed) return;
+    // Only a pass at or above the limit is a warning: the police come for speeding, not for
+    // driving past the sign.
+    if (controller->speed < gm.maxSpeedLimitAllowed) return;
+    detail->speedLimitWarnings += 1;
     engine::SceneObject* canvas = GetWorld().FindWithTag("CasyCanvas");
     engine::Ref<CasyCanvasController> p =
         canvas ? canvas->GetComponent<CasyCanvasController>() : nullptr;

@@ -90,6 +90,13 @@ void CarDetailController::StartFare() {
     if (cursaTaxiInCurs) cursaTaxiInCurs->SetActive(true);
 }
 
+void CarDetailController::StartFlatFare(float fare) {
+    StartFare();
+    isCursaTaxiStarted = false;
+    cursaIncome = fare;
+    if (incomeCeasTaxi) incomeCeasTaxi->SetText(FareText());
+}
+
 void CarDetailController::EndFare() {
     isCursaTaxiStarted = false;
     if (incomeCeasTaxi) incomeCeasTaxi->SetText(FareText());

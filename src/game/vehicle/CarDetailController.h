@@ -107,6 +107,9 @@ public:
     void SetFinishBtn(bool value);
     // A passenger aboard: the meter runs from zero and the roof sign shows taken.
     void StartFare();
+    // A passenger aboard at a fixed fare: the meter shows that fare from the start and does not
+    // count, so what it reads is what the fare pays.
+    void StartFlatFare(float fare);
     // The passenger is out: the meter stops and shows the fare at once; the sign shows free.
     void EndFare();
     // The fare as the label shows it: two decimals and a dollar sign.

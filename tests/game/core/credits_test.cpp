@@ -70,6 +70,36 @@ TEST_F(CreditsTest, RewardsAreCreditedTwiceOverAndThriceWhenDoubled) {
     }
 }
 
+TEST_F(CreditsTest, ExperienceRaisesTheLevelInTheSameSaveAndNeverLowersIt) {
+    struct Case {
+        int levelBefore, xpBefore, xp;
+        int wantLevel;
+    };
+    const Case cases[] = {
+        {0, 0, 1499, 0},                     // one short of the first level
+        {0, 1000, 500, 1}, {0, 0, 4500, 3},  // several levels at once
+        {1, 1500, 0, 1},                     // a cash-only reward keeps the level
+        {5, 0, 500, 5},                      // never lowered
+    };
+    for (const Case& c : cases) {
+        Profile().level = c.levelBefore;
+        Profile().experience = c.xpBefore;
+        points->IncrementCredits(10, 1, c.xp, false);
+        EXPECT_EQ(Profile().level, c.wantLevel) << c.xpBefore << " + " << c.xp;
+        EXPECT_EQ(FromFile().level, c.wantLevel);  // written by the credit's own save
+    }
+    // The amounts a screen announces are the ones credited.
+    for (bool doubled : {false, true}) {
+        const int cash = Profile().cash, drag = Profile().dragPoints, xp = Profile().experience;
+        const CreditedReward r = CreditedFor(120.7, 12, 500, doubled);
+        points->IncrementCredits(120.7, 12, 500, doubled);
+        EXPECT_EQ(Profile().cash - cash, r.cash);
+        EXPECT_EQ(Profile().dragPoints - drag, r.dragPoints);
+        EXPECT_EQ(Profile().experience - xp, r.experience);
+        EXPECT_EQ(CreditedText(r), doubled ? "360$ + 36Dp + 500Xp" : "240$ + 24Dp + 500Xp");
+    }
+}
+
 TEST_F(CreditsTest, DebitsMayGoBelowZeroAndAlwaysSave) {
     Profile().cash = 200;
     Profile().dragPoints = 50;

@@ -54,11 +54,13 @@ TEST_F(GarageSceneTest, TheCatalogueIsCompleteAndEveryVehicleCanShowItsLights) {
     const GarageController::VehicleList* lists[] = {&garage->DsCarPack, &garage->TaxiCarPack,
                                                     &garage->PoliceCarPack};
     std::set<int> ids;
+    std::set<const engine::SceneObject*> seen;  // a vehicle may stand in more than one list
     size_t total = 0;
     for (const auto* list : lists) {
         EXPECT_FALSE(list->empty());
         for (const auto& v : *list) {
             ASSERT_TRUE(v);
+            if (!seen.insert(&v->Object()).second) continue;
             ++total;
             auto* d = v->Object().GetComponent<CarDetailController>();
             ASSERT_NE(d, nullptr) << v->Object().Path();
@@ -111,4 +113,25 @@ TEST_F(GarageSceneTest, AFirstStartShowsTheStartingVehicleReadyToDrive) {
     car->lowBeamHeadLightsOn = true;
     g.Frames(1);
     EXPECT_TRUE(g.world.Find("Garage/Vehicles/VelaCompact/LowBeamL")->ActiveSelf());
+}
+
+TEST_F(GarageSceneTest, TheFreeCityOffersTheTaxiAndBuyingSaysWhenACarDrives) {
+    GameManager::instance->raceType = RaceType::FreeRide;
+    bool taxiOffered = false;
+    bool buyShown = false;
+    for (size_t i = 0; i < garage->DsCarPack.size(); ++i) {
+        garage->NextVehicle();
+        auto* d = garage->selectedVehicle->GetComponent<CarDetailController>();
+        taxiOffered |= d->isTaxiCar;
+        if (!g.world.Find("GarageCanvas/Buy")->ActiveInHierarchy()) continue;
+        buyShown = true;
+        // Told before the purchase, not only by the countdown after it.
+        engine::SceneObject* notice = g.world.Find("GarageCanvas/Buy/ReadyNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->ActiveInHierarchy());
+        EXPECT_EQ(notice->GetComponent<engine::TextLabel>()->text,
+                  "Ready to drive 4 hours after you buy it");
+    }
+    EXPECT_TRUE(taxiOffered);  // else the free city's taxi stands could never be used
+    EXPECT_TRUE(buyShown);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/GameFixture.h"
 #include "game/core/GameManager.h"
+#include "game/core/PointsManager.h"
 #include "game/frontend/BehindeWorker.h"
 #include "game/frontend/RaceTypeController.h"
 #include "game/frontend/RaceTypeSelectorController.h"
@@ -48,14 +49,17 @@ const char* kScene = R"({
         { "name": "Lock" }, { "name": "Play" } ] },
     { "name": "RaceCard",
       "components": [ { "type": "RaceTypeController", "Titlu": "./Title", "Description": "./Text",
-          "Details": "./Details", "MinimLevel": "./Level", "listForLok": ["./Lock"], "listForUnlok": ["./Play"] } ],
+          "Details": "./Details", "MinimLevel": "./Level", "lockedReason": "./Lock/Missing",
+          "listForLok": ["./Lock"], "listForUnlok": ["./Play"] } ],
       "children": [ { "name": "Title", "components": [ { "type": "TextLabel" } ] },
         { "name": "Text", "components": [ { "type": "TextLabel" } ] },
         { "name": "Details", "components": [ { "type": "TextLabel" } ] },
         { "name": "Level", "components": [ { "type": "TextLabel" } ] },
-        { "name": "Lock" }, { "name": "Play" } ] } ],
+        { "name": "Lock", "children": [ { "name": "Missing", "components": [ { "type": "TextLabel" } ] } ] },
+        { "name": "Play" } ] } ],
   "objects": [
     { "name": "GameManager", "components": [ { "type": "GameManager", "gc": "Garage" } ] },
+    { "name": "Points", "components": [ { "type": "PointsManager" } ] },
     { "name": "Garage", "tag": "GarageController", "components": [ { "type": "GarageController" } ] },
     { "name": "Tracks", "children": [
       { "name": "School", "children": [
@@ -272,6 +276,31 @@ TEST(RaceTypeCards, ShowTheirTextsAndLockByTheProfileLevel) {
     EXPECT_EQ(m.Text("Carousel/Police/Level"), "Level 5");
     EXPECT_TRUE(m.Active("Carousel/Police/Lock"));
     EXPECT_FALSE(m.Active("Carousel/Police/Play"));
+}
+
+TEST(RaceTypeCards, CreditedExperienceOpensThemAndALockedCardSaysWhatIsMissing) {
+    PlayerData profile = Profile(1000, 1);
+    Menu m("raceLevels", &profile);
+    auto* taxi = m.g.At<RaceTypeController>("Carousel/Taxi");  // asks for level 3
+    struct Step {
+        int xp;  // credited before the card is shown again
+        bool locked;
+        const char* missing;
+    };
+    const Step steps[] = {
+        {0, true, "Level 3 takes 4500 Xp: 3500 Xp to go"},
+        {2000, true, "Level 3 takes 4500 Xp: 1500 Xp to go"},
+        {1500, false, ""},
+    };
+    for (const Step& s : steps) {
+        if (s.xp) PointsManager::instance->IncrementCredits(0, 0, s.xp, false);
+        EXPECT_EQ(taxi->SetDetails(), s.locked) << s.missing;
+        EXPECT_EQ(m.Text("Carousel/Taxi/Lock/Missing"), s.missing);
+    }
+    EXPECT_EQ(m.gm->playerData->level, 3);
+    auto saved = LoadPlayer(m.g.world.GetPlatform(), m.g.world.GetLog());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->level, 3);
 }
 
 TEST(RaceTypeCarousel, ShowsOneCardWrapsAroundAndHandsItsRaceTypeOver) {

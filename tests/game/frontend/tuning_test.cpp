@@ -221,7 +221,8 @@ TEST_F(TuningTest, DailyBoxesOpenOneDayAfterAnotherAndStartANewWeek) {
     G().Frames(1);
     EXPECT_EQ(Text("Reward/Day1/Day"), "DAY 1");
     EXPECT_EQ(Text("Reward/Day1/Cash"), "800$");
-    EXPECT_EQ(Text("Reward/Day1/Dp"), "65$");
+    EXPECT_EQ(Text("Reward/Day1/Dp"), "65Dp");
+    EXPECT_EQ(Text("Reward/Day1/Credit"), "1600$ + 130Dp");  // what collecting it credits
     EXPECT_TRUE(Collectable(1));
     EXPECT_EQ(Tint(1), (engine::Color{12 / 255.0f, 1, 0, 1}));
     EXPECT_FALSE(Collectable(2));

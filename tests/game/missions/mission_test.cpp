@@ -206,6 +206,9 @@ TEST(Outcome, FinishPanelShowsTheCardAndContinueBooksAndCredits) {
     EXPECT_EQ(l.Text("CasyCanvas/Finish/Drag"), "12");
     EXPECT_EQ(l.Text("CasyCanvas/Finish/Kind"), "DrivingSchool");
     EXPECT_EQ(l.Text("CasyCanvas/Finish/Number"), "1");
+    // The card's amounts stay; beside them what continue and the doubled reward credit.
+    EXPECT_EQ(l.Text("CasyCanvas/Finish/Credited"), "240$ + 24Dp + 500Xp");
+    EXPECT_EQ(l.Text("CasyCanvas/Finish/X2/Label"), "GET 360$ + 36Dp");
     const float timeAtFinish = l.panel->timeLeft;
     EXPECT_FALSE(l.Active("CasyCanvas/Finish/Continue"));
     l.Seconds(1.5);
@@ -222,7 +225,7 @@ TEST(Outcome, FinishPanelShowsTheCardAndContinueBooksAndCredits) {
     EXPECT_FALSE(p.isFirstTime);
     EXPECT_EQ(p.races, 1);
     EXPECT_EQ(p.lastRaceId, 1);
-    EXPECT_EQ(p.cash, cash + 240);  // twice over
+    EXPECT_EQ(p.cash, cash + 240);  // twice over, as the panel said
     EXPECT_EQ(p.dragPoints, drag + 24);
     EXPECT_EQ(p.experience, xp + 500);
     EXPECT_FALSE(l.Active("CasyCanvas/Finish"));
@@ -304,17 +307,20 @@ TEST(SpeedLimits, PassesAreCountedAndTheThirdFastOneCallsThePolice) {
         std::vector<const char*> shown;  // the warning's count after each pass, "" for none
         bool police;
     };
+    // Only passes at or above the limit count toward the police.
     const std::vector<Case> cases = {
-        {{30, 60, 60}, {"", "2", "3"}, true},
-        {{30, 30, 30, 50}, {"", "", "", "4"}, true},  // exactly the limit counts
-        {{60, 30}, {"1", "1"}, false},
+        {{30, 60, 60}, {"", "1", "2"}, false},        {{30, 60, 60, 60}, {"", "1", "2", "3"}, true},
+        {{30, 30, 30, 50}, {"", "", "", "1"}, false},  // exactly the limit counts
+        {{50, 50, 50}, {"1", "2", "3"}, true},        {{60, 30}, {"1", "1"}, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         Level l("speed" + std::to_string(n++), "Cards/School1");
+        float counted = 0;
         for (size_t i = 0; i < c.speeds.size(); ++i) {
             l.Pass(c.speeds[i]);
-            EXPECT_FLOAT_EQ(l.Detail().speedLimitWarnings, float(i + 1));
+            if (c.speeds[i] >= 50) ++counted;
+            EXPECT_FLOAT_EQ(l.Detail().speedLimitWarnings, counted);
             if (*c.shown[i]) {
                 EXPECT_TRUE(l.Active("CasyCanvas/SpeedWarning"));
                 EXPECT_EQ(l.Text("CasyCanvas/SpeedWarning/Count"), c.shown[i]);
@@ -423,6 +429,8 @@ TEST(Taxi, PickUpStopsTheCarUntilThePanelClosesAndDropOffFinishes) {
     EXPECT_EQ(l.Text("CasyCanvas/TaxiFinish/Cash"), "170");
     EXPECT_EQ(l.Text("CasyCanvas/TaxiFinish/Drag"), "17");
     EXPECT_EQ(l.Text("CasyCanvas/TaxiFinish/Number"), "1");
+    EXPECT_EQ(l.Text("CasyCanvas/TaxiFinish/Credited"), "340$ + 34Dp + 500Xp");
+    EXPECT_EQ(l.Text("CasyCanvas/TaxiFinish/X2/Label"), "GET 510$ + 51Dp");
 }
 
 TEST(Pause, ThePausePanelStopsGameTimeUntilResumed) {

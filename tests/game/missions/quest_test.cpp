@@ -367,7 +367,9 @@ TEST(TaxiStands, APassengerRidesToTheirPlaceAndTheFareModalPaysAndGivesTheWheelB
     EXPECT_TRUE(c.quests->playerIsInQuest);
     EXPECT_FALSE(c.Active("Stand/Client"));
     EXPECT_TRUE(d.clientTaxi->ActiveSelf());
-    EXPECT_TRUE(d.isCursaTaxiStarted);
+    // The meter shows the stand's fixed fare from the start instead of counting.
+    EXPECT_FALSE(d.isCursaTaxiStarted);
+    EXPECT_EQ(d.incomeCeasTaxi->text, "140.00$");
     EXPECT_TRUE(d.taxiTaken[0]->ActiveSelf());
     EXPECT_FALSE(d.taxiFree[0]->ActiveSelf());
     ASSERT_TRUE(c.Active("Stand/DropOff"));
@@ -388,11 +390,11 @@ TEST(TaxiStands, APassengerRidesToTheirPlaceAndTheFareModalPaysAndGivesTheWheelB
               1e-4f);
     EXPECT_FALSE(d.clientTaxi->ActiveSelf());
     EXPECT_TRUE(d.taxiFree[0]->ActiveSelf());
-    // The meter stopped on the fare and shows it at once.
+    // The meter still reads the fare that the modal pays.
     EXPECT_FALSE(d.isCursaTaxiStarted);
     const float fare = d.cursaIncome;
-    EXPECT_GT(fare, 0.0f);
-    EXPECT_EQ(d.incomeCeasTaxi->text, engine::text::Fixed2(fare) + "$");
+    EXPECT_FLOAT_EQ(fare, 140.0f);
+    EXPECT_EQ(d.incomeCeasTaxi->text, "140.00$");
 
     c.g.Frames(1);
     engine::SceneObject* modal = c.quests->FinishModalInstance();
