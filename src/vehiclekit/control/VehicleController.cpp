@@ -166,7 +166,7 @@ void VehicleController::DriveWheels(float wheelTorque, float brake, float handbr
                                     float dt) {
     steer_ = MoveTowards(steer_, steer, steerSpeed * dt);
     const float steerRange = Lerp(maxSteerAngle, highSpeedSteerAngle,
-                                  speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
+                                  speed / highSpeedSteerAngleAtSpeed);
     for (auto& ref : allWheels) {
         VehicleWheel* w = ref.Get();
         if (!w) continue;
@@ -186,7 +186,7 @@ void VehicleController::ApplyAirDrag(RigidBody& body, float dt) {
     const float v = glm::length(velocity_);
     if (!(v > 0)) return;
     const float force =
-        std::min(v * v * std::max(dragCoefficient, 0.0f), body.mass * v / dt * 0.5f);
+        std::min(v * v * dragCoefficient, body.mass * v / dt * 0.5f);
     body.AddForce(-velocity_ / v * force);
 }
 

@@ -44,7 +44,7 @@ float CrankTorque(const EngineSettings& s, const EngineState& e, float coupledRP
     // clutch (or converter) lets go, so a slow car is not pulled to a stop.
     if (coupledRPM <= s.minEngineRPM || s.maxEngineRPM <= 0) return drive;
     const float drag =
-        std::max(s.engineBrakeTorque, 0.0f) * std::min(coupledRPM / s.maxEngineRPM, 1.0f);
+        s.engineBrakeTorque * std::min(coupledRPM / s.maxEngineRPM, 1.0f);
     return drive - drag * (1 - throttle);
 }
 
