@@ -68,7 +68,8 @@ AdSettingsResult ParseAdSettings(const std::string& text) {
     }
     for (size_t i = 0; i < s.units.size(); ++i)
         if (s.units[i].id.empty()) {
-            r.error = "settings.units[" + std::to_string(i) + "].id: expected the unit's identifier";
+            r.error =
+                "settings.units[" + std::to_string(i) + "].id: expected the unit's identifier";
             return r;
         }
     r.settings = std::move(s);

@@ -27,7 +27,8 @@ inline std::span<const engine::EnumName> EnumNameTable(LoadOutcome*) {
     return names;
 }
 inline std::span<const engine::EnumName> EnumNameTable(ShowOutcome*) {
-    static const engine::EnumName names[] = {{"watched", 0}, {"closedEarly", 1}, {"failsToShow", 2}};
+    static const engine::EnumName names[] = {
+        {"watched", 0}, {"closedEarly", 1}, {"failsToShow", 2}};
     return names;
 }
 

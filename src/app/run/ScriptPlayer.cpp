@@ -230,8 +230,8 @@ bool Wait(ScriptContext& ctx) {
                                                              : engine::Time::kHeadlessFrameTime;
     auto s = Number(ctx.args[0]);
     if (!s || *s < 0 || *s > kMaxSeconds || *s / frameTime > double(kMaxFrames))
-        return Named(ctx, "expected seconds from 0 to " +
-                              std::to_string(static_cast<int64_t>(kMaxSeconds)));
+        return Named(
+            ctx, "expected seconds from 0 to " + std::to_string(static_cast<int64_t>(kMaxSeconds)));
     ctx.waitFrames = static_cast<int>(std::ceil(*s / frameTime - 1e-6));
     return true;
 }
@@ -249,7 +249,8 @@ bool Press(ScriptContext& ctx) {
     const std::string& path = ctx.args[0];
     SceneObject* o = ObjectAt(ctx, path);
     if (!o) return false;
-    if (!o->ActiveInHierarchy()) return Whole(ctx, path + " is not active, so it cannot be pressed");
+    if (!o->ActiveInHierarchy())
+        return Whole(ctx, path + " is not active, so it cannot be pressed");
     engine::Component* c = WithOperation(*o, "Click");
     if (!c) return Whole(ctx, path + " has no button");
     c->Type().FindOperation("Click")->call(*c, {});
@@ -306,8 +307,8 @@ bool Expect(ScriptContext& ctx) {
         if (!v) return Whole(ctx, w[1] + " has no field " + w[2]);
         std::string want = Joined(w, 3);
         if (!SameValue(*v, want))
-            return Whole(ctx, "expected " + w[1] + " " + w[2] + " to be " + want + ", found " +
-                                  v->dump());
+            return Whole(
+                ctx, "expected " + w[1] + " " + w[2] + " to be " + want + ", found " + v->dump());
     } else {
         return Named(ctx, "unknown kind \"" + what + "\"");
     }
@@ -344,8 +345,8 @@ bool TimeScale(ScriptContext& ctx) {
     if (!Need(ctx, 1, "timescale X")) return false;
     auto v = Number(ctx.args[0]);
     if (!v || *v < 0 || *v > kMaxTimeScale)
-        return Named(ctx, "expected a number from 0 to " +
-                              std::to_string(static_cast<int>(kMaxTimeScale)));
+        return Named(
+            ctx, "expected a number from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale)));
     ctx.world.GetTime().timeScale = static_cast<float>(*v);
     return true;
 }
@@ -367,10 +368,13 @@ bool Quit(ScriptContext& ctx) {
 
 [[maybe_unused]] const bool registered = [] {
     using engine::ScriptSteps;
-    ScriptSteps::Add({"wait", "wait SECONDS                   let game time pass (whole frames)", Wait});
+    ScriptSteps::Add(
+        {"wait", "wait SECONDS                   let game time pass (whole frames)", Wait});
     ScriptSteps::Add({"frames", "frames N                       let N frames pass", Frames});
-    ScriptSteps::Add({"press", "press PATH                     press the button at the object path", Press});
-    ScriptSteps::Add({"slide", "slide PATH VALUE               move the slider at PATH to VALUE", Slide});
+    ScriptSteps::Add(
+        {"press", "press PATH                     press the button at the object path", Press});
+    ScriptSteps::Add(
+        {"slide", "slide PATH VALUE               move the slider at PATH to VALUE", Slide});
     ScriptSteps::Add(
         {"expect",
          "expect text PATH \"TEXT\"        the label's text\n"
@@ -378,9 +382,13 @@ bool Quit(ScriptContext& ctx) {
          "expect field PATH Type.field VALUE   a described field, VALUE as scene data writes it\n"
          "expect log TEXT                the debug log holds TEXT",
          Expect});
-    ScriptSteps::Add({"dump", "dump [FILE]                    the scene as JSON, to FILE or standard output", Dump});
-    ScriptSteps::Add({"log", "log TEXT                       write TEXT to the debug log", LogText});
-    ScriptSteps::Add({"screenshot", "screenshot FILE.png            save the frame (window only)", Screenshot});
+    ScriptSteps::Add(
+        {"dump", "dump [FILE]                    the scene as JSON, to FILE or standard output",
+         Dump});
+    ScriptSteps::Add(
+        {"log", "log TEXT                       write TEXT to the debug log", LogText});
+    ScriptSteps::Add(
+        {"screenshot", "screenshot FILE.png            save the frame (window only)", Screenshot});
     ScriptSteps::Add({"timescale", "timescale X                    set the time scale", TimeScale});
     ScriptSteps::Add({"clock", "clock advance SECONDS          move the wall clock on", Clock});
     ScriptSteps::Add({"quit", "quit                           end the run", Quit});
@@ -407,8 +415,7 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
 }
 
 std::string ScriptPlayer::Help() {
-    std::string s =
-        "Script steps, one per line ('#' starts a comment, \"quotes\" group words):\n";
+    std::string s = "Script steps, one per line ('#' starts a comment, \"quotes\" group words):\n";
     for (const auto& step : engine::ScriptSteps::All()) {
         std::istringstream forms(step.usage);
         for (std::string form; std::getline(forms, form);) s += "  " + form + "\n";

@@ -174,8 +174,7 @@ std::optional<std::string> ApplyHint(const FieldHint& hint, const FieldType& typ
     if (!hint.clamp || std::isnan(*n)) return type.ExpectedIn(hint);
     const double to = *n < hint.min ? hint.min : hint.max;
     type.SetNumber(value, to);
-    if (note)
-        *note = Figure(*n) + " is outside " + type.ExpectedIn(hint) + "; using " + Figure(to);
+    if (note) *note = Figure(*n) + " is outside " + type.ExpectedIn(hint) + "; using " + Figure(to);
     return std::nullopt;
 }
 

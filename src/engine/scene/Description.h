@@ -72,7 +72,10 @@ struct FieldHint {
     double max = std::numeric_limits<double>::infinity();
     bool clamp = false;
     std::string unit;  // for messages: "kg", "s", "degrees"
-    bool Limited() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+    bool Limited() const {
+        return min > -std::numeric_limits<double>::infinity() ||
+               max < std::numeric_limits<double>::infinity();
+    }
 };
 
 // Where reading data went wrong: the path of the part ("units[0].format"), what it must hold
@@ -109,7 +112,15 @@ public:
     virtual void SetNumber(void*, double) const {}
     // What a value inside the hint's range is, for messages.
     virtual std::string ExpectedIn(const FieldHint& hint) const;
+    // What a value of the wrong kind is told, for a hinted field: the type's own expectation,
+    // except where the hint narrows it (an enumeration's names).
+    virtual std::string ExpectedWith(const FieldHint&) const { return Expected(); }
 };
+
+// A field's type error as its message words it: narrowed by the hint where the type can say so.
+inline std::string TypeError(const FieldType& type, const FieldHint& hint, std::string error) {
+    return hint.Limited() && error == type.Expected() ? type.ExpectedWith(hint) : error;
+}
 
 // Checks a value just read against its hint. A value out of range is refused (the result says
 // what was expected) or, for a clamping hint, set to the nearest end with `note` saying so.
@@ -437,6 +448,7 @@ struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> : detail::ValueField<E> {
     void SetNumber(void* v, double n) const override {
         *static_cast<E*>(v) = static_cast<E>(static_cast<int>(std::round(n)));
     }
+    std::string ExpectedWith(const FieldHint& hint) const override { return ExpectedIn(hint); }
     // A ranged enumeration takes the names in its range only.
     std::string ExpectedIn(const FieldHint& hint) const override {
         std::string s = "one of";
@@ -534,7 +546,8 @@ struct FieldTraits<std::vector<E>> : FieldType {
         auto& d = *static_cast<std::vector<E>*>(v);
         d.assign(j.size(), E{});
         for (size_t i = 0; i < j.size(); ++i)
-            if (auto err = FieldTypeOf<E>().Read(&d[i], j[i], r, at + "[" + std::to_string(i) + "]"))
+            if (auto err =
+                    FieldTypeOf<E>().Read(&d[i], j[i], r, at + "[" + std::to_string(i) + "]"))
                 return err;
         return std::nullopt;
     }

@@ -348,11 +348,14 @@ private:
         field_ = slot;
         auto err = f->type->FromJson(slot, v, *this);
         field_ = nullptr;
-        if (err) Fail(path, type + "." + key + ": expected " + *err + ", found " + ShownValue(v));
+        if (err)
+            Fail(path, type + "." + key + ": expected " + TypeError(*f->type, f->hint, *err) +
+                           ", found " + ShownValue(v));
         std::string note;
         if (auto refused = ApplyHint(f->hint, *f->type, slot, &note))
             Fail(path, type + "." + key + ": expected " + *refused + ", found " + ShownValue(v));
-        if (!note.empty()) world_.GetLog().Write(label_ + ": " + path + ": " + type + "." + key + ": " + note);
+        if (!note.empty())
+            world_.GetLog().Write(label_ + ": " + path + ": " + type + "." + key + ": " + note);
     }
 
     void Override(SceneObject& root, const std::string& rootPath, const std::string& key,

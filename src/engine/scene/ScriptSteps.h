@@ -32,7 +32,8 @@ struct ScriptContext {
 
 struct ScriptStepInfo {
     std::string name;
-    std::string usage;  // for --help: "autopilot PATH X Y Z  hands the wheel to ...", a line per form
+    std::string
+        usage;  // for --help: "autopilot PATH X Y Z  hands the wheel to ...", a line per form
     std::function<bool(ScriptContext&)> run;
 };
 

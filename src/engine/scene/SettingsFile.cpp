@@ -26,8 +26,8 @@ SettingsRead ReadSettingsValue(const FieldType& type, void* value, const Json& d
     SettingsReader reader(r.notes);
     const std::string from = label.empty() ? "" : label + ": ";
     if (auto err = type.Read(value, data, reader, root))
-        r.error = from + err->at + (err->at.empty() ? "" : ": ") + "expected " +
-                  err->expected + ", found " + err->found;
+        r.error = from + err->at + (err->at.empty() ? "" : ": ") + "expected " + err->expected +
+                  ", found " + err->found;
     else if (reader.referenced)
         r.error = from + "a settings file cannot refer to scene objects";
     for (std::string& note : r.notes) note = from + note;

@@ -25,10 +25,9 @@ public:
 
     template <class M>
     StructFields& Field(std::string name, M S::*member) {
-        entries_.push_back(Entry{std::move(name), &FieldTypeOf<M>(), [member](void* s) -> void* {
-                                     return &(static_cast<S*>(s)->*member);
-                                 },
-                                 FieldHint{}});
+        entries_.push_back(Entry{
+            std::move(name), &FieldTypeOf<M>(),
+            [member](void* s) -> void* { return &(static_cast<S*>(s)->*member); }, FieldHint{}});
         return *this;
     }
     // Hints for the field described last, as for a component's.
@@ -99,7 +98,7 @@ struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
             if (!found) return Expected() + ", not \"" + it.key() + "\"";
             void* slot = found->at(v);
             if (auto err = found->type->FromJson(slot, it.value(), r))
-                return "\"" + it.key() + "\": " + *err;
+                return "\"" + it.key() + "\": " + TypeError(*found->type, found->hint, *err);
             std::string note;
             if (auto refused = ApplyHint(found->hint, *found->type, slot, &note))
                 return "\"" + it.key() + "\": " + *refused;
@@ -112,11 +111,14 @@ struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
         if (!j.is_object()) return FieldError{at, Expected(), ShownValue(j)};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const typename StructFields<S>::Entry* found = Find(it.key());
-            if (!found)
-                return FieldError{at, Expected(), "\"" + it.key().substr(0, 60) + "\""};
+            if (!found) return FieldError{at, Expected(), "\"" + it.key().substr(0, 60) + "\""};
             const std::string here = at.empty() ? it.key() : at + "." + it.key();
             void* slot = found->at(v);
-            if (auto err = found->type->Read(slot, it.value(), r, here)) return err;
+            if (auto err = found->type->Read(slot, it.value(), r, here)) {
+                if (err->at == here)
+                    err->expected = TypeError(*found->type, found->hint, err->expected);
+                return err;
+            }
             std::string note;
             if (auto refused = ApplyHint(found->hint, *found->type, slot, &note))
                 return FieldError{here, *refused, ShownValue(it.value())};

@@ -71,12 +71,12 @@ TEST(FieldHints, SceneValuesOutOfRangeAreRefusedOrClampedWithWhereAndWhat) {
     const Case cases[] = {
         {R"("seats": 0)", "hints.json: Car: Hinted.seats: expected 1 to 9, found 0", ""},
         {R"("seats": 12)", "hints.json: Car: Hinted.seats: expected 1 to 9, found 12", ""},
-        {R"("lane": "Closed")", "Hinted.lane: expected one of Left, Middle, Right, found \"Closed\"",
-         ""},
+        {R"("lane": "Closed")",
+         "Hinted.lane: expected one of Left, Middle, Right, found \"Closed\"", ""},
         {R"("lane": 9)", "Hinted.lane: expected one of Left, Middle, Right, found 9", ""},
         {R"("anything": 1e39)", "Hinted.anything: expected a number in range, found 1e+39", ""},
-        {R"("radius": 0)", "", "hints.json: Car: Hinted.radius: 0 is outside 0.05 to 2 m; using 0.05",
-         0.05f},
+        {R"("radius": 0)", "",
+         "hints.json: Car: Hinted.radius: 0 is outside 0.05 to 2 m; using 0.05", 0.05f},
         {R"("radius": 7.5)", "", "Hinted.radius: 7.5 is outside 0.05 to 2 m; using 2", 2},
         {R"("stops": [{"seconds": 90}])", "",
          "hints.json: Car: Hinted.stops: \"seconds\": 90 is outside 0 to 60 s; using 60", 0.3f, 60},
@@ -102,7 +102,8 @@ TEST(FieldHints, SceneValuesOutOfRangeAreRefusedOrClampedWithWhereAndWhat) {
         }
         const bool wanted = *c.logged != 0;
         size_t found = 0;
-        for (const std::string& line : log) found += wanted && line.find(c.logged) != std::string::npos;
+        for (const std::string& line : log)
+            found += wanted && line.find(c.logged) != std::string::npos;
         EXPECT_EQ(found, wanted ? 1u : 0u) << c.fields;
         if (!wanted) {
             EXPECT_TRUE(log.empty()) << c.fields << ": " << (log.empty() ? "" : log[0]);
@@ -121,10 +122,13 @@ TEST(FieldHints, SettingsFilesNameTheFileTheKeyAndWhatWasExpected) {
         {R"({"retries": "3"})", "my.json: retries: expected a whole number, found \"3\"", ""},
         {R"({"stops": [{}, {"seconds": "x"}]})", "my.json: stops[1].seconds: expected a number",
          ""},
-        {R"({"stops": [{"wait": 1}]})", "my.json: stops[0]: expected an object with \"seconds\", found \"wait\"", ""},
-        {R"({"retrys": 1})", "my.json: expected an object with \"retries\", \"stops\", found \"retrys\"", ""},
+        {R"({"stops": [{"wait": 1}]})",
+         "my.json: stops[0]: expected an object with \"seconds\", found \"wait\"", ""},
+        {R"({"retrys": 1})",
+         "my.json: expected an object with \"retries\", \"stops\", found \"retrys\"", ""},
         {R"([])", "my.json: expected an object with", ""},
-        {R"({"stops": [{"seconds": -4}]})", "", "my.json: stops[0].seconds: -4 is outside 0 to 60 s; using 0"},
+        {R"({"stops": [{"seconds": -4}]})", "",
+         "my.json: stops[0].seconds: -4 is outside 0 to 60 s; using 0"},
     };
     for (const SettingsCase& c : cases) {
         hinttest::Settings s;
