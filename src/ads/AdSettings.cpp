@@ -2,50 +2,48 @@
 
 #include "engine/core/JsonLimits.h"
 #include "engine/platform/ReadFile.h"
+#include "engine/scene/SettingsFile.h"
 
 namespace ads {
-
-namespace {
-
-using Json = engine::Json;
-
-struct Bad {
-    std::string what;
-};
-
-std::string Text(const Json& j, const char* key, const std::string& where, std::string fallback) {
-    if (!j.contains(key)) return fallback;
-    if (!j[key].is_string()) throw Bad{where + "." + key + ": expected text"};
-    return j[key].get<std::string>();
-}
-
-float Number(const Json& j, const char* key, const std::string& where, float fallback) {
-    if (!j.contains(key)) return fallback;
-    if (!j[key].is_number()) throw Bad{where + "." + key + ": expected a number"};
-    double v = j[key].get<double>();
-    if (!(v >= 0 && v <= 600)) throw Bad{where + "." + key + ": expected 0 to 600 seconds"};
-    return static_cast<float>(v);
-}
-
-template <class E>
-E Choice(const Json& j, const char* key, const std::string& where,
-         std::initializer_list<std::pair<const char*, E>> names, E fallback) {
-    if (!j.contains(key)) return fallback;
-    std::string given = j[key].is_string() ? j[key].get<std::string>() : std::string();
-    std::string list;
-    for (auto& [name, value] : names) {
-        if (given == name) return value;
-        list += (list.empty() ? "" : ", ") + std::string(name);
-    }
-    throw Bad{where + "." + key + ": expected one of " + list};
-}
-
-}  // namespace
 
 const UnitSettings* AdSettings::FindUnit(const std::string& id) const {
     for (const UnitSettings& u : units)
         if (u.id == id) return &u;
     return nullptr;
+}
+
+void UnitSettings::DescribeFields(engine::StructFields<UnitSettings>& f) {
+    f.Field("id", &UnitSettings::id)
+        .Field("format", &UnitSettings::format)
+        .Range(0, 1)
+        .Field("load", &UnitSettings::load)
+        .Range(0, 1)
+        .Field("show", &UnitSettings::show)
+        .Range(0, 2);
+}
+
+void HouseAdvert::DescribeFields(engine::StructFields<HouseAdvert>& f) {
+    f.Field("title", &HouseAdvert::title)
+        .Field("body", &HouseAdvert::body)
+        .Field("colour", &HouseAdvert::colour)
+        .Field("picture", &HouseAdvert::picture);
+}
+
+void AdSettings::DescribeFields(engine::StructFields<AdSettings>& f) {
+    // A close button or a reward that waits longer than ten minutes is a broken file, not a
+    // choice: refused rather than shortened.
+    f.Field("provider", &AdSettings::provider)
+        .Field("androidGameId", &AdSettings::androidGameId)
+        .Field("iphoneGameId", &AdSettings::iphoneGameId)
+        .Field("initialiseFails", &AdSettings::initialiseFails)
+        .Field("closeAfterSeconds", &AdSettings::closeAfterSeconds)
+        .Range(0, 600)
+        .Unit("s")
+        .Field("rewardAfterSeconds", &AdSettings::rewardAfterSeconds)
+        .Range(0, 600)
+        .Unit("s")
+        .Field("units", &AdSettings::units)
+        .Field("houseAdverts", &AdSettings::houseAdverts);
 }
 
 AdSettingsResult ParseAdSettings(const std::string& text) {
@@ -55,80 +53,40 @@ AdSettingsResult ParseAdSettings(const std::string& text) {
         r.error = parsed.error;
         return r;
     }
-    const Json& j = parsed.value;
-    try {
-        if (!j.is_object()) throw Bad{"expected an object"};
-        AdSettings s;
-        s.provider = Text(j, "provider", "settings", s.provider);
-        if (s.provider != "house" && s.provider != "scripted")
-            throw Bad{"settings.provider: expected house or scripted"};
-        s.androidGameId = Text(j, "androidGameId", "settings", "");
-        s.iphoneGameId = Text(j, "iphoneGameId", "settings", "");
-        s.initialiseFails = j.value("initialiseFails", false);
-        s.closeAfterSeconds = Number(j, "closeAfterSeconds", "settings", s.closeAfterSeconds);
-        s.rewardAfterSeconds = Number(j, "rewardAfterSeconds", "settings", s.rewardAfterSeconds);
-        if (j.contains("units")) {
-            if (!j["units"].is_array()) throw Bad{"settings.units: expected a list"};
-            for (size_t i = 0; i < j["units"].size(); ++i) {
-                const Json& u = j["units"][i];
-                std::string where = "settings.units[" + std::to_string(i) + "]";
-                if (!u.is_object()) throw Bad{where + ": expected an object"};
-                UnitSettings unit;
-                unit.id = Text(u, "id", where, "");
-                if (unit.id.empty()) throw Bad{where + ".id: expected the unit's identifier"};
-                unit.format = Choice(
-                    u, "format", where,
-                    {{"interstitial", AdFormat::Interstitial}, {"rewarded", AdFormat::Rewarded}},
-                    AdFormat::Rewarded);
-                unit.load = Choice(u, "load", where,
-                                   {{"loads", LoadOutcome::Loads}, {"fails", LoadOutcome::Fails}},
-                                   LoadOutcome::Loads);
-                unit.show = Choice(u, "show", where,
-                                   {{"watched", ShowOutcome::WatchedToEnd},
-                                    {"closedEarly", ShowOutcome::ClosedEarly},
-                                    {"failsToShow", ShowOutcome::FailsToShow}},
-                                   ShowOutcome::WatchedToEnd);
-                s.units.push_back(std::move(unit));
-            }
-        }
-        if (j.contains("houseAdverts")) {
-            if (!j["houseAdverts"].is_array()) throw Bad{"settings.houseAdverts: expected a list"};
-            for (size_t i = 0; i < j["houseAdverts"].size(); ++i) {
-                const Json& a = j["houseAdverts"][i];
-                std::string where = "settings.houseAdverts[" + std::to_string(i) + "]";
-                if (!a.is_object()) throw Bad{where + ": expected an object"};
-                HouseAdvert advert;
-                advert.title = Text(a, "title", where, "");
-                advert.body = Text(a, "body", where, "");
-                advert.picture = Text(a, "picture", where, "");
-                if (a.contains("colour")) {
-                    const Json& c = a["colour"];
-                    if (!c.is_array() || c.size() != 4)
-                        throw Bad{where + ".colour: expected four numbers from 0 to 1"};
-                    for (int k = 0; k < 4; ++k) {
-                        if (!c[k].is_number())
-                            throw Bad{where + ".colour: expected four numbers from 0 to 1"};
-                        advert.colour[k] = c[k].get<float>();
-                    }
-                }
-                s.houseAdverts.push_back(std::move(advert));
-            }
-        }
-        r.settings = std::move(s);
-    } catch (const Bad& b) {
-        r.error = b.what;
-    } catch (const nlohmann::json::exception& e) {
-        r.error = std::string("settings: ") + e.what();
+    AdSettings s;
+    engine::SettingsRead read = engine::ReadSettings(parsed.value, s, "", "settings");
+    r.notes = std::move(read.notes);
+    if (!read.Ok()) {
+        r.error = std::move(read.error);
+        return r;
     }
+    // What the descriptions cannot say: the provider is one of two names, and a unit is found
+    // by its identifier.
+    if (s.provider != "house" && s.provider != "scripted") {
+        r.error = "settings.provider: expected house or scripted, found \"" + s.provider + "\"";
+        return r;
+    }
+    for (size_t i = 0; i < s.units.size(); ++i)
+        if (s.units[i].id.empty()) {
+            r.error =
+                "settings.units[" + std::to_string(i) + "].id: expected the unit's identifier";
+            return r;
+        }
+    r.settings = std::move(s);
     return r;
 }
 
 AdSettingsResult LoadAdSettings(const std::filesystem::path& file) {
     // A settings file is small; anything that is not a regular file is refused, not waited on.
     engine::FileRead read = engine::ReadRegularFile(file, size_t{1} << 20);
-    if (!read.bytes) return {std::nullopt, file.string() + ": cannot be read: " + read.error};
+    if (!read.bytes) {
+        AdSettingsResult failed;
+        failed.error = file.string() + ": cannot be read: " + read.error;
+        return failed;
+    }
     AdSettingsResult r = ParseAdSettings(*read.bytes);
     if (!r.settings) r.error = file.string() + ": " + r.error;
+    for (std::string& note : r.notes) note = file.string() + ": " + note;
     return r;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ads/AdService.h"
+#include "engine/core/Color.h"
+#include "engine/scene/StructField.h"
 
 namespace ads {
 
@@ -16,18 +18,36 @@ namespace ads {
 enum class LoadOutcome { Loads, Fails };
 enum class ShowOutcome { WatchedToEnd, ClosedEarly, FailsToShow };
 
+inline std::span<const engine::EnumName> EnumNameTable(AdFormat*) {
+    static const engine::EnumName names[] = {{"interstitial", 0}, {"rewarded", 1}};
+    return names;
+}
+inline std::span<const engine::EnumName> EnumNameTable(LoadOutcome*) {
+    static const engine::EnumName names[] = {{"loads", 0}, {"fails", 1}};
+    return names;
+}
+inline std::span<const engine::EnumName> EnumNameTable(ShowOutcome*) {
+    static const engine::EnumName names[] = {
+        {"watched", 0}, {"closedEarly", 1}, {"failsToShow", 2}};
+    return names;
+}
+
 struct UnitSettings {
     std::string id;
     AdFormat format = AdFormat::Rewarded;
     LoadOutcome load = LoadOutcome::Loads;         // scripted provider
     ShowOutcome show = ShowOutcome::WatchedToEnd;  // scripted provider
+
+    static void DescribeFields(engine::StructFields<UnitSettings>& f);
 };
 
 struct HouseAdvert {
     std::string title;
     std::string body;
-    float colour[4] = {0.12f, 0.32f, 0.62f, 1};
+    engine::Color colour{0.12f, 0.32f, 0.62f, 1};
     std::string picture;  // a picture beside the text, by sprite name; none when empty
+
+    static void DescribeFields(engine::StructFields<HouseAdvert>& f);
 };
 
 struct AdSettings {
@@ -41,11 +61,14 @@ struct AdSettings {
     std::vector<HouseAdvert> houseAdverts;
 
     const UnitSettings* FindUnit(const std::string& id) const;
+
+    static void DescribeFields(engine::StructFields<AdSettings>& f);
 };
 
 struct AdSettingsResult {
     std::optional<AdSettings> settings;
-    std::string error;  // what is wrong and where
+    std::string error;               // what is wrong and where
+    std::vector<std::string> notes;  // values moved into their range, for the log
 };
 
 AdSettingsResult ParseAdSettings(const std::string& text);

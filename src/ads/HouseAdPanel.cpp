@@ -49,7 +49,7 @@ HouseAdPanel& HouseAdPanel::Open(engine::World& world, const HouseAdvert& advert
 
     engine::SceneObject& card = Widget(world, "Card", root, {0.5f, 0.5f}, {0, -20}, {1240, 640});
     auto& cardImage = card.AddComponent<engine::Image>();
-    cardImage.color = {advert.colour[0], advert.colour[1], advert.colour[2], advert.colour[3]};
+    cardImage.color = advert.colour;
     cardImage.rounded = true;
     cardImage.cornerRadius = 28;
     if (advert.picture.empty()) {

@@ -18,8 +18,9 @@ std::string ReadAll(const e2e::fs::path& file) {
 
 struct DeterminismCase {
     const char* name;
-    const char* scene;   // empty: the menu, scene 0
-    const char* script;  // fixture; the test adds the final dump
+    const char* scene;      // empty: the menu, scene 0
+    const char* script;     // fixture; the test adds the final dump
+    const char* kind = "";  // the level on its own as this race type: `scene` is its fixture
 };
 
 class Determinism : public ::testing::TestWithParam<DeterminismCase> {};
@@ -36,7 +37,13 @@ TEST_P(Determinism, SameSeedAndScriptGiveTheSameDump) {
         e2e::fs::path data = dir / ("profile" + std::to_string(run));
         std::string args =
             "--headless --seed 11 --data-dir " + data.string() + " --script " + script.string();
-        if (*c.scene) args += " --scene " + e2e::SourcePath(c.scene);
+        if (*c.kind) {
+            std::string level = e2e::ReadText(e2e::SourcePath(c.scene));
+            level = e2e::Replaced(e2e::Replaced(level, "@KIND@", c.kind), "@ID@", "1");
+            args += " --scene " + e2e::Write(dir / "level.json", level).string();
+        } else if (*c.scene) {
+            args += " --scene " + e2e::SourcePath(c.scene);
+        }
         e2e::Result r = e2e::RunProgram(args);
         ASSERT_EQ(r.code, 0) << r.output;
         dumps[run] = ReadAll(dump);
@@ -48,7 +55,10 @@ TEST_P(Determinism, SameSeedAndScriptGiveTheSameDump) {
 INSTANTIATE_TEST_SUITE_P(Runs, Determinism,
                          ::testing::Values(DeterminismCase{"Drive", "data/scenes/testground.json",
                                                            "determinism_drive.txt"},
-                                           DeterminismCase{"Menu", "", "determinism_menu.txt"}),
+                                           DeterminismCase{"Menu", "", "determinism_menu.txt"},
+                                           DeterminismCase{
+                                               "FreeCity", "tests/e2e/fixtures/level_alone.json",
+                                               "determinism_free_city.txt", "FreeRide"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -194,168 +194,232 @@ bool SameValue(const Json& have, const std::string& want) {
     return have == parsed;
 }
 
+// ---- The player's own steps ------------------------------------------------------------------
+
+using engine::ScriptContext;
+
+// A failure worded as a whole sentence ("no object at X"), not after the step's name.
+bool Whole(ScriptContext& ctx, std::string what) {
+    ctx.error = std::move(what);
+    ctx.errorNamesStep = true;
+    return false;
+}
+
+bool Named(ScriptContext& ctx, std::string what) {
+    ctx.error = std::move(what);
+    return false;
+}
+
+bool Need(ScriptContext& ctx, size_t n, const char* usage) {
+    return ctx.args.size() >= n || Whole(ctx, std::string("usage: ") + usage);
+}
+
+SceneObject* ObjectAt(ScriptContext& ctx, const std::string& path) {
+    auto all = ctx.world.FindAll(path);
+    if (all.empty())
+        Whole(ctx, "no object at " + path);
+    else if (all.size() > 1)
+        Whole(ctx, "the path " + path + " is not unique");
+    return all.size() == 1 ? all.front() : nullptr;
+}
+
+bool Wait(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "wait SECONDS")) return false;
+    const World& world = ctx.world;
+    double frameTime = world.GetTime().unscaledDeltaTime > 0 ? world.GetTime().unscaledDeltaTime
+                                                             : engine::Time::kHeadlessFrameTime;
+    auto s = Number(ctx.args[0]);
+    if (!s || *s < 0 || *s > kMaxSeconds || *s / frameTime > double(kMaxFrames))
+        return Named(
+            ctx, "expected seconds from 0 to " + std::to_string(static_cast<int64_t>(kMaxSeconds)));
+    ctx.waitFrames = static_cast<int>(std::ceil(*s / frameTime - 1e-6));
+    return true;
+}
+
+bool Frames(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "frames N")) return false;
+    auto n = ParseCount(ctx.args[0], kMaxFrames);
+    if (!n) return Named(ctx, "expected a count from 0 to " + std::to_string(kMaxFrames));
+    ctx.waitFrames = static_cast<int>(*n);
+    return true;
+}
+
+bool Press(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "press PATH")) return false;
+    const std::string& path = ctx.args[0];
+    SceneObject* o = ObjectAt(ctx, path);
+    if (!o) return false;
+    if (!o->ActiveInHierarchy())
+        return Whole(ctx, path + " is not active, so it cannot be pressed");
+    engine::Component* c = WithOperation(*o, "Click");
+    if (!c) return Whole(ctx, path + " has no button");
+    c->Type().FindOperation("Click")->call(*c, {});
+    return true;
+}
+
+bool Slide(ScriptContext& ctx) {
+    if (!Need(ctx, 2, "slide PATH VALUE")) return false;
+    SceneObject* o = ObjectAt(ctx, ctx.args[0]);
+    if (!o) return false;
+    auto v = Number(ctx.args[1]);
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
+        return Named(ctx, "expected a number");
+    engine::Component* c = WithOperation(*o, "SetValue");
+    if (!c) return Whole(ctx, ctx.args[0] + " has no slider");
+    c->Type().FindOperation("SetValue")->call(*c, engine::OpArg{static_cast<float>(*v)});
+    return true;
+}
+
+bool Expect(ScriptContext& ctx) {
+    const auto& w = ctx.args;
+    if (!Need(ctx, 2, "expect text|active|field|log ...")) return false;
+    const std::string& what = w[0];
+    if (what == "log") {
+        std::string frag = Joined(w, 1);
+        if (!ctx.world.GetLog().Contains(frag))
+            return Whole(ctx, "expected the log to contain \"" + frag + "\"");
+        return true;
+    }
+    SceneObject* o = ObjectAt(ctx, w[1]);
+    if (!o) return false;
+    if (what == "active") {
+        if (!Need(ctx, 3, "expect active PATH true|false")) return false;
+        bool want = w[2] == "true";
+        if (o->ActiveInHierarchy() != want)
+            return Whole(ctx, "expected " + w[1] + " to be " + (want ? "active" : "inactive") +
+                                  ", but it is " + (want ? "inactive" : "active"));
+    } else if (what == "text") {
+        if (!Need(ctx, 3, "expect text PATH \"TEXT\"")) return false;
+        std::optional<std::string> found;
+        for (auto& c : o->Components())
+            if (c->IsAlive() && c->Type().FindField("text"))
+                if (auto v = FieldValue(*o, c->Type().name + ".text"); v && v->is_string()) {
+                    found = v->get<std::string>();
+                    break;
+                }
+        if (!found) return Whole(ctx, w[1] + " has no text");
+        if (*found != w[2])
+            return Whole(ctx, "expected text of " + w[1] + " to be \"" + w[2] + "\", found \"" +
+                                  *found + "\"");
+    } else if (what == "field") {
+        if (!Need(ctx, 4, "expect field PATH Type.field VALUE")) return false;
+        auto v = FieldValue(*o, w[2]);
+        if (!v) return Whole(ctx, w[1] + " has no field " + w[2]);
+        std::string want = Joined(w, 3);
+        if (!SameValue(*v, want))
+            return Whole(
+                ctx, "expected " + w[1] + " " + w[2] + " to be " + want + ", found " + v->dump());
+    } else {
+        return Named(ctx, "unknown kind \"" + what + "\"");
+    }
+    return true;
+}
+
+bool Dump(ScriptContext& ctx) {
+    Json dump = ctx.world.Service<engine::SceneManager>().Loader().Dump();
+    if (!ctx.args.empty()) {
+        std::string error;
+        if (!WriteDumpFile(ctx.args[0], dump.dump(2) + "\n", error))
+            return Named(ctx, "cannot write " + ctx.args[0] + ": " + error);
+    } else {
+        (ctx.out ? *ctx.out : std::cout) << dump.dump(2) << "\n";
+    }
+    return true;
+}
+
+bool LogText(ScriptContext& ctx) {
+    ctx.world.GetLog().Write(Joined(ctx.args, 0));
+    return true;
+}
+
+bool Screenshot(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "screenshot FILE.png")) return false;
+    if (!ctx.screenshot)
+        ctx.world.GetLog().Write("screenshot " + ctx.args[0] + " skipped: no window");
+    else if (!ctx.screenshot(ctx.args[0]))
+        return Named(ctx, "cannot write " + ctx.args[0]);
+    return true;
+}
+
+bool TimeScale(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "timescale X")) return false;
+    auto v = Number(ctx.args[0]);
+    if (!v || *v < 0 || *v > kMaxTimeScale)
+        return Named(
+            ctx, "expected a number from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale)));
+    ctx.world.GetTime().timeScale = static_cast<float>(*v);
+    return true;
+}
+
+bool Clock(ScriptContext& ctx) {
+    if (!Need(ctx, 2, "clock advance SECONDS")) return false;
+    auto v = Number(ctx.args[1]);
+    if (ctx.args[0] != "advance" || !v) return Whole(ctx, "usage: clock advance SECONDS");
+    auto& clock = ctx.world.GetClock();
+    if (!clock.IsPinned()) clock.Set(clock.NowLocal());
+    clock.Advance(*v);
+    return true;
+}
+
+bool Quit(ScriptContext& ctx) {
+    ctx.quit = true;
+    return true;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    using engine::ScriptSteps;
+    ScriptSteps::Add(
+        {"wait", "wait SECONDS                   let game time pass (whole frames)", Wait});
+    ScriptSteps::Add({"frames", "frames N                       let N frames pass", Frames});
+    ScriptSteps::Add(
+        {"press", "press PATH                     press the button at the object path", Press});
+    ScriptSteps::Add(
+        {"slide", "slide PATH VALUE               move the slider at PATH to VALUE", Slide});
+    ScriptSteps::Add(
+        {"expect",
+         "expect text PATH \"TEXT\"        the label's text\n"
+         "expect active PATH true|false  whether the object is active in the hierarchy\n"
+         "expect field PATH Type.field VALUE   a described field, VALUE as scene data writes it\n"
+         "expect log TEXT                the debug log holds TEXT",
+         Expect});
+    ScriptSteps::Add(
+        {"dump", "dump [FILE]                    the scene as JSON, to FILE or standard output",
+         Dump});
+    ScriptSteps::Add(
+        {"log", "log TEXT                       write TEXT to the debug log", LogText});
+    ScriptSteps::Add(
+        {"screenshot", "screenshot FILE.png            save the frame (window only)", Screenshot});
+    ScriptSteps::Add({"timescale", "timescale X                    set the time scale", TimeScale});
+    ScriptSteps::Add({"clock", "clock advance SECONDS          move the wall clock on", Clock});
+    ScriptSteps::Add({"quit", "quit                           end the run", Quit});
+    return true;
+}();
+
 }  // namespace
 
 bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
     const auto& w = line.words;
-    const std::string& step = w[0];
-    auto need = [&](size_t n, const char* usage) {
-        if (w.size() >= n + 1) return true;
-        Fail(line, std::string("usage: ") + usage);
-        return false;
-    };
-    auto object = [&](const std::string& path) -> SceneObject* {
-        auto all = world.FindAll(path);
-        if (all.empty())
-            Fail(line, "no object at " + path);
-        else if (all.size() > 1)
-            Fail(line, "the path " + path + " is not unique");
-        return all.size() == 1 ? all.front() : nullptr;
-    };
-    double frameTime = world.GetTime().unscaledDeltaTime > 0 ? world.GetTime().unscaledDeltaTime
-                                                             : engine::Time::kHeadlessFrameTime;
-
-    if (step == "wait") {
-        if (!need(1, "wait SECONDS")) return false;
-        auto s = Number(w[1]);
-        if (!s || *s < 0 || *s > kMaxSeconds || *s / frameTime > double(kMaxFrames))
-            return Fail(line, "wait: expected seconds from 0 to " +
-                                  std::to_string(static_cast<int64_t>(kMaxSeconds))),
-                   false;
-        waitFrames_ = static_cast<int>(std::ceil(*s / frameTime - 1e-6));
-    } else if (step == "frames") {
-        if (!need(1, "frames N")) return false;
-        auto n = ParseCount(w[1], kMaxFrames);
-        if (!n)
-            return Fail(line, "frames: expected a count from 0 to " + std::to_string(kMaxFrames)),
-                   false;
-        waitFrames_ = static_cast<int>(*n);
-    } else if (step == "press") {
-        if (!need(1, "press PATH")) return false;
-        SceneObject* o = object(w[1]);
-        if (!o) return false;
-        if (!o->ActiveInHierarchy())
-            return Fail(line, w[1] + " is not active, so it cannot be pressed"), false;
-        engine::Component* c = WithOperation(*o, "Click");
-        if (!c) return Fail(line, w[1] + " has no button"), false;
-        c->Type().FindOperation("Click")->call(*c, {});
-    } else if (step == "slide") {
-        if (!need(2, "slide PATH VALUE")) return false;
-        SceneObject* o = object(w[1]);
-        if (!o) return false;
-        auto v = Number(w[2]);
-        if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
-            return Fail(line, "slide: expected a number"), false;
-        engine::Component* c = WithOperation(*o, "SetValue");
-        if (!c) return Fail(line, w[1] + " has no slider"), false;
-        c->Type().FindOperation("SetValue")->call(*c, engine::OpArg{static_cast<float>(*v)});
-    } else if (step == "expect") {
-        if (!need(2, "expect text|active|field|log ...")) return false;
-        const std::string& what = w[1];
-        if (what == "log") {
-            std::string frag = Joined(w, 2);
-            if (!world.GetLog().Contains(frag))
-                return Fail(line, "expected the log to contain \"" + frag + "\""), false;
-            return true;
-        }
-        SceneObject* o = object(w[2]);
-        if (!o) return false;
-        if (what == "active") {
-            if (!need(3, "expect active PATH true|false")) return false;
-            bool want = w[3] == "true";
-            if (o->ActiveInHierarchy() != want)
-                return Fail(line, "expected " + w[2] + " to be " + (want ? "active" : "inactive") +
-                                      ", but it is " + (want ? "inactive" : "active")),
-                       false;
-        } else if (what == "text") {
-            if (!need(3, "expect text PATH \"TEXT\"")) return false;
-            std::optional<std::string> found;
-            for (auto& c : o->Components())
-                if (c->IsAlive() && c->Type().FindField("text"))
-                    if (auto v = FieldValue(*o, c->Type().name + ".text"); v && v->is_string()) {
-                        found = v->get<std::string>();
-                        break;
-                    }
-            if (!found) return Fail(line, w[2] + " has no text"), false;
-            if (*found != w[3])
-                return Fail(line, "expected text of " + w[2] + " to be \"" + w[3] + "\", found \"" +
-                                      *found + "\""),
-                       false;
-        } else if (what == "field") {
-            if (!need(4, "expect field PATH Type.field VALUE")) return false;
-            auto v = FieldValue(*o, w[3]);
-            if (!v) return Fail(line, w[2] + " has no field " + w[3]), false;
-            std::string want = Joined(w, 4);
-            if (!SameValue(*v, want))
-                return Fail(line, "expected " + w[2] + " " + w[3] + " to be " + want + ", found " +
-                                      v->dump()),
-                       false;
-        } else {
-            return Fail(line, "expect: unknown kind \"" + what + "\""), false;
-        }
-    } else if (step == "dump") {
-        Json dump = world.Service<engine::SceneManager>().Loader().Dump();
-        if (w.size() > 1) {
-            std::string error;
-            if (!WriteDumpFile(w[1], dump.dump(2) + "\n", error))
-                return Fail(line, "dump: cannot write " + w[1] + ": " + error), false;
-        } else {
-            (out_ ? *out_ : std::cout) << dump.dump(2) << "\n";
-        }
-    } else if (step == "log") {
-        world.GetLog().Write(Joined(w, 1));
-    } else if (step == "screenshot") {
-        if (!need(1, "screenshot FILE.png")) return false;
-        if (!screenshot_) {
-            world.GetLog().Write("screenshot " + w[1] + " skipped: no window");
-        } else if (!screenshot_(w[1])) {
-            return Fail(line, "screenshot: cannot write " + w[1]), false;
-        }
-    } else if (step == "timescale") {
-        if (!need(1, "timescale X")) return false;
-        auto v = Number(w[1]);
-        if (!v || *v < 0 || *v > kMaxTimeScale)
-            return Fail(line, "timescale: expected a number from 0 to " +
-                                  std::to_string(static_cast<int>(kMaxTimeScale))),
-                   false;
-        world.GetTime().timeScale = static_cast<float>(*v);
-    } else if (step == "clock") {
-        if (!need(2, "clock advance SECONDS")) return false;
-        auto v = Number(w[2]);
-        if (w[1] != "advance" || !v) return Fail(line, "usage: clock advance SECONDS"), false;
-        if (!world.GetClock().IsPinned()) world.GetClock().Set(world.GetClock().NowLocal());
-        world.GetClock().Advance(*v);
-    } else if (step == "quit") {
+    const engine::ScriptStepInfo* step = engine::ScriptSteps::Find(w[0]);
+    if (!step) return Fail(line, "unknown step \"" + w[0] + "\""), false;
+    engine::ScriptContext ctx(world, {w.begin() + 1, w.end()});
+    ctx.out = out_;
+    ctx.screenshot = screenshot_;
+    if (!step->run(ctx))
+        return Fail(line, ctx.errorNamesStep ? ctx.error : w[0] + ": " + ctx.error), false;
+    waitFrames_ = ctx.waitFrames;
+    if (ctx.quit) {
         finished_ = true;
         next_ = lines_.size();
-    } else if (const engine::ScriptStepInfo* extra = engine::ScriptSteps::Find(step)) {
-        engine::ScriptContext ctx{world, {w.begin() + 1, w.end()}, {}, 0};
-        if (!extra->run(ctx)) return Fail(line, step + ": " + ctx.error), false;
-        waitFrames_ = ctx.waitFrames;
-    } else {
-        return Fail(line, "unknown step \"" + step + "\""), false;
     }
     return !finished_ || failure_.empty();
 }
 
 std::string ScriptPlayer::Help() {
-    std::string s =
-        "Script steps, one per line ('#' starts a comment, \"quotes\" group words):\n"
-        "  wait SECONDS                   let game time pass (whole frames)\n"
-        "  frames N                       let N frames pass\n"
-        "  press PATH                     press the button at the object path\n"
-        "  slide PATH VALUE               move the slider at PATH to VALUE\n"
-        "  expect text PATH \"TEXT\"        the label's text\n"
-        "  expect active PATH true|false  whether the object is active in the hierarchy\n"
-        "  expect field PATH Type.field VALUE   a described field, VALUE as scene data writes it\n"
-        "  expect log TEXT                the debug log holds TEXT\n"
-        "  dump [FILE]                    the scene as JSON, to FILE or standard output\n"
-        "  log TEXT                       write TEXT to the debug log\n"
-        "  screenshot FILE.png            save the frame (window only)\n"
-        "  timescale X                    set the time scale\n"
-        "  clock advance SECONDS          move the wall clock on\n"
-        "  quit                           end the run\n";
-    for (const auto& extra : engine::ScriptSteps::All()) s += "  " + extra.usage + "\n";
+    std::string s = "Script steps, one per line ('#' starts a comment, \"quotes\" group words):\n";
+    for (const auto& step : engine::ScriptSteps::All()) {
+        std::istringstream forms(step.usage);
+        for (std::string form; std::getline(forms, form);) s += "  " + form + "\n";
+    }
     s += "A failed expectation stops the run with exit code 1 and says what was expected.\n";
     return s;
 }

@@ -1,6 +1,8 @@
 #include "engine/scene/Description.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/scene/SceneObject.h"
@@ -118,6 +120,61 @@ std::optional<std::string> FieldTraits<Quat>::FromJson(void* v, const Json& j, F
     float e[3];
     if (!detail::ReadVec(j, e)) return Expected();
     *static_cast<Quat*>(v) = Euler(e[0], e[1], e[2]);
+    return std::nullopt;
+}
+
+std::string ShownValue(const Json& j) {
+    constexpr size_t kShown = 60;
+    auto shallow = [](const Json& v) -> std::string {
+        if (v.is_array()) return v.empty() ? "[]" : "[...]";
+        if (v.is_object()) return v.empty() ? "{}" : "{...}";
+        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    std::string s;
+    if (j.is_array() || j.is_object()) {
+        s = j.is_array() ? "[" : "{";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && s.size() <= kShown; ++it) {
+            if (!first) s += ",";
+            first = false;
+            if (j.is_object())
+                s += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ":";
+            s += shallow(*it);
+        }
+        s += j.is_array() ? "]" : "}";
+    } else {
+        s = shallow(j);
+    }
+    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
+    return s;
+}
+
+namespace {
+std::string Figure(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+}  // namespace
+
+std::string FieldType::ExpectedIn(const FieldHint& hint) const {
+    const std::string unit = hint.unit.empty() ? "" : " " + hint.unit;
+    const bool low = hint.min > -std::numeric_limits<double>::infinity();
+    const bool high = hint.max < std::numeric_limits<double>::infinity();
+    if (low && high) return Figure(hint.min) + " to " + Figure(hint.max) + unit;
+    if (low) return "at least " + Figure(hint.min) + unit;
+    return "at most " + Figure(hint.max) + unit;
+}
+
+std::optional<std::string> ApplyHint(const FieldHint& hint, const FieldType& type, void* value,
+                                     std::string* note) {
+    if (!hint.Limited()) return std::nullopt;
+    const std::optional<double> n = type.Number(value);
+    if (!n || (*n >= hint.min && *n <= hint.max)) return std::nullopt;
+    if (!hint.clamp || std::isnan(*n)) return type.ExpectedIn(hint);
+    const double to = *n < hint.min ? hint.min : hint.max;
+    type.SetNumber(value, to);
+    if (note) *note = Figure(*n) + " is outside " + type.ExpectedIn(hint) + "; using " + Figure(to);
     return std::nullopt;
 }
 

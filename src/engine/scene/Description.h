@@ -2,6 +2,7 @@
 // Described fields: each component type says once which of its fields the scene data can set and
 // which of its operations buttons and sliders can call. Copies, scene loading and scene dumps
 // all work from this one description.
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ public:
     // reports a missing reference. An empty path means an empty reference.
     virtual void ResolveLater(std::string path, const TypeInfo* componentType,
                               std::function<void(Living*)> set) = 0;
+    // A value moved into its field's range, for the log.
+    virtual void Note(const std::string& what) { (void)what; }
 };
 
 // What writing a field needs: the path under which a referenced object is found.
@@ -60,6 +63,32 @@ public:
     virtual ~FieldWriter() = default;
     virtual std::string PathOf(const SceneObject& object) const = 0;
 };
+
+// What a field's value may be, beyond its type: scene data outside the range is refused, or
+// moved to the nearest end and logged where a nearby value is harmless, so the simulation can
+// trust the values it reads.
+struct FieldHint {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool clamp = false;
+    std::string unit;  // for messages: "kg", "s", "degrees"
+    bool Limited() const {
+        return min > -std::numeric_limits<double>::infinity() ||
+               max < std::numeric_limits<double>::infinity();
+    }
+};
+
+// Where reading data went wrong: the path of the part ("units[0].format"), what it must hold
+// and a short showing of what it held.
+struct FieldError {
+    std::string at;
+    std::string expected;
+    std::string found;
+};
+
+// A value as an error message quotes it: short, and only its first level, so a deep value is
+// never walked to make a message.
+std::string ShownValue(const Json& j);
 
 // One C++ field type as the description sees it.
 class FieldType {
@@ -72,7 +101,31 @@ public:
     // Sets the field from scene data; returns what was expected when the data does not fit.
     virtual std::optional<std::string> FromJson(void* value, const Json& data,
                                                 FieldReader& reader) const = 0;
+    // The same, naming the failing part below `at`: records and lists say which key or item.
+    virtual std::optional<FieldError> Read(void* value, const Json& data, FieldReader& reader,
+                                           const std::string& at) const {
+        if (auto err = FromJson(value, data, reader)) return FieldError{at, *err, ShownValue(data)};
+        return std::nullopt;
+    }
+    // Numbers (and enumerations) as a double, for range hints; other types have none.
+    virtual std::optional<double> Number(const void*) const { return std::nullopt; }
+    virtual void SetNumber(void*, double) const {}
+    // What a value inside the hint's range is, for messages.
+    virtual std::string ExpectedIn(const FieldHint& hint) const;
+    // What a value of the wrong kind is told, for a hinted field: the type's own expectation,
+    // except where the hint narrows it (an enumeration's names).
+    virtual std::string ExpectedWith(const FieldHint&) const { return Expected(); }
 };
+
+// A field's type error as its message words it: narrowed by the hint where the type can say so.
+inline std::string TypeError(const FieldType& type, const FieldHint& hint, std::string error) {
+    return hint.Limited() && error == type.Expected() ? type.ExpectedWith(hint) : error;
+}
+
+// Checks a value just read against its hint. A value out of range is refused (the result says
+// what was expected) or, for a clamping hint, set to the nearest end with `note` saying so.
+std::optional<std::string> ApplyHint(const FieldHint& hint, const FieldType& type, void* value,
+                                     std::string* note);
 
 template <class M, class Enable = void>
 struct FieldTraits;  // specialised per field type below; FieldTraits<M>::Get() is the singleton
@@ -110,6 +163,7 @@ struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
     std::function<void*(Component&)> at;
+    FieldHint hint;
 };
 
 struct OperationInfo {
@@ -147,7 +201,8 @@ public:
     requires std::derived_from<T, B> Description& Field(std::string name, M B::*member) {
         info_.fields.push_back(
             FieldInfo{std::move(name), &FieldTypeOf<M>(),
-                      [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+                      [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); },
+                      FieldHint{}});
         return *this;
     }
 
@@ -172,6 +227,21 @@ public:
 
     Description& Order(int order) {
         info_.order = order;
+        return *this;
+    }
+
+    // Hints for the field described last.
+    Description& Range(double min, double max) {
+        info_.fields.back().hint.min = min;
+        info_.fields.back().hint.max = max;
+        return *this;
+    }
+    Description& Clamped() {
+        info_.fields.back().hint.clamp = true;
+        return *this;
+    }
+    Description& Unit(std::string unit) {
+        info_.fields.back().hint.unit = std::move(unit);
         return *this;
     }
 
@@ -286,6 +356,12 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
         *static_cast<I*>(v) = static_cast<I>(n);
         return std::nullopt;
     }
+    std::optional<double> Number(const void* v) const override {
+        return static_cast<double>(*static_cast<const I*>(v));
+    }
+    void SetNumber(void* v, double n) const override {
+        *static_cast<I*>(v) = static_cast<I>(std::round(n));
+    }
 };
 
 template <class F>
@@ -300,9 +376,16 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> : detail::V
     }
     std::optional<std::string> FromJson(void* v, const Json& j, FieldReader&) const override {
         if (!j.is_number()) return Expected();
-        *static_cast<F*>(v) = j.get<F>();
+        // 1e39 is a number to JSON but infinite as a float: nothing downstream expects that.
+        const double d = j.get<double>();
+        if (std::fabs(d) > double(std::numeric_limits<F>::max())) return Expected() + " in range";
+        *static_cast<F*>(v) = static_cast<F>(d);
         return std::nullopt;
     }
+    std::optional<double> Number(const void* v) const override {
+        return static_cast<double>(*static_cast<const F*>(v));
+    }
+    void SetNumber(void* v, double n) const override { *static_cast<F*>(v) = static_cast<F>(n); }
 };
 
 template <>
@@ -358,6 +441,25 @@ struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> : detail::ValueField<E> {
             return std::nullopt;
         }
         return Expected();
+    }
+    std::optional<double> Number(const void* v) const override {
+        return static_cast<double>(static_cast<int>(*static_cast<const E*>(v)));
+    }
+    void SetNumber(void* v, double n) const override {
+        *static_cast<E*>(v) = static_cast<E>(static_cast<int>(std::round(n)));
+    }
+    std::string ExpectedWith(const FieldHint& hint) const override { return ExpectedIn(hint); }
+    // A ranged enumeration takes the names in its range only.
+    std::string ExpectedIn(const FieldHint& hint) const override {
+        std::string s = "one of";
+        const char* sep = " ";
+        for (const EnumName& n : EnumNameTable(static_cast<E*>(nullptr))) {
+            if (n.value < hint.min || n.value > hint.max) continue;
+            s += sep;
+            s += n.name;
+            sep = ", ";
+        }
+        return s;
     }
 };
 
@@ -436,6 +538,17 @@ struct FieldTraits<std::vector<E>> : FieldType {
         for (size_t i = 0; i < j.size(); ++i)
             if (auto err = FieldTypeOf<E>().FromJson(&d[i], j[i], r))
                 return "item " + std::to_string(i) + ": " + *err;
+        return std::nullopt;
+    }
+    std::optional<FieldError> Read(void* v, const Json& j, FieldReader& r,
+                                   const std::string& at) const override {
+        if (!j.is_array()) return FieldError{at, Expected(), ShownValue(j)};
+        auto& d = *static_cast<std::vector<E>*>(v);
+        d.assign(j.size(), E{});
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto err =
+                    FieldTypeOf<E>().Read(&d[i], j[i], r, at + "[" + std::to_string(i) + "]"))
+                return err;
         return std::nullopt;
     }
 };

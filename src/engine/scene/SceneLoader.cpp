@@ -51,34 +51,6 @@ std::string JsonKind(const Json& j) {
     return "an object";
 }
 
-// A value as an error message quotes it: short, and only its first level, so a deep value is
-// never walked to make a message.
-std::string Shown(const Json& j) {
-    constexpr size_t kShown = 60;
-    auto shallow = [](const Json& v) -> std::string {
-        if (v.is_array()) return v.empty() ? "[]" : "[...]";
-        if (v.is_object()) return v.empty() ? "{}" : "{...}";
-        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
-    };
-    std::string s;
-    if (j.is_array() || j.is_object()) {
-        s = j.is_array() ? "[" : "{";
-        bool first = true;
-        for (auto it = j.begin(); it != j.end() && s.size() <= kShown; ++it) {
-            if (!first) s += ",";
-            first = false;
-            if (j.is_object())
-                s += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ":";
-            s += shallow(*it);
-        }
-        s += j.is_array() ? "]" : "}";
-    } else {
-        s = shallow(j);
-    }
-    if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
-    return s;
-}
-
 // What an error message may show of a name or key from the file.
 std::string Quoted(const std::string& text) {
     constexpr size_t kShown = 60;
@@ -111,6 +83,10 @@ public:
         if (field_) pendingByField_[field_].push_back(pending_.size());
         pending_.push_back(
             Pending{std::move(path), componentType, std::move(set), base_, where_, field_});
+    }
+
+    void Note(const std::string& what) override {
+        world_.GetLog().Write(label_ + ": " + where_ + ": " + what);
     }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
@@ -372,7 +348,14 @@ private:
         field_ = slot;
         auto err = f->type->FromJson(slot, v, *this);
         field_ = nullptr;
-        if (err) Fail(path, type + "." + key + ": expected " + *err + ", found " + Shown(v));
+        if (err)
+            Fail(path, type + "." + key + ": expected " + TypeError(*f->type, f->hint, *err) +
+                           ", found " + ShownValue(v));
+        std::string note;
+        if (auto refused = ApplyHint(f->hint, *f->type, slot, &note))
+            Fail(path, type + "." + key + ": expected " + *refused + ", found " + ShownValue(v));
+        if (!note.empty())
+            world_.GetLog().Write(label_ + ": " + path + ": " + type + "." + key + ": " + note);
     }
 
     void Override(SceneObject& root, const std::string& rootPath, const std::string& key,

@@ -1,7 +1,9 @@
 #pragma once
-// Steps that layers above the engine add to the test script language (the vehicle package adds
-// driving steps, for example). The script player in the program looks them up by name.
+// The steps of the test script language, in one table: the script player's own (wait, press,
+// expect, ...) and those layers above the engine add (the vehicle package adds driving steps,
+// for example). The player looks every step up here, and its help lists them all.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,15 +13,27 @@ namespace engine {
 class World;
 
 struct ScriptContext {
+    ScriptContext(World& w, std::vector<std::string> words, std::string err = {}, int wait = 0)
+        : world(w), args(std::move(words)), error(std::move(err)), waitFrames(wait) {}
+
     World& world;
     std::vector<std::string> args;  // the words after the step's name, quotes removed
     std::string error;              // what went wrong, when the step returns false
     int waitFrames = 0;             // frames to let pass before the next step
+    // What the player lends its own steps: where output goes, the window's screenshot writer
+    // (none headless), and whether the step ended the script.
+    std::ostream* out = nullptr;
+    std::function<bool(const std::string&)> screenshot;
+    bool quit = false;
+    // Set when the error is a whole sentence that says itself which step failed; otherwise the
+    // player puts the step's name before it.
+    bool errorNamesStep = false;
 };
 
 struct ScriptStepInfo {
     std::string name;
-    std::string usage;  // one line for --help: "autopilot PATH X Y Z  hands the wheel to ..."
+    std::string
+        usage;  // for --help: "autopilot PATH X Y Z  hands the wheel to ...", a line per form
     std::function<bool(ScriptContext&)> run;
 };
 

@@ -20,13 +20,28 @@ public:
         std::string name;
         const FieldType* type;
         std::function<void*(void*)> at;
+        FieldHint hint;
     };
 
     template <class M>
     StructFields& Field(std::string name, M S::*member) {
-        entries_.push_back(Entry{std::move(name), &FieldTypeOf<M>(), [member](void* s) -> void* {
-                                     return &(static_cast<S*>(s)->*member);
-                                 }});
+        entries_.push_back(Entry{
+            std::move(name), &FieldTypeOf<M>(),
+            [member](void* s) -> void* { return &(static_cast<S*>(s)->*member); }, FieldHint{}});
+        return *this;
+    }
+    // Hints for the field described last, as for a component's.
+    StructFields& Range(double min, double max) {
+        entries_.back().hint.min = min;
+        entries_.back().hint.max = max;
+        return *this;
+    }
+    StructFields& Clamped() {
+        entries_.back().hint.clamp = true;
+        return *this;
+    }
+    StructFields& Unit(std::string unit) {
+        entries_.back().hint.unit = std::move(unit);
         return *this;
     }
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -79,14 +94,43 @@ struct FieldTraits<S, std::enable_if_t<DescribedStruct<S>>> : FieldType {
     std::optional<std::string> FromJson(void* v, const Json& j, FieldReader& r) const override {
         if (!j.is_object()) return Expected();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const typename StructFields<S>::Entry* found = nullptr;
-            for (auto& e : Fields().Entries())
-                if (e.name == it.key()) found = &e;
+            const typename StructFields<S>::Entry* found = Find(it.key());
             if (!found) return Expected() + ", not \"" + it.key() + "\"";
-            if (auto err = found->type->FromJson(found->at(v), it.value(), r))
-                return "\"" + it.key() + "\": " + *err;
+            void* slot = found->at(v);
+            if (auto err = found->type->FromJson(slot, it.value(), r))
+                return "\"" + it.key() + "\": " + TypeError(*found->type, found->hint, *err);
+            std::string note;
+            if (auto refused = ApplyHint(found->hint, *found->type, slot, &note))
+                return "\"" + it.key() + "\": " + *refused;
+            if (!note.empty()) r.Note("\"" + it.key() + "\": " + note);
         }
         return std::nullopt;
+    }
+    std::optional<FieldError> Read(void* v, const Json& j, FieldReader& r,
+                                   const std::string& at) const override {
+        if (!j.is_object()) return FieldError{at, Expected(), ShownValue(j)};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const typename StructFields<S>::Entry* found = Find(it.key());
+            if (!found) return FieldError{at, Expected(), "\"" + it.key().substr(0, 60) + "\""};
+            const std::string here = at.empty() ? it.key() : at + "." + it.key();
+            void* slot = found->at(v);
+            if (auto err = found->type->Read(slot, it.value(), r, here)) {
+                if (err->at == here)
+                    err->expected = TypeError(*found->type, found->hint, err->expected);
+                return err;
+            }
+            std::string note;
+            if (auto refused = ApplyHint(found->hint, *found->type, slot, &note))
+                return FieldError{here, *refused, ShownValue(it.value())};
+            if (!note.empty()) r.Note(here + ": " + note);
+        }
+        return std::nullopt;
+    }
+
+    static const typename StructFields<S>::Entry* Find(const std::string& key) {
+        for (auto& e : Fields().Entries())
+            if (e.name == key) return &e;
+        return nullptr;
     }
 };
 

@@ -11,36 +11,18 @@ void Finished() {
 }
 }  // namespace
 
-void CustomInterstitialAd::SetupAd() {
-    ads::AdService* service =
-        MediationAdsManager::instance ? MediationAdsManager::instance->Service() : nullptr;
-    if (!service) return;
-    ad = service->CreateAdvert(adUnitId, ads::AdFormat::Interstitial);
-    engine::Ref<CustomInterstitialAd> self = this;
-    ad->handlers.loaded = [] {};
-    ad->handlers.failedToLoad = [](const std::string&) {};
-    // Every advert shown starts loading the slot's next one at once.
-    ad->handlers.shown = [self] {
-        if (self && self->ad) self->ad->Load();
-    };
-    ad->handlers.failedToShow = [](const std::string&) { Finished(); };
-    ad->handlers.closed = [] { Finished(); };
-    service->onImpression = [](const std::string&) {};
-    ad->Load();
+ads::AdFormat CustomInterstitialAd::Format() const {
+    return ads::AdFormat::Interstitial;
 }
 
-void CustomInterstitialAd::ShowAd() {
-    if (ad && ad->IsLoaded()) ad->Show();
-}
-
-bool CustomInterstitialAd::IsLoaded() const {
-    return ad && ad->IsLoaded();
+void CustomInterstitialAd::HandEnding(ads::AdHandlers& handlers) {
+    handlers.failedToShow = [](const std::string&) { Finished(); };
+    handlers.closed = [] { Finished(); };
 }
 
 void CustomInterstitialAd::Describe(engine::Description<CustomInterstitialAd>& d) {
-    d.Field("adType", &CustomInterstitialAd::adType)
-        .Field("adUnitId", &CustomInterstitialAd::adUnitId)
-        .Operation("ShowAd", &CustomInterstitialAd::ShowAd);
+    d.Field("adType", &CustomInterstitialAd::adType);
+    DescribeSlot(d);
 }
 
 DS_REGISTER_COMPONENT(CustomInterstitialAd);

@@ -1,31 +1,20 @@
 #pragma once
-// One interstitial advert slot: the service's advert object for its unit, reloaded after every
-// show; closing or failing to show hands over to the advert manager's action.
-#include <memory>
-#include <string>
-
-#include "engine/scene/Component.h"
+// One interstitial advert slot: closing the advert or failing to show it hands over to the
+// advert manager's action.
 #include "game/core/GameTypes.h"
-
-namespace ads {
-class Advert;
-}
+#include "game/services/AdSlot.h"
 
 namespace game {
 
-class CustomInterstitialAd : public engine::Behaviour {
+class CustomInterstitialAd : public AdSlot {
 public:
     Ads adType = Ads::AndroidInterstitialFailLevel;
-    std::string adUnitId;
-
-    void SetupAd();
-    void ShowAd();
-    bool IsLoaded() const;
 
     static void Describe(engine::Description<CustomInterstitialAd>& d);
 
-private:
-    std::shared_ptr<ads::Advert> ad;
+protected:
+    ads::AdFormat Format() const override;
+    void HandEnding(ads::AdHandlers& handlers) override;
 };
 
 }  // namespace game

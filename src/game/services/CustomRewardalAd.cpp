@@ -14,36 +14,19 @@ void FailedToShow() {
 }
 }  // namespace
 
-void CustomRewardalAd::SetupAd() {
-    ads::AdService* service =
-        MediationAdsManager::instance ? MediationAdsManager::instance->Service() : nullptr;
-    if (!service) return;
-    ad = service->CreateAdvert(adUnitId, ads::AdFormat::Rewarded);
-    engine::Ref<CustomRewardalAd> self = this;
-    ad->handlers.loaded = [] {};
-    ad->handlers.failedToLoad = [](const std::string&) {};
-    ad->handlers.shown = [self] {
-        if (self && self->ad) self->ad->Load();
-    };
-    ad->handlers.failedToShow = [](const std::string&) { FailedToShow(); };
+ads::AdFormat CustomRewardalAd::Format() const {
+    return ads::AdFormat::Rewarded;
+}
+
+void CustomRewardalAd::HandEnding(ads::AdHandlers& handlers) {
+    handlers.failedToShow = [](const std::string&) { FailedToShow(); };
     // Closing a rewarded advert early earns nothing: only the reward runs the action.
-    ad->handlers.userRewarded = [] { Finished(); };
-    service->onImpression = [](const std::string&) {};
-    ad->Load();
-}
-
-void CustomRewardalAd::ShowAd() {
-    if (ad && ad->IsLoaded()) ad->Show();
-}
-
-bool CustomRewardalAd::IsLoaded() const {
-    return ad && ad->IsLoaded();
+    handlers.userRewarded = [] { Finished(); };
 }
 
 void CustomRewardalAd::Describe(engine::Description<CustomRewardalAd>& d) {
-    d.Field("adType", &CustomRewardalAd::adType)
-        .Field("adUnitId", &CustomRewardalAd::adUnitId)
-        .Operation("ShowAd", &CustomRewardalAd::ShowAd);
+    d.Field("adType", &CustomRewardalAd::adType);
+    DescribeSlot(d);
 }
 
 DS_REGISTER_COMPONENT(CustomRewardalAd);

@@ -1,31 +1,20 @@
 #pragma once
-// One rewarded advert slot: the service's advert object for its unit, reloaded after every
-// show; the reward, or a failure to show, hands over to the advert manager's action.
-#include <memory>
-#include <string>
-
-#include "engine/scene/Component.h"
+// One rewarded advert slot: the reward, or a failure to show, hands over to the advert
+// manager's action.
 #include "game/core/GameTypes.h"
-
-namespace ads {
-class Advert;
-}
+#include "game/services/AdSlot.h"
 
 namespace game {
 
-class CustomRewardalAd : public engine::Behaviour {
+class CustomRewardalAd : public AdSlot {
 public:
     Ads adType = Ads::AndroidRewardDoubleUpIncome;
-    std::string adUnitId;
-
-    void SetupAd();
-    void ShowAd();
-    bool IsLoaded() const;
 
     static void Describe(engine::Description<CustomRewardalAd>& d);
 
-private:
-    std::shared_ptr<ads::Advert> ad;
+protected:
+    ads::AdFormat Format() const override;
+    void HandEnding(ads::AdHandlers& handlers) override;
 };
 
 }  // namespace game

@@ -38,6 +38,7 @@ bool MediationAdsManager::LoadSettings() {
     engine::World& world = GetWorld();
     auto folder = world.Service<engine::SceneManager>().Loader().DataFolder();
     ads::AdSettingsResult r = ads::LoadAdSettings(folder / settingsFile);
+    for (const std::string& note : r.notes) world.GetLog().Write("MediationAdsManager: " + note);
     if (!r.settings) {
         world.GetLog().Write("MediationAdsManager: " + r.error + "; no adverts in this run");
         return false;

@@ -126,7 +126,7 @@ bool Autopilot::ReadInput(const VehicleController& vehicle, DriverInput& in) {
         return true;
     }
     // Backing up, the wheels turn the other way for the same change of course.
-    const float steer = std::clamp(angle / std::max(vehicle.maxSteerAngle, 1.0f), -1.0f, 1.0f);
+    const float steer = std::clamp(angle / vehicle.maxSteerAngle, -1.0f, 1.0f);
     in.steer = backwards ? -steer : steer;
     // Speed that still allows a gentle stop at the goal, slower through sharp turns.
     float wanted = cruiseSpeed / 3.6f;

@@ -165,8 +165,8 @@ float VehicleController::RunPowertrain(const Driveline& line, float throttle, fl
 void VehicleController::DriveWheels(float wheelTorque, float brake, float handbrake, float steer,
                                     float dt) {
     steer_ = MoveTowards(steer_, steer, steerSpeed * dt);
-    const float steerRange = Lerp(maxSteerAngle, highSpeedSteerAngle,
-                                  speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
+    const float steerRange =
+        Lerp(maxSteerAngle, highSpeedSteerAngle, speed / highSpeedSteerAngleAtSpeed);
     for (auto& ref : allWheels) {
         VehicleWheel* w = ref.Get();
         if (!w) continue;
@@ -185,8 +185,7 @@ void VehicleController::ApplyAirDrag(RigidBody& body, float dt) {
     // the car within the step, however light scene data made it.
     const float v = glm::length(velocity_);
     if (!(v > 0)) return;
-    const float force =
-        std::min(v * v * std::max(dragCoefficient, 0.0f), body.mass * v / dt * 0.5f);
+    const float force = std::min(v * v * dragCoefficient, body.mass * v / dt * 0.5f);
     body.AddForce(-velocity_ / v * force);
 }
 

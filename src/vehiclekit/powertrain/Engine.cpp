@@ -43,8 +43,7 @@ float CrankTorque(const EngineSettings& s, const EngineState& e, float coupledRP
     // The engine drags only while the wheels turn it faster than it idles; below that the
     // clutch (or converter) lets go, so a slow car is not pulled to a stop.
     if (coupledRPM <= s.minEngineRPM || s.maxEngineRPM <= 0) return drive;
-    const float drag =
-        std::max(s.engineBrakeTorque, 0.0f) * std::min(coupledRPM / s.maxEngineRPM, 1.0f);
+    const float drag = s.engineBrakeTorque * std::min(coupledRPM / s.maxEngineRPM, 1.0f);
     return drive - drag * (1 - throttle);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/JsonLimits.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SettingsFile.h"
 #include "engine/scene/World.h"
 
 namespace vehiclekit {
@@ -56,37 +57,16 @@ std::string VehicleSettings::Load(const std::string& path) {
 }
 
 std::string VehicleSettings::LoadJson(const Json& data, const std::string& source) {
-    if (!data.is_object()) return source + ": expected an object";
-    VehicleSettings next = *this;
-    auto fail = [&](const char* field, const char* expected) {
-        return source + ": field " + field + ": expected " + expected;
-    };
-    if (auto it = data.find("speedUnit"); it != data.end()) {
-        if (*it == "KMH")
-            next.speedUnit = SpeedUnit::KMH;
-        else if (*it == "MPH")
-            next.speedUnit = SpeedUnit::MPH;
-        else
-            return fail("speedUnit", "KMH or MPH");
-    }
-    if (auto it = data.find("automaticGear"); it != data.end()) {
-        if (!it->is_boolean()) return fail("automaticGear", "true or false");
-        next.automaticGear = it->get<bool>();
-    }
-    if (auto it = data.find("acceleratorAsButton"); it != data.end()) {
-        if (!it->is_boolean()) return fail("acceleratorAsButton", "true or false");
-        next.acceleratorAsButton = it->get<bool>();
-    }
-    if (auto it = data.find("exhaustFlameClips"); it != data.end()) {
-        if (!it->is_array()) return fail("exhaustFlameClips", "a list of clip names");
-        next.exhaustFlameClips.clear();
-        for (const Json& clip : *it) {
-            if (!clip.is_string()) return fail("exhaustFlameClips", "a list of clip names");
-            next.exhaustFlameClips.push_back(clip.get<std::string>());
-        }
-    }
-    *this = std::move(next);
-    return {};
+    engine::SettingsRead r = engine::ReadSettings(data, *this, source);
+    return r.error;
+}
+
+void VehicleSettings::DescribeFields(engine::StructFields<VehicleSettings>& f) {
+    f.Field("speedUnit", &VehicleSettings::speedUnit)
+        .Range(0, 1)
+        .Field("automaticGear", &VehicleSettings::automaticGear)
+        .Field("acceleratorAsButton", &VehicleSettings::acceleratorAsButton)
+        .Field("exhaustFlameClips", &VehicleSettings::exhaustFlameClips);
 }
 
 }  // namespace vehiclekit

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Description.h"
+#include "engine/scene/StructField.h"
 
 namespace engine {
 class World;
@@ -41,6 +41,8 @@ public:
     // what was wrong where; an empty result means success.
     std::string Load(const std::string& path);
     std::string LoadJson(const engine::Json& data, const std::string& source);
+
+    static void DescribeFields(engine::StructFields<VehicleSettings>& f);
 
     // Speed in the unit the instruments show.
     float FromKmh(float kmh) const { return speedUnit == SpeedUnit::MPH ? kmh * 0.621371f : kmh; }

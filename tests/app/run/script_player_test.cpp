@@ -11,6 +11,7 @@
 #include "app/run/ScriptPlayer.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/ScriptSteps.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -194,4 +195,15 @@ TEST_F(ScriptTest, DumpWritesOnlyARegularFile) {
     EXPECT_EQ(Contents(target), "not yours");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.json"));
     fs::remove_all(dir);
+}
+
+// The player's own steps and the layers' share one table: one lookup runs them, and the help
+// lists every step the table holds.
+TEST(ScriptSteps, ThePlayersStepsAndTheLayersShareOneTableAndOneHelp) {
+    for (const char* name : {"wait", "press", "expect", "dump", "quit", "drive", "drive-route"})
+        EXPECT_NE(engine::ScriptSteps::Find(name), nullptr) << name;
+    const std::string help = app::ScriptPlayer::Help();
+    for (const engine::ScriptStepInfo& step : engine::ScriptSteps::All())
+        EXPECT_NE(help.find("  " + step.usage.substr(0, step.usage.find('\n'))), std::string::npos)
+            << step.name;
 }
