@@ -494,7 +494,7 @@ bool WindowedApp::RunFrame() {
         std::this_thread::sleep_until(due);
     }
     if (d.options.maxFrames > 0 && d.frames >= d.options.maxFrames) return false;
-    return !d.quit;
+    return !d.quit && !d.world->GetPlatform().QuitRequested();
 }
 
 void WindowedApp::Close() {
