@@ -13,6 +13,7 @@
 
 #include "app/run/NumberArgs.h"
 #include "engine/core/JsonLimits.h"
+#include "engine/input/Input.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneManager.h"
@@ -325,6 +326,16 @@ bool ScriptPlayer::Run(World& world, const ScriptLine& line) {
         if (w[1] != "advance" || !v) return Fail(line, "usage: clock advance SECONDS"), false;
         if (!world.GetClock().IsPinned()) world.GetClock().Set(world.GetClock().NowLocal());
         world.GetClock().Advance(*v);
+    } else if (step == "key") {
+        if (!need(2, "key ACTION down|up")) return false;
+        const engine::InputActionInfo* action = engine::FindInputAction(w[1]);
+        if (!action || (w[2] != "down" && w[2] != "up"))
+            return Fail(line, "usage: key ACTION down|up, ACTION as in the key table (Pause)"),
+                   false;
+        engine::Input& input = world.Service<engine::Input>();
+        // Headless, no window begins the input frame: an earlier press would still be marked.
+        if (world.GetPlatform().Headless()) input.BeginFrame();
+        input.SetHeld(action->action, w[2] == "down");
     } else if (step == "quit") {
         finished_ = true;
         next_ = lines_.size();
@@ -354,6 +365,7 @@ std::string ScriptPlayer::Help() {
         "  screenshot FILE.png            save the frame (window only)\n"
         "  timescale X                    set the time scale\n"
         "  clock advance SECONDS          move the wall clock on\n"
+        "  key ACTION down|up             hold or let go of a key (Pause, Nitrous, ...)\n"
         "  quit                           end the run\n";
     for (const auto& extra : engine::ScriptSteps::All()) s += "  " + extra.usage + "\n";
     s += "A failed expectation stops the run with exit code 1 and says what was expected.\n";
