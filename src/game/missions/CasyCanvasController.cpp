@@ -257,7 +257,7 @@ void CasyCanvasController::ShowPoliceModal(PoliceModalType type) {
 }
 
 void CasyCanvasController::SettlePoliceStops() {
-    // The later stop's panel covered the earlier one: both were shown the player's answer.
+    // The panel on screen answers for every stop still open, the one last shown among them.
     if (policeModalUsed == PoliceModalType::TimeOver)
         timeStopOpen_ = true;
     else
