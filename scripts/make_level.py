@@ -709,9 +709,19 @@ police_speed = police("SpeedPoliceModal", "Police stop", "You drove too fast thr
 police_time = police("TimeOverPoliceModal", "Time is up", "The police stopped you: the lesson took too long.")
 pause = modal("PausePanel", [
     label("Title", (0.5, 1), (0, -80), (600, 80), "Paused", 60, AMBER, True),
-    button("ResumeButton", (0.5, 0.5), (0, 10), (420, 110), "RESUME", [call("ClosePausePanel")]),
-    button("MenuButton", (0.5, 0.5), (0, -130), (420, 110), "MENU", [call("BackToMenu")],
-           color=(0.3, 0.32, 0.38, 1))], size=(700, 520))
+    button("ResumeButton", (0.5, 0.5), (0, 150), (420, 100), "RESUME", [call("ClosePausePanel")]),
+    button("RestartButton", (0.5, 0.5), (0, 30), (420, 100), "RESTART", [call("RestartFromPausePanel")],
+           color=(0.85, 0.5, 0.1, 1)),
+    button("MenuButton", (0.5, 0.5), (0, -90), (420, 100), "MENU", [call("BackToMenu")],
+           color=(0.3, 0.32, 0.38, 1)),
+    button("QuitButton", (0.5, 0.5), (0, -210), (420, 100), "QUIT GAME", [call("AskQuit")],
+           color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 720))
+# Quitting asks first; the question covers the pause panel's buttons.
+pause["children"].append(modal("QuitConfirm", [
+    label("Title", (0.5, 1), (0, -80), (640, 70), "Quit the game?", 52, AMBER, True),
+    label("Body", (0.5, 0.5), (0, 30), (640, 80), "Your progress is already saved.", 34),
+    button("YesButton", (0.5, 0), (-170, 80), (300, 100), "QUIT", [call("ConfirmQuit")], color=(0.6, 0.12, 0.1, 1)),
+    button("NoButton", (0.5, 0), (170, 80), (300, 100), "BACK", [call("CancelQuit")])], size=(760, 440)))
 
 # ---------------------------------------------------------------- the driving controls
 # Pedals and the top bar are shared; the steering, gear and nitrous controls come in two
@@ -838,6 +848,7 @@ canvas = {"name": C, "tag": C, "components": [
      "FinishX2Parking": f"{C}/FinishModal/Box/X2Button", "FinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Button",
      "sliderFinishX2Parking": f"{C}/FinishModal/Box/X2Slider", "sliderFinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Slider",
      "startTaxiModal": f"{C}/StartTaxiModal", "cameraBtn": f"{C}/CameraButton", "pausePanel": f"{C}/PausePanel",
+     "quitButton": f"{C}/PausePanel/Box/QuitButton", "quitConfirm": f"{C}/PausePanel/QuitConfirm",
      "Timer": f"{C}/TimerBox/Timer",
      "parkingUiPoints": [f"{C}/ParkingStars"],
      "parkingUiPointsImage": [f"{C}/ParkingStars/Star{i}" for i in range(1, 5)],
@@ -848,6 +859,7 @@ canvas = {"name": C, "tag": C, "components": [
      "speedLimitPoliceRetryButton": f"{C}/SpeedPoliceModal/Box/RetryButton",
      "timeOverPoliceModal": f"{C}/TimeOverPoliceModal",
      "timeOverPoliceRetryButton": f"{C}/TimeOverPoliceModal/Box/RetryButton",
+     "timeOverPoliceText": f"{C}/TimeOverPoliceModal/Box/Body",
      "ecoGauges": [f"{C}/EcoGauges"], "statsGauges": [f"{C}/StatsGauges"], "sportGauges": [f"{C}/SportGauges"]},
     # A blink of 0.5 s at 1.8 a second closes the view to an alpha of 0.9.
     {"type": CTL, "gasPedal": f"{C}/Gas", "brakePedal": f"{C}/Brake",

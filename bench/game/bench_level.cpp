@@ -7,6 +7,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/LevelController.h"
 
@@ -68,5 +69,24 @@ void LevelFrame(benchmark::State& state) {
 }
 // 25 s of game time: the sedan is still on its way to the bay at the end.
 BENCHMARK(LevelFrame)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+
+// The mission panel's own work in one frame of a driving-school mission under way: the park
+// button, the countdown with its label, for a frame holding one game step (60 Hz) or three
+// (a 20 Hz frame). Under 5 us.
+void MissionPanelFrame(benchmark::State& state) {
+    auto world = NewWorld();
+    world->GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_panel");
+    SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditiveText(LevelWithCard(6),
+                                                                            "level_alone.json");
+    if (!b.Ok()) return state.SkipWithError(b.error.c_str());
+    world->RunFrames(2);
+    auto* panel = world->FindWithTag("CasyCanvas")->GetComponent<game::CasyCanvasController>();
+    world->GetTime().gameSteps = int(state.range(0));
+    for (auto _ : state) {
+        panel->Step();
+        if (panel->timeLeft < 1) panel->timeLeft = panel->timing;  // never runs out
+    }
+}
+BENCHMARK(MissionPanelFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/platform/AudioOutput.h"
 #include "app/render/Gl.h"
+#include "app/render/KeyMap.h"
 #include "app/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
@@ -56,61 +57,6 @@ struct WorldWatch {
 
 using Clock = std::chrono::steady_clock;
 
-bool ActionForKey(SDL_Keycode key, engine::InputAction& action) {
-    using A = engine::InputAction;
-    switch (key) {
-        case SDLK_w:
-        case SDLK_UP:
-            action = A::Throttle;
-            return true;
-        case SDLK_s:
-        case SDLK_DOWN:
-            action = A::Brake;
-            return true;
-        case SDLK_a:
-        case SDLK_LEFT:
-            action = A::SteerLeft;
-            return true;
-        case SDLK_d:
-        case SDLK_RIGHT:
-            action = A::SteerRight;
-            return true;
-        case SDLK_SPACE:
-            action = A::Handbrake;
-            return true;
-        case SDLK_c:
-            action = A::CameraChange;
-            return true;
-        case SDLK_l:
-            action = A::Lights;
-            return true;
-        case SDLK_q:
-            action = A::IndicatorLeft;
-            return true;
-        case SDLK_e:
-            action = A::IndicatorRight;
-            return true;
-        case SDLK_h:
-            action = A::Hazards;
-            return true;
-        case SDLK_LSHIFT:
-        case SDLK_n:
-            action = A::Nitrous;
-            return true;
-        case SDLK_ESCAPE:
-        case SDLK_p:
-            action = A::Pause;
-            return true;
-        case SDLK_F12:
-            action = A::Screenshot;
-            return true;
-        case SDLK_F1:
-            action = A::Help;
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 struct WindowedApp::Impl {
@@ -333,7 +279,7 @@ struct WindowedApp::Impl {
             if (key == SDLK_F1) renderer->SetHelpVisible(!renderer->HelpVisible());
         }
         engine::InputAction action;
-        if (ActionForKey(key, action) && !e.key.repeat) input.SetHeld(action, down);
+        if (ActionForKeycode(key, action) && !e.key.repeat) input.SetHeld(action, down);
     }
 
     void ToggleFullScreen() {
@@ -494,7 +440,7 @@ bool WindowedApp::RunFrame() {
         std::this_thread::sleep_until(due);
     }
     if (d.options.maxFrames > 0 && d.frames >= d.options.maxFrames) return false;
-    return !d.quit;
+    return !d.quit && !d.world->GetPlatform().QuitRequested();
 }
 
 void WindowedApp::Close() {

@@ -1,60 +1,43 @@
 #include "app/render/KeyMap.h"
 
-#include "engine/input/Input.h"
+#include <SDL_keycode.h>
 
 namespace app {
 
-namespace {
-
-// Scripts name the actions in one word; the player reads what the key does.
-std::string_view Words(engine::InputAction a) {
+const std::vector<KeyMapRow>& KeyMap() {
     using A = engine::InputAction;
-    switch (a) {
-        case A::Throttle:
-            return "Accelerate";
-        case A::Brake:
-            return "Brake, reverse when stopped";
-        case A::SteerLeft:
-            return "Steer left";
-        case A::SteerRight:
-            return "Steer right";
-        case A::Handbrake:
-            return "Handbrake";
-        case A::CameraChange:
-            return "Change camera";
-        case A::Lights:
-            return "Lights";
-        case A::IndicatorLeft:
-            return "Left indicator";
-        case A::IndicatorRight:
-            return "Right indicator";
-        case A::Hazards:
-            return "Hazard lights";
-        case A::Nitrous:
-            return "Nitrous";
-        case A::Pause:
-            return "Pause";
-        case A::Screenshot:
-            return "Screenshot";
-        case A::Help:
-            return "Show or hide these keys";
-        case A::Count:
-            break;
-    }
-    return {};
+    // Scripts name the actions in one word (engine::InputActions); the player reads these.
+    static const std::vector<KeyMapRow> rows = {
+        {"Accelerate", "W / Up", A::Throttle, {SDLK_w, SDLK_UP}},
+        {"Brake, reverse when stopped", "S / Down", A::Brake, {SDLK_s, SDLK_DOWN}},
+        {"Steer left", "A / Left", A::SteerLeft, {SDLK_a, SDLK_LEFT}},
+        {"Steer right", "D / Right", A::SteerRight, {SDLK_d, SDLK_RIGHT}},
+        {"Handbrake", "Space", A::Handbrake, {SDLK_SPACE, 0}},
+        {"Change camera", "C", A::CameraChange, {SDLK_c, 0}},
+        {"Lights", "L", A::Lights, {SDLK_l, 0}},
+        {"Left indicator", "Q", A::IndicatorLeft, {SDLK_q, 0}},
+        {"Right indicator", "E", A::IndicatorRight, {SDLK_e, 0}},
+        {"Hazard lights", "H", A::Hazards, {SDLK_h, 0}},
+        {"Nitrous", "Left Shift / N", A::Nitrous, {SDLK_LSHIFT, SDLK_n}},
+        {"Pause", "Esc / P", A::Pause, {SDLK_ESCAPE, SDLK_p}},
+        {"Screenshot", "F12", A::Screenshot, {SDLK_F12, 0}},
+        {"Show or hide these keys", "F1", A::Help, {SDLK_F1, 0}},
+        {"Full screen", "F11", A::Count, {SDLK_F11, 0}},  // the window's own key
+    };
+    return rows;
 }
 
-}  // namespace
-
-const std::vector<KeyMapRow>& KeyMap() {
-    static const std::vector<KeyMapRow> rows = [] {
-        std::vector<KeyMapRow> r;
-        for (const engine::InputActionInfo& i : engine::InputActions())
-            r.push_back({Words(i.action), i.keys});
-        r.push_back({"Full screen", "F11"});  // the window's own key, no game action
-        return r;
-    }();
-    return rows;
+bool ActionForKeycode(int32_t keycode, engine::InputAction& action) {
+    if (keycode == 0) return false;
+    for (const KeyMapRow& r : KeyMap()) {
+        if (r.action == engine::InputAction::Count) continue;
+        for (int32_t k : r.keycodes) {
+            if (k != keycode) continue;
+            action = r.action;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 
 #include "app/run/NumberArgs.h"
 #include "engine/core/JsonLimits.h"
+#include "engine/input/Input.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneManager.h"
@@ -361,6 +362,18 @@ bool Clock(ScriptContext& ctx) {
     return true;
 }
 
+bool Key(ScriptContext& ctx) {
+    if (!Need(ctx, 2, "key ACTION down|up")) return false;
+    const engine::InputActionInfo* action = engine::FindInputAction(ctx.args[0]);
+    if (!action || (ctx.args[1] != "down" && ctx.args[1] != "up"))
+        return Whole(ctx, "usage: key ACTION down|up, ACTION as in the key table (Pause)");
+    engine::Input& input = ctx.world.Service<engine::Input>();
+    // Headless, no window begins the input frame: an earlier press would still be marked.
+    if (ctx.world.GetPlatform().Headless()) input.BeginFrame();
+    input.SetHeld(action->action, ctx.args[1] == "down");
+    return true;
+}
+
 bool Quit(ScriptContext& ctx) {
     ctx.quit = true;
     return true;
@@ -391,6 +404,9 @@ bool Quit(ScriptContext& ctx) {
         {"screenshot", "screenshot FILE.png            save the frame (window only)", Screenshot});
     ScriptSteps::Add({"timescale", "timescale X                    set the time scale", TimeScale});
     ScriptSteps::Add({"clock", "clock advance SECONDS          move the wall clock on", Clock});
+    ScriptSteps::Add(
+        {"key", "key ACTION down|up             hold or let go of a key (Pause, Nitrous, ...)",
+         Key});
     ScriptSteps::Add({"quit", "quit                           end the run", Quit});
     return true;
 }();

@@ -16,6 +16,13 @@ struct Time {
     int targetFrameRate = -1;  // what the window paces to; -1 lets it run free
     int maxStepsPerFrame = 8;  // physics catches up at most this many steps per frame
     bool inPhysicsStep = false;
+    // Whole game steps of kGameStep scaled seconds that ended in this frame: what the game
+    // counts "once per frame" it counts this many times, so a countdown lasts the same at any
+    // frame rate and stands still while the time scale is 0.
+    int gameSteps = 0;
+    double gameStepTime = 0;  // scaled seconds not yet making up a whole game step
+
+    static constexpr double kGameStep = 1.0 / 60.0;
 
     // Headless runs step with this frame time so runs repeat exactly.
     static constexpr double kHeadlessFrameTime = 1.0 / 60.0;

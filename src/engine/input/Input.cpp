@@ -4,20 +4,20 @@ namespace engine {
 
 std::span<const InputActionInfo> InputActions() {
     static const InputActionInfo t[] = {
-        {InputAction::Throttle, "Throttle", "W / Up"},
-        {InputAction::Brake, "Brake", "S / Down"},
-        {InputAction::SteerLeft, "SteerLeft", "A / Left"},
-        {InputAction::SteerRight, "SteerRight", "D / Right"},
-        {InputAction::Handbrake, "Handbrake", "Space"},
-        {InputAction::CameraChange, "CameraChange", "C"},
-        {InputAction::Lights, "Lights", "L"},
-        {InputAction::IndicatorLeft, "IndicatorLeft", "Q"},
-        {InputAction::IndicatorRight, "IndicatorRight", "E"},
-        {InputAction::Hazards, "Hazards", "H"},
-        {InputAction::Nitrous, "Nitrous", "Left Shift / N"},
-        {InputAction::Pause, "Pause", "Esc / P"},
-        {InputAction::Screenshot, "Screenshot", "F12"},
-        {InputAction::Help, "Help", "F1"},
+        {InputAction::Throttle, "Throttle"},
+        {InputAction::Brake, "Brake"},
+        {InputAction::SteerLeft, "SteerLeft"},
+        {InputAction::SteerRight, "SteerRight"},
+        {InputAction::Handbrake, "Handbrake"},
+        {InputAction::CameraChange, "CameraChange"},
+        {InputAction::Lights, "Lights"},
+        {InputAction::IndicatorLeft, "IndicatorLeft"},
+        {InputAction::IndicatorRight, "IndicatorRight"},
+        {InputAction::Hazards, "Hazards"},
+        {InputAction::Nitrous, "Nitrous"},
+        {InputAction::Pause, "Pause"},
+        {InputAction::Screenshot, "Screenshot"},
+        {InputAction::Help, "Help"},
     };
     return t;
 }

@@ -33,8 +33,7 @@ enum class InputAction {
 
 struct InputActionInfo {
     InputAction action;
-    const char* name;  // as scripts write it
-    const char* keys;  // as the help overlay shows it
+    const char* name;  // as scripts write it; the window's key table says which keys press it
 };
 std::span<const InputActionInfo> InputActions();
 const InputActionInfo* FindInputAction(std::string_view name);

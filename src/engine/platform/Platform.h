@@ -29,8 +29,12 @@ public:
     bool Headless() const { return headless_; }
     // Addresses asked for so far (headless or not), for tests and scripts.
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+    // The player asked to leave the game; the window closes after the frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
 private:
+    bool quitRequested_ = false;
     mutable std::filesystem::path dataFolder_;
     bool headless_ = true;
     std::vector<std::string> openedUrls_;

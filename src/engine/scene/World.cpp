@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -563,6 +564,10 @@ void World::Frame(double unscaledDelta) {
     t.deltaTime = unscaledDelta * t.timeScale;
     t.unscaledTime += unscaledDelta;
     t.time += t.deltaTime;
+    t.gameStepTime += t.deltaTime;
+    // A hair below a whole step counts as one, so 1/60 s frames give exactly one step each.
+    t.gameSteps = int(std::floor((t.gameStepTime + 1e-9) / Time::kGameStep));
+    t.gameStepTime = std::max(0.0, t.gameStepTime - t.gameSteps * Time::kGameStep);
 
     // Results of work done on other threads arrive with the frame's input.
     mainThread_.Drain(log_);

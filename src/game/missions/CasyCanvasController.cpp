@@ -13,6 +13,7 @@
 #include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
+#include "vehiclekit/control/VehicleInput.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
 
 namespace game {
@@ -53,6 +54,11 @@ void CasyCanvasController::FirstFrame() {
     timerStart = true;
     timeLeft = timing;
     isFreeCity = gm.raceType == RaceType::FreeRide;
+    if (timeOverPoliceText) schoolTimeOverText_ = timeOverPoliceText->text;
+    // The level's pause key opens this panel rather than freezing the screen without a word.
+    vehiclekit::VehicleInput::Of(GetWorld()).SetPauseKeyHandler(this, [this] {
+        TogglePausePanel();
+    });
     AfterOnGameManager(1.5f, [](CasyCanvasController& p) {
         auto* car = ActiveVehicle(p.GetWorld());
         auto* detail = car ? car->GetComponent<CarDetailController>() : nullptr;
@@ -60,7 +66,7 @@ void CasyCanvasController::FirstFrame() {
     });
 }
 
-void CasyCanvasController::PerFrame() {
+void CasyCanvasController::Step() {
     ParkButtonStep();
     if (retryButtonDue_ && GetWorld().GetTime().unscaledTime >= retryButtonAt_ - 1e-6) {
         retryButtonDue_->SetActive(true);
@@ -70,15 +76,19 @@ void CasyCanvasController::PerFrame() {
         if (Timer) Timer->SetText("99");
         return;
     }
-    if (timerStart) CountdownStep();
-    // One value runs both bars down, 0.005 a frame.
-    if (IsActive(finishTaxiModal)) {
-        sliderValue -= 0.005f;
+    // The countdown and the bars move once per game step, not per drawn frame: a lesson
+    // lasts as long on any screen, and stands still while the game is paused.
+    const engine::Time& time = GetWorld().GetTime();
+    for (int i = 0; i < time.gameSteps && timerStart && time.timeScale > 0; ++i) CountdownStep();
+    // One value runs both bars down, 0.005 a step.
+    const int steps = time.gameSteps;
+    if (steps > 0 && IsActive(finishTaxiModal)) {
+        for (int i = 0; i < steps; ++i) sliderValue -= 0.005f;
         if (sliderFinishX2Taxi) sliderFinishX2Taxi->SetValue(sliderValue);
         if (sliderValue <= 0) SetActive(FinishX2Taxi, false);
     }
-    if (IsActive(parkingLevelModal)) {
-        sliderValue -= 0.005f;
+    if (steps > 0 && IsActive(parkingLevelModal)) {
+        for (int i = 0; i < steps; ++i) sliderValue -= 0.005f;
         if (sliderFinishX2Parking) sliderFinishX2Parking->SetValue(sliderValue);
         if (sliderValue <= 0) SetActive(FinishX2Parking, false);
     }
@@ -156,6 +166,7 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
                                               isDoubleUp);
     activateParkButton = false;
+    leaving_ = true;
     SetActive(pauseUiButton, false);
     if (t.racetype == RaceType::Taxi)
         SetActive(finishTaxiModal, false);
@@ -214,7 +225,10 @@ void CasyCanvasController::ParkButtonStep() {
         SetActive(parkngUiButton, false);
     } else if (parkngUiButton && !parkngUiButton->ActiveSelf()) {
         parkngUiButton->SetActive(true);
-        AfterOnGameManager(1.5f, [](CasyCanvasController& p) { p.levelController->FinishTask(); });
+        const int run = runGeneration_;
+        AfterOnGameManager(1.5f, [run](CasyCanvasController& p) {
+            if (p.runGeneration_ == run) p.levelController->FinishTask();
+        });
     }
 }
 
@@ -227,16 +241,26 @@ void CasyCanvasController::ShowSpeedLimitWarning(float numberTimes) {
 }
 
 void CasyCanvasController::CountdownStep() {
-    timeLeft -= 0.01f;  // per frame: the countdown runs on while the game is paused
+    timeLeft -= 0.01f;  // per game step
     const std::string shown = engine::text::Real(timeLeft);
     if (Timer) Timer->SetText(shown.substr(0, std::min<size_t>(2, shown.size())));
     if (timeLeft <= 0) ShowPoliceModal(PoliceModalType::TimeOver);
 }
 
 void CasyCanvasController::ShowPoliceModal(PoliceModalType type) {
+    // A finished mission, or one being left, is stopped by nobody.
+    if (leaving_ || IsActive(parkingLevelModal) || IsActive(finishTaxiModal)) return;
     policeModalUsed = type;
     const bool timeOver = type == PoliceModalType::TimeOver;
+    (timeOver ? timeStopOpen_ : speedStopOpen_) = true;
+    // One police panel on screen, the later stop's; leaving it settles both stops.
+    SetActive(timeOver ? speedLimitPoliceModal : timeOverPoliceModal, false);
     SetActive(timeOver ? timeOverPoliceModal : speedLimitPoliceModal, true);
+    if (timeOver && timeOverPoliceText) {
+        const bool taxi = levelController && levelController->activeTrak &&
+                          levelController->activeTrak->raceType == RaceType::Taxi;
+        timeOverPoliceText->SetText(taxi ? kTaxiTimeOverText : schoolTimeOverText_);
+    }
     Object retry = timeOver ? timeOverPoliceRetryButton : speedLimitPoliceRetryButton;
     if (retry && !retry->ActiveSelf() && retryButtonDue_ != retry) {
         retryButtonDue_ = retry;
@@ -245,29 +269,29 @@ void CasyCanvasController::ShowPoliceModal(PoliceModalType type) {
     GetWorld().GetTime().timeScale = 0;
 }
 
-void CasyCanvasController::ClosePoliceModal() {
-    if (policeModalUsed == PoliceModalType::TimeOver) {
-        SetActive(timeOverPoliceModal, false);
-        timeLeft = timing;
-    } else {
+void CasyCanvasController::SettlePoliceStops() {
+    // The panel on screen answers for every stop still open, the one last shown among them.
+    if (policeModalUsed == PoliceModalType::TimeOver)
+        timeStopOpen_ = true;
+    else
+        speedStopOpen_ = true;
+    if (timeStopOpen_) timeLeft = timing;
+    if (speedStopOpen_)
         if (auto* car = ActiveVehicle(GetWorld()))
             if (auto* detail = car->GetComponent<CarDetailController>())
                 detail->speedLimitWarnings = 0;
-        SetActive(speedLimitPoliceModal, false);
-    }
+    SetActive(timeOverPoliceModal, false);
+    SetActive(speedLimitPoliceModal, false);
+    timeStopOpen_ = speedStopOpen_ = false;
+}
+
+void CasyCanvasController::ClosePoliceModal() {
+    SettlePoliceStops();
     GetWorld().GetTime().timeScale = 1;
 }
 
 void CasyCanvasController::RetryLevelAfterPoliceStop() {
-    if (policeModalUsed == PoliceModalType::TimeOver) {
-        SetActive(timeOverPoliceModal, false);
-        timeLeft = timing;
-    } else {
-        SetActive(speedLimitPoliceModal, false);
-        if (auto* car = ActiveVehicle(GetWorld()))
-            if (auto* detail = car->GetComponent<CarDetailController>())
-                detail->speedLimitWarnings = 0;
-    }
+    SettlePoliceStops();
     engine::SceneObject* lc = GetWorld().FindWithTag("LevelController");
     engine::Ref<LevelController> level = lc ? lc->GetComponent<LevelController>() : nullptr;
     level->StartGame(true);
@@ -276,23 +300,84 @@ void CasyCanvasController::RetryLevelAfterPoliceStop() {
 
 // ---- Pause
 
+bool CasyCanvasController::AnyPanelOpen() const {
+    for (const Object& o :
+         {timeOverPoliceModal, speedLimitPoliceModal, parkingLevelModal, finishTaxiModal})
+        if (IsActive(o)) return true;
+    return false;
+}
+
 void CasyCanvasController::OpenPausePanel() {
     SetActive(pausePanel, true);
+    // Only a window can be closed from the game; a headless run ends with its script.
+    SetActive(quitButton, !GetWorld().GetPlatform().Headless());
+    SetActive(quitConfirm, false);
     GameManager::instance->PauseGame();
 }
 
 void CasyCanvasController::ClosePausePanel() {
+    SetActive(quitConfirm, false);
     SetActive(pausePanel, false);
     GameManager::instance->ResumeGame();
 }
 
+void CasyCanvasController::TogglePausePanel() {
+    if (IsActive(pausePanel)) {
+        if (IsActive(quitConfirm))
+            CancelQuit();
+        else
+            ClosePausePanel();
+    } else if (!leaving_ && !AnyPanelOpen()) {
+        OpenPausePanel();
+    }
+}
+
+void CasyCanvasController::RestartFromPausePanel() {
+    SetActive(quitConfirm, false);
+    SetActive(pausePanel, false);
+    SetActive(speedLimitModal, false);
+    timeLeft = timing;
+    timerStart = true;
+    if (auto* car = ActiveVehicle(GetWorld()))
+        if (auto* detail = car->GetComponent<CarDetailController>()) detail->speedLimitWarnings = 0;
+    if (levelController) levelController->StartGame(true);
+    GameManager::instance->ResumeGame();
+}
+
+void CasyCanvasController::AskQuit() {
+    SetActive(quitConfirm, true);
+}
+
+void CasyCanvasController::CancelQuit() {
+    SetActive(quitConfirm, false);
+}
+
+void CasyCanvasController::ConfirmQuit() {
+    GetWorld().GetPlatform().RequestQuit();
+}
+
 void CasyCanvasController::BackToMenu() {
+    if (leaving_) return;
+    leaving_ = true;
+    timerStart = false;  // the second before the load must not run the clock out
+    SetActive(quitConfirm, false);
     SetActive(pausePanel, false);
     GameManager& gm = *GameManager::instance;
     gm.ResumeGame();  // the scene change waits on game time
-    gm.loadStateIntro = IntroState::SelectTrack;
+    // The free city opens the menu at its start, as a scene-change button would, and is
+    // not the race type of the next drive.
+    const bool freeCity = gm.raceType == RaceType::FreeRide;
+    gm.loadStateIntro = freeCity ? IntroState::Intro : IntroState::SelectTrack;
+    if (freeCity) gm.raceType = RaceType::DrivingSchool;
     gm.searchForGC = true;
     gm.LoadScene(0);
+}
+
+void CasyCanvasController::OnRespawn() {
+    ++runGeneration_;  // a finish timed with the old car's parking is dropped
+    activateParkButton = false;
+    currentHitPoints = 0;
+    SetActive(parkngUiButton, false);
 }
 
 void CasyCanvasController::SwitchGauges(bool increment) {
@@ -354,6 +439,8 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("isFreeCity", &T::isFreeCity)
         .Field("cameraBtn", &T::cameraBtn)
         .Field("pausePanel", &T::pausePanel)
+        .Field("quitButton", &T::quitButton)
+        .Field("quitConfirm", &T::quitConfirm)
         .Field("timerStart", &T::timerStart)
         .Field("timeLeft", &T::timeLeft)
         .Field("timing", &T::timing)
@@ -370,6 +457,7 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("speedLimitPoliceRetryButton", &T::speedLimitPoliceRetryButton)
         .Field("timeOverPoliceModal", &T::timeOverPoliceModal)
         .Field("timeOverPoliceRetryButton", &T::timeOverPoliceRetryButton)
+        .Field("timeOverPoliceText", &T::timeOverPoliceText)
         .Field("currentGauge", &T::currentGauge)
         .Field("ecoGauges", &T::ecoGauges)
         .Field("statsGauges", &T::statsGauges)
@@ -385,6 +473,11 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Operation("RetryLevelAfterPoliceStop", &T::RetryLevelAfterPoliceStop)
         .Operation("OpenPausePanel", &T::OpenPausePanel)
         .Operation("ClosePausePanel", &T::ClosePausePanel)
+        .Operation("TogglePausePanel", &T::TogglePausePanel)
+        .Operation("RestartFromPausePanel", &T::RestartFromPausePanel)
+        .Operation("AskQuit", &T::AskQuit)
+        .Operation("CancelQuit", &T::CancelQuit)
+        .Operation("ConfirmQuit", &T::ConfirmQuit)
         .Operation("BackToMenu", &T::BackToMenu);
 }
 

@@ -2,6 +2,7 @@
 // The mission panel of a level: first-time panel, countdown, parking stars and park button,
 // speeding warning and police stops, the finish panels with their rewards, the taxi fare's start
 // panel and the pause panel. Leaving a finish panel books the result and returns to the menu.
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -42,6 +43,7 @@ public:
     bool isFreeCity = false;
     Object cameraBtn;
     Object pausePanel;
+    Object quitButton, quitConfirm;  // the window's way out of the game, behind a question
 
     // ---- Countdown
     bool timerStart = true;
@@ -62,6 +64,7 @@ public:
     Label speedLimitBreaksNumber;
     Object speedLimitPoliceModal, speedLimitPoliceRetryButton;
     Object timeOverPoliceModal, timeOverPoliceRetryButton;
+    Label timeOverPoliceText;  // what the time-over panel says, in the words of the mission kind
 
     // ---- Gauge sets: 1 eco, 2 stats, 3 sport
     int currentGauge = 1;
@@ -91,19 +94,42 @@ public:
 
     void OpenPausePanel();
     void ClosePausePanel();
-    // Leaves the level for the menu's track screen.
+    // Esc and P: the pause panel opens over the driving screen and closes again; other panels
+    // keep the key from opening it.
+    void TogglePausePanel();
+    // The track again from its start, as a police stop's retry places it.
+    void RestartFromPausePanel();
+    void AskQuit();
+    void CancelQuit();
+    void ConfirmQuit();
+    // Leaves the level for the menu: the track screen, or the first screen from the free city.
     void BackToMenu();
+    // A fresh copy of the car stands at the start: what was under way with the old one ends.
+    void OnRespawn();
 
     PoliceModalType PoliceModalUsed() const { return policeModalUsed; }
+    // The per-frame work, for the benchmark.
+    void Step();
 
     static void Describe(engine::Description<CasyCanvasController>& d);
 
 protected:
     void FirstFrame() override;
-    void PerFrame() override;
+    void PerFrame() override { Step(); }
 
 private:
     bool finishBooked_ = false;  // the open finish panel's result has been booked
+    bool leaving_ = false;       // the level is on its way to the menu
+    // Police stops on screen or owed: leaving the panel settles every one of them.
+    bool speedStopOpen_ = false, timeStopOpen_ = false;
+    // Timed actions cannot be cancelled: the park button's finish checks it is still the same
+    // run of the track.
+    int runGeneration_ = 0;
+    std::string schoolTimeOverText_;
+    static constexpr const char* kTaxiTimeOverText =
+        "Your passenger could not wait any longer and got out: no fare this time.";
+    bool AnyPanelOpen() const;
+    void SettlePoliceStops();
     void ParkButtonStep();
     void CountdownStep();
     void SetActiveVehicleControl(bool controllable);

@@ -9,6 +9,7 @@
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/TaxiPassenger.h"
+#include "game/missions/parkingDestinationController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/SmoothCameraFollower.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -79,6 +80,26 @@ void LevelController::StartGame(bool isRespawn) {
     if (auto* follower = minimap.GetComponent<SmoothCameraFollower>())
         follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
+    if (isRespawn) StartAgain(car);
+}
+
+// The copy carries what the old car held; the track's run starts over: no parking judged,
+// no fare under way, the passenger waiting at the pick-up.
+void LevelController::StartAgain(VehicleController& car) {
+    casyCanvas->OnRespawn();
+    if (activeTrak)
+        for (auto* bay :
+             activeTrak->Object().GetComponentsInChildren<parkingDestinationController>(true))
+            bay->ResetRun();
+    if (auto* detail = car.GetComponent<CarDetailController>()) {
+        detail->EndFare();
+        detail->cursaIncome = 0;
+        if (detail->incomeCeasTaxi) detail->incomeCeasTaxi->SetText(detail->FareText());
+        if (detail->clientTaxi) detail->clientTaxi->SetActive(false);
+    }
+    if (engine::SceneObject* arrived =
+            activeTrak ? activeTrak->Object().FindChild("Arrived") : nullptr)
+        arrived->SetActive(false);
 }
 
 void LevelController::FinishTask() {

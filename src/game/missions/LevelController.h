@@ -37,6 +37,7 @@ protected:
 
 private:
     vehiclekit::VehicleController* TemplateVehicle(bool isRespawn);
+    void StartAgain(vehiclekit::VehicleController& car);
     engine::SceneObject& Tagged(const char* tag);
 };
 

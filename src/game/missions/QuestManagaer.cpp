@@ -143,7 +143,10 @@ void QuestManagaer::LatePerFrame() {
         engine::SceneObject* b = FinishParkButton();
         if (b && !b->ActiveSelf()) ArrivedOnParkingSpot();
     }
-    timeToElaps -= 0.025f;
+    // 0.025 a game step: the quest lasts as long at any frame rate and waits while paused.
+    const int steps = GetWorld().GetTime().gameSteps;
+    if (steps == 0) return;
+    for (int i = 0; i < steps; ++i) timeToElaps -= 0.025f;
     if (timeToElapsUI) {
         std::string g = engine::text::Real(timeToElaps);
         size_t n = g.size() == 1 ? 1 : g.size() == 2 ? 2 : 3;

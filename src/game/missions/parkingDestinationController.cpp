@@ -54,6 +54,18 @@ void parkingDestinationController::FinishTaxiMission() {
     lc->FinishTaxiMission();
 }
 
+void parkingDestinationController::ResetRun() {
+    for (ParkingPoint* p : {pp1.Get(), pp2.Get(), pp3.Get(), pp4.Get()})
+        if (p) p->isTouched = false;
+    hitPoints = 0;
+    currentPlayerLocationType = TaxiMissionLocation::NotArrived;
+    if (taxiStart) {
+        taxiStart->SetActive(true);
+        if (taxiDestination) taxiDestination->SetActive(false);
+        if (route) route->SetActive(false);
+    }
+}
+
 void parkingDestinationController::Describe(engine::Description<parkingDestinationController>& d) {
     using T = parkingDestinationController;
     d.Field("hitPoints", &T::hitPoints)

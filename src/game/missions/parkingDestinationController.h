@@ -24,6 +24,8 @@ public:
     void SetTaxiState(TaxiMissionLocation lt);
     void StartTaxiMission();
     void FinishTaxiMission();
+    // The track starts over: no corner touched, the fare's pick-up shown again.
+    void ResetRun();
 
     static void Describe(engine::Description<parkingDestinationController>& d);
 

@@ -56,9 +56,11 @@ void CarDetailController::PerFrame() {
 }
 
 void CarDetailController::RunFareMeter() {
-    // Tested before adding, so the fare can end one increment above the cap.
-    if (cursaIncome < 1180)
-        cursaIncome += GetWorld().GetRandom().Range(0.275f, 0.485f) * TaxiBoosterIncome;
+    // One increment a game step, tested before adding, so the fare can end one increment
+    // above the cap.
+    for (int i = 0; i < GetWorld().GetTime().gameSteps; ++i)
+        if (cursaIncome < 1180)
+            cursaIncome += GetWorld().GetRandom().Range(0.275f, 0.485f) * TaxiBoosterIncome;
     if (isWaitingIncome || !GameManager::instance) return;
     isWaitingIncome = true;
     engine::Ref<CarDetailController> self = this;

@@ -51,6 +51,11 @@ void ExhaustController::Step() {
 
 void ExhaustController::SetFlames(bool value) {
     if (value) {
+        // A new press before the delay ran out keeps the flames: the pending stop is dropped.
+        if (stopPending_) {
+            stopPending_ = false;
+            ++stopRun_;
+        }
         if (!vfx_exhaustFlames.empty() && !isFlamePlaying) {
             isFlamePlaying = true;
             if (animator) animator->SetBool("NitrousActive", true);
@@ -67,10 +72,14 @@ void ExhaustController::SetFlames(bool value) {
                 light->range += exhaustFlameLightningSpeed * 0.1f * dt;
         return;
     }
-    if (!vfx_exhaustFlames.empty()) {
+    // One stop pending at a time, however many frames the control stays released.
+    if (!vfx_exhaustFlames.empty() && isFlamePlaying && !stopPending_) {
         engine::Ref<ExhaustController> self = this;
-        WaitFunc(endBoostFlameTiming, [self] {
-            if (!self) return;
+        stopPending_ = true;
+        const int run = ++stopRun_;
+        WaitFunc(endBoostFlameTiming, [self, run] {
+            if (!self || self->stopRun_ != run) return;
+            self->stopPending_ = false;
             self->isFlamePlaying = false;
             if (self->animator) self->animator->SetBool("NitrousActive", false);
             for (auto& fx : self->vfx_exhaustFlames)

@@ -49,6 +49,8 @@ protected:
 private:
     engine::Ref<engine::AudioSource> flameSource;
     bool isFlamePlaying = false;
+    bool stopPending_ = false;
+    int stopRun_ = 0;  // timed actions cannot be cancelled: a stop fires only for its own run
     engine::Ref<vehiclekit::VehicleController> veh;
     engine::Ref<engine::Animator> animator;
 };

@@ -53,6 +53,10 @@ bool VehicleInput::TakePress(engine::InputAction action) {
 
 void VehicleInput::HandlePauseKey() {
     if (!TakePress(engine::InputAction::Pause)) return;
+    if (pauseOwner_ && pauseHandler_) {
+        pauseHandler_();
+        return;
+    }
     float& scale = world_.GetTime().timeScale;
     // Game code that resumed in between (a panel's button) ends the key's pause too.
     if (!pausedByKey_ || scale != 0) {

@@ -4,6 +4,7 @@
 // level shows them, and a script's input. Which of them drives a vehicle is decided by the
 // vehicle's list of input sources (DriverInputSources).
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "engine/core/Ref.h"
@@ -46,6 +47,12 @@ public:
     // found. Called once a frame wherever a vehicle is driven.
     void HandlePauseKey();
     bool PausedByKey() const { return pausedByKey_; }
+    // A scene that shows its own pause panel takes the key while `owner` lives: each press
+    // then calls `onPress` instead of stopping game time.
+    void SetPauseKeyHandler(engine::Component* owner, std::function<void()> onPress) {
+        pauseOwner_ = owner;
+        pauseHandler_ = std::move(onPress);
+    }
 
 private:
     struct ScriptSource : DriverInputSource {
@@ -64,6 +71,8 @@ private:
     engine::Ref<engine::Component> onScreen_;
     bool pausedByKey_ = false;
     float scaleBeforePause_ = 1;
+    engine::Ref<engine::Component> pauseOwner_;
+    std::function<void()> pauseHandler_;
 };
 
 }  // namespace vehiclekit

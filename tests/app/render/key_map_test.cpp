@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include <SDL_keycode.h>
+
 #include "app/render/KeyMap.h"
 #include "engine/input/Input.h"
 
@@ -62,11 +64,31 @@ TEST(KeyMap, ShowsEveryBoundKeyInWordsAndMatchesTheReadme) {
         EXPECT_FALSE(RunsWordsTogether(r.does)) << r.does;
         keys.insert(std::string(r.keys));
     }
-    for (const engine::InputActionInfo& a : engine::InputActions())
-        EXPECT_TRUE(keys.count(a.keys)) << a.name << " has no row";
+    for (const engine::InputActionInfo& a : engine::InputActions()) {
+        size_t rows = 0;
+        for (const app::KeyMapRow& r : map) rows += r.action == a.action;
+        EXPECT_EQ(rows, 1u) << a.name;
+    }
     EXPECT_TRUE(keys.count("F11"));
 
     std::set<std::pair<std::string, std::string>> shown;
     for (const app::KeyMapRow& r : map) shown.emplace(std::string(r.keys), std::string(r.does));
     EXPECT_EQ(ReadmeKeyTable(), shown);
+}
+
+TEST(KeyMap, TheWindowPressesWhatTheTableShows) {
+    using A = engine::InputAction;
+    struct Case {
+        int32_t keycode;
+        bool bound;
+        A action;
+    };
+    for (Case c : {Case{SDLK_ESCAPE, true, A::Pause}, Case{SDLK_p, true, A::Pause},
+                   Case{SDLK_LSHIFT, true, A::Nitrous}, Case{SDLK_n, true, A::Nitrous},
+                   Case{SDLK_UP, true, A::Throttle}, Case{SDLK_F11, false, A::Count},
+                   Case{SDLK_x, false, A::Count}, Case{0, false, A::Count}}) {
+        A got = A::Count;
+        EXPECT_EQ(app::ActionForKeycode(c.keycode, got), c.bound) << c.keycode;
+        EXPECT_EQ(got, c.action) << c.keycode;
+    }
 }

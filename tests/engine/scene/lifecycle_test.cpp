@@ -1,6 +1,7 @@
 // Lifecycle hooks, frame order, execution order, destroy and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,31 @@ TEST_F(WorldTest, PhysicsStepsFollowScaledTime) {
     world.GetTime().timeScale = 1;
     world.Frame(10.0);  // a stall is not caught up step by step
     EXPECT_EQ(physics.steps, 50 + world.GetTime().maxStepsPerFrame);
+}
+
+TEST_F(WorldTest, GameStepsCountWholeSixtiethsOfScaledTime) {
+    struct Case {
+        double frame;  // real seconds per frame
+        float scale;
+        int frames;
+        int steps;  // game steps over all the frames
+    };
+    for (Case c :
+         {Case{1.0 / 60, 1, 60, 60}, Case{1.0 / 144, 1, 144, 60}, Case{1.0 / 20, 1, 20, 60},
+          Case{1.0 / 60, 0, 600, 0}, Case{1.0 / 60, 0.5f, 120, 60}}) {
+        World w;
+        w.GetTime().timeScale = c.scale;
+        int steps = 0, most = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            w.Frame(c.frame);
+            steps += w.GetTime().gameSteps;
+            most = std::max(most, w.GetTime().gameSteps);
+        }
+        EXPECT_EQ(steps, c.steps) << c.frame << " s at " << c.scale;
+        if (c.frame == 1.0 / 60 && c.scale == 1) {
+            EXPECT_EQ(most, 1) << "one a headless frame";
+        }
+    }
 }
 
 TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilActivated) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
@@ -94,6 +95,18 @@ struct Level {
     double Seconds(double s) {
         g.Frames(int(s * 60 + 0.5));
         return s;
+    }
+    // Esc pressed and let go, over a few frames as the window reports it.
+    void TapPause() {
+        auto& keys = g.world.Service<engine::Input>();
+        keys.SetHeld(engine::InputAction::Pause, true);
+        g.Frames(3);
+        keys.SetHeld(engine::InputAction::Pause, false);
+        keys.BeginFrame();
+        g.Frames(1);
+    }
+    bool AnyPolicePanel() {
+        return Active("CasyCanvas/SpeedPolice") || Active("CasyCanvas/TimePolice");
     }
 };
 
@@ -354,7 +367,7 @@ TEST(PoliceStop, RetryShowsAtOnceInRealTimeAndContinueOrRetryGoOn) {
         EXPECT_FALSE(l.Active("CasyCanvas/SpeedPolice/Retry"));
         l.Seconds(0.1);
         EXPECT_TRUE(l.Active("CasyCanvas/SpeedPolice/Retry"));
-        EXPECT_LT(l.panel->timeLeft, countdown);  // the countdown ran on behind the panel
+        EXPECT_EQ(l.panel->timeLeft, countdown);  // the countdown waits behind the panel
         if (retry)
             l.panel->RetryLevelAfterPoliceStop();
         else
@@ -446,4 +459,189 @@ TEST(Pause, ThePausePanelStopsGameTimeUntilResumed) {
     EXPECT_EQ(l.g.world.GetTime().timeScale, 1.0f);  // else the scene change would never come
     EXPECT_EQ(l.gm->gameState, IntroState::SelectTrack);
     EXPECT_TRUE(l.gm->searchForGC);
+}
+
+TEST(Clock, CountdownAndRewardBarStepWithGameTimeNotFrames) {
+    struct Case {
+        double frame;  // seconds per drawn frame
+        int frames;
+        int steps;  // sixtieths of game time in them
+        bool paused;
+    };
+    for (Case k : {Case{1.0 / 144, 144, 60, false}, Case{1.0 / 20, 20, 60, false},
+                   Case{1.0 / 60, 10800, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << k.frame << (k.paused ? " s, paused" : " s"));
+        Level l("clock" + std::to_string(k.frames), "Cards/School1");
+        const float left = l.panel->timeLeft;
+        if (k.paused) l.panel->OpenPausePanel();
+        for (int i = 0; i < k.frames; ++i) l.g.world.Frame(k.frame);
+        EXPECT_NEAR(l.panel->timeLeft, left - 0.01f * k.steps, 1e-4);
+        EXPECT_FALSE(l.Active("CasyCanvas/TimePolice"));
+        if (k.paused) continue;
+        l.Put({0, 0, 0});
+        l.lc->FinishTask();
+        const float bar = l.panel->sliderValue;
+        for (int i = 0; i < k.frames; ++i) l.g.world.Frame(k.frame);
+        EXPECT_NEAR(l.panel->sliderValue, bar - 0.005f * k.steps, 1e-4);
+    }
+}
+
+TEST(Pause, EscOpensAndClosesThePausePanelUnlessAnotherPanelIsUp) {
+    Level l("esc", "Cards/School1");
+    l.TapPause();
+    EXPECT_TRUE(l.Active("CasyCanvas/PausePanel"));
+    EXPECT_EQ(l.g.world.GetTime().timeScale, 0.0f);
+    EXPECT_FALSE(l.Active("CasyCanvas/PausePanel/Quit"));  // headless: no window to close
+    l.TapPause();
+    EXPECT_FALSE(l.Active("CasyCanvas/PausePanel"));
+    EXPECT_EQ(l.g.world.GetTime().timeScale, 1.0f);
+    // A police stop holds the screen: the key leaves it, and its time, alone.
+    l.panel->ShowPoliceModal(PoliceModalType::SpeedLimit);
+    l.TapPause();
+    EXPECT_FALSE(l.Active("CasyCanvas/PausePanel"));
+    EXPECT_TRUE(l.Active("CasyCanvas/SpeedPolice"));
+    EXPECT_EQ(l.g.world.GetTime().timeScale, 0.0f);
+}
+
+TEST(Pause, QuitAsksFirstAndOnlyTheAnswerEndsTheGame) {
+    Level l("quit", "Cards/School1");
+    l.g.world.GetPlatform().SetHeadless(false);
+    l.panel->OpenPausePanel();
+    EXPECT_TRUE(l.Active("CasyCanvas/PausePanel/Quit"));
+    l.panel->AskQuit();
+    EXPECT_TRUE(l.Active("CasyCanvas/PausePanel/QuitConfirm"));
+    l.TapPause();  // Esc takes the question back, not the panel
+    EXPECT_FALSE(l.Active("CasyCanvas/PausePanel/QuitConfirm"));
+    EXPECT_TRUE(l.Active("CasyCanvas/PausePanel"));
+    EXPECT_FALSE(l.g.world.GetPlatform().QuitRequested());
+    l.panel->AskQuit();
+    l.panel->ConfirmQuit();
+    EXPECT_TRUE(l.g.world.GetPlatform().QuitRequested());
+}
+
+TEST(PoliceStop, WhateverTheOrderOneWorkingPanelShowsAndLeavingItLeavesNone) {
+    using P = PoliceModalType;
+    struct Case {
+        std::vector<P> stops;
+        bool retry;
+    };
+    const std::vector<Case> cases = {
+        {{P::SpeedLimit, P::TimeOver}, false},
+        {{P::SpeedLimit, P::TimeOver}, true},
+        {{P::TimeOver, P::SpeedLimit}, false},
+        {{P::TimeOver, P::SpeedLimit}, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Level l("order" + std::to_string(n++), "Cards/School1");
+        l.Detail().speedLimitWarnings = 3;
+        l.panel->timeLeft = 0.5f;
+        for (P p : c.stops) l.panel->ShowPoliceModal(p);
+        const bool timeLast = c.stops.back() == P::TimeOver;
+        EXPECT_EQ(l.Active("CasyCanvas/TimePolice"), timeLast);
+        EXPECT_EQ(l.Active("CasyCanvas/SpeedPolice"), !timeLast);
+        if (c.retry)
+            l.panel->RetryLevelAfterPoliceStop();
+        else
+            l.panel->ClosePoliceModal();
+        l.g.Frames(2);
+        EXPECT_FALSE(l.AnyPolicePanel());
+        EXPECT_EQ(l.g.world.GetTime().timeScale, 1.0f);
+        EXPECT_FLOAT_EQ(l.Detail().speedLimitWarnings, 0);
+        EXPECT_GT(l.panel->timeLeft, l.panel->timing - 0.1f);
+    }
+}
+
+TEST(PoliceStop, ASpeedingStopLeftOpenDoesNotRunTheCountdownOut) {
+    Level l("speedopen", "Cards/School1");
+    l.panel->timeLeft = 0.5f;
+    l.panel->ShowPoliceModal(PoliceModalType::SpeedLimit);
+    l.g.Frames(600);
+    EXPECT_FALSE(l.Active("CasyCanvas/TimePolice"));
+    EXPECT_FLOAT_EQ(l.panel->timeLeft, 0.5f);
+    l.panel->ViewAddToContinueAfterPoliceStop();
+    EXPECT_FALSE(l.AnyPolicePanel());
+    EXPECT_EQ(l.g.world.GetTime().timeScale, 1.0f);
+}
+
+TEST(Restart, ARetryOrRestartDropsTheParkFinishTimedForTheOldCar) {
+    for (bool fromPause : {false, true}) {
+        SCOPED_TRACE(fromPause ? "pause panel's restart" : "police retry");
+        Level l(fromPause ? "restartpause" : "restartpolice", "Cards/School1");
+        l.Put({0, 0, 0});
+        ASSERT_TRUE(l.Active("CasyCanvas/Park"));
+        l.Seconds(0.5);
+        if (fromPause) {
+            l.panel->OpenPausePanel();
+            l.panel->RestartFromPausePanel();
+        } else {
+            l.panel->ShowPoliceModal(PoliceModalType::SpeedLimit);
+            l.panel->RetryLevelAfterPoliceStop();
+        }
+        EXPECT_FALSE(l.Active("CasyCanvas/PausePanel"));
+        EXPECT_EQ(l.g.world.GetTime().timeScale, 1.0f);
+        if (fromPause) {
+            EXPECT_FLOAT_EQ(l.panel->timeLeft, l.panel->timing);  // from the start
+        }
+        l.Seconds(3);
+        EXPECT_FALSE(l.Active("CasyCanvas/Finish"));
+        EXPECT_FALSE(l.Active("CasyCanvas/Park"));
+        EXPECT_TRUE(l.Car().canControl);
+        EXPECT_NEAR(l.Car().GetTransform().Position().z, -20, 0.01f);
+        // Parked again, the new run finishes as ever.
+        l.Put({0, 0, 0});
+        l.Seconds(1.6);
+        EXPECT_TRUE(l.Active("CasyCanvas/Finish"));
+    }
+}
+
+TEST(Pause, LeavingTheFreeCityOpensTheMenuAtItsStartAndForgetsTheFreeCity) {
+    struct Case {
+        RaceType type;
+        IntroState opens;
+        RaceType after;
+    };
+    for (Case c :
+         {Case{RaceType::FreeRide, IntroState::Intro, RaceType::DrivingSchool},
+          Case{RaceType::DrivingSchool, IntroState::SelectTrack, RaceType::DrivingSchool}}) {
+        Level l(c.type == RaceType::FreeRide ? "leavefree" : "leaveschool", "Cards/School1",
+                c.type);
+        l.panel->OpenPausePanel();
+        l.panel->BackToMenu();
+        EXPECT_EQ(l.gm->gameState, c.opens);
+        EXPECT_EQ(l.gm->raceType, c.after);
+    }
+}
+
+TEST(Taxi, AFareRetriedMidwayStartsCleanAndItsTimeOverSpeaksOfThePassenger) {
+    Level l("taxiretry", "Cards/Taxi1", RaceType::Taxi);
+    l.Put({0, 0, 220});
+    l.panel->CloseStartTaxiModal();
+    l.Put({0, 0, 240}, {0, 0, 0}, 60);
+    ASSERT_TRUE(l.Detail().isCursaTaxiStarted);
+    ASSERT_GT(l.Detail().cursaIncome, 0);
+    l.panel->timeLeft = 0.005f;
+    l.g.Frames(1);
+    ASSERT_TRUE(l.Active("CasyCanvas/TimePolice"));
+    EXPECT_NE(l.Text("CasyCanvas/TimePolice/Text").find("passenger"), std::string::npos);
+    l.panel->RetryLevelAfterPoliceStop();
+    l.g.Frames(1);
+    EXPECT_TRUE(l.Active("Taxi1/PickUp"));
+    EXPECT_FALSE(l.Active("Taxi1/DropOff"));
+    EXPECT_FALSE(l.Active("Taxi1/Route"));
+    EXPECT_FALSE(l.Detail().isCursaTaxiStarted);
+    EXPECT_EQ(l.Detail().cursaIncome, 0);
+    // The fare can be taken up again at the pick-up.
+    l.Put({0, 0, 220});
+    EXPECT_TRUE(l.Active("CasyCanvas/TaxiStart"));
+    EXPECT_TRUE(l.Active("Taxi1/DropOff"));
+}
+
+TEST(Countdown, ALessonThatRunsOutSaysTheLessonTookTooLong) {
+    Level l("schooltext", "Cards/School1");
+    l.panel->timeLeft = 0.005f;
+    l.g.Frames(1);
+    ASSERT_TRUE(l.Active("CasyCanvas/TimePolice"));
+    EXPECT_EQ(l.Text("CasyCanvas/TimePolice/Text"), "The lesson took too long.");
 }

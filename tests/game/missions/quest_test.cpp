@@ -150,11 +150,35 @@ TEST(FareMeter, LabelFollowsInFiveSecondStepsAndWaitsWhilePaused) {
     c.gm->PauseGame();
     const float before = d.cursaIncome;
     c.g.Frames(60 * 8);
-    EXPECT_GT(d.cursaIncome, before + 60 * 8 * 0.55f - 1);  // the fare still grows
-    EXPECT_EQ(d.incomeCeasTaxi->text, second);              // the refresh waits for game time
+    EXPECT_EQ(d.cursaIncome, before);           // the fare waits for game time
+    EXPECT_EQ(d.incomeCeasTaxi->text, second);  // and so does the refresh
     c.gm->ResumeGame();
     c.g.Frames(60 * 5 + 5);
     EXPECT_NE(d.incomeCeasTaxi->text, second);
+}
+
+TEST(FreeCityClocks, MeterAndQuestCountdownStepWithGameTimeNotFrames) {
+    struct Case {
+        double frame;  // seconds per drawn frame
+        float scale;
+        int frames;
+        int steps;  // sixtieths of game time in them
+    };
+    for (Case k :
+         {Case{1.0 / 144, 1, 144, 60}, Case{1.0 / 20, 1, 20, 60}, Case{1.0 / 60, 0, 600, 0}}) {
+        SCOPED_TRACE(testing::Message() << k.frame << " s at scale " << k.scale);
+        FreeCity c("clocks" + std::to_string(k.frames));
+        c.Accept();
+        CarDetailController& d = c.Detail();
+        ASSERT_TRUE(d.isCursaTaxiStarted);
+        const float fare = d.cursaIncome, left = c.quests->timeToElaps;
+        c.g.world.GetTime().timeScale = k.scale;
+        for (int i = 0; i < k.frames; ++i) c.g.world.Frame(k.frame);
+        EXPECT_NEAR(c.quests->timeToElaps, left - 0.025f * k.steps, 1e-3);
+        const float m = d.TaxiBoosterIncome;
+        EXPECT_GE(d.cursaIncome - fare, 0.275f * m * k.steps - 1e-3f);
+        EXPECT_LE(d.cursaIncome - fare, 0.485f * m * k.steps + 1e-3f);
+    }
 }
 
 TEST(TaxiEquipment, ButtonsSwitchTheirListsAndTheDashboardMirrorsOnlyATaxi) {

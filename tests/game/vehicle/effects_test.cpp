@@ -113,12 +113,29 @@ TEST(ExhaustControllerTest, ReleaseStopsLaterSmallInputKeepsTheStateAndLightsGro
     EXPECT_FALSE(f.exhaust.FlamePlaying());
     EXPECT_GE(f.Count("OnStop"), 1);
     EXPECT_FALSE(f.At<engine::Animator>("Car").GetBool("NitrousActive"));
-    // Pressed again within the delay: the stops still pending end the flames and each one is
-    // followed by a fresh start.
+    // Pressed again after the flames went out: they start once.
     f.flame.ClearEvents();
     f.Hold(1, 50, 20);
-    EXPECT_GE(f.Count("OnPlay"), 2);
+    EXPECT_EQ(f.Count("OnPlay"), 1);
     EXPECT_TRUE(f.exhaust.FlamePlaying());
+}
+
+TEST(ExhaustControllerTest, AReleaseOfAnyLengthLeavesOneStopThatANewPressCancels) {
+    struct Case {
+        int released;  // frames with the control let go (the delay is 15)
+        int stops, plays;
+    };
+    for (Case c : {Case{3, 0, 0}, Case{6, 0, 0}, Case{12, 0, 0}, Case{40, 1, 1}}) {
+        SCOPED_TRACE(c.released);
+        Flames f;
+        f.Hold(1, 50, 30);
+        f.flame.ClearEvents();
+        f.Hold(0, 50, c.released);
+        f.Hold(1, 50, 60);  // longer than the delay: every stop started has had its time
+        EXPECT_EQ(f.Count("OnStop"), c.stops);
+        EXPECT_EQ(f.Count("OnPlay"), c.plays);
+        EXPECT_TRUE(f.exhaust.FlamePlaying());
+    }
 }
 
 TEST(GraphicEffectsControllerTest, WeightsFadeInAndOutAndStopOneStepPast) {
