@@ -8,7 +8,6 @@
 # Roads: two-lane streets 8 m wide along x = -100, 0, 100 and z = -100, 0, 100, from wall to wall
 # (the world is 300 m square). Traffic keeps right: on a street along z the northbound lane is at
 # x + 2; on a street along x the eastbound lane is at z - 2. Junction centres are the crossings.
-import json
 import math
 import os
 import random
@@ -17,6 +16,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_traffic as mt  # noqa: E402
 import level_quests  # noqa: E402
+import scenegen  # noqa: E402
+from scenegen import r3, rect, at  # noqa: E402
 
 rnd = random.Random(7)
 ROADS = [-100, 0, 100]
@@ -24,10 +25,6 @@ HALF = 150          # the world runs from -HALF to HALF on both axes
 ROAD_W = 8
 PAVE_W = 3
 TRIGGER_LAYER = 2   # zones and corner points are not seen by the wheels' rays
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
 
 
 def box(name, pos, size, color, solid=False, rot=None, active=None, tag=None):
@@ -553,15 +550,6 @@ for tid, (start, finish, yaw) in enumerate(DRAG, start=1):
                                     (0.8, 0.02, 0.8), [0.98, 0.8, 0.1, 1]))
 
 # ---------------------------------------------------------------- the mission panel
-def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def at(anchor, pos, size):
-    return rect(anchor, anchor, pos, size)
-
-
 def label(name, anchor, pos, size, text="", font=32, color=None, bold=False, align="MiddleCenter"):
     c = {"type": "TextLabel", "text": text, "fontSize": font, "bold": bold, "alignment": align}
     if color:
@@ -962,5 +950,4 @@ world["children"] += [traffic, slots, track_traffic_root]
 templates += mt.traffic_templates()
 level_quests.add(globals())
 
-print(json.dumps({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects},
-                 separators=(",", ":")))
+scenegen.write({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects})
