@@ -19,6 +19,11 @@ def first_difference(a, b):
 
 
 problems = []
+# A new scene generator joins the list, or its scene would go unchecked.
+listed = {script for _, script in scenegen.SCENES} | {"make_assets.py"}
+for name in sorted(os.listdir(os.path.join(ROOT, "scripts"))):
+    if name.startswith("make_") and name.endswith(".py") and name not in listed:
+        problems.append("scripts/%s: not in scenegen.SCENES, so its scene is not checked" % name)
 with tempfile.TemporaryDirectory() as out:
     for scene, script in scenegen.SCENES:
         made = os.path.join(out, scene)
