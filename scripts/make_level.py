@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 # Writes data/scenes/level.json, the level scene: a town on a road grid (asphalt, lane and edge
 # markings, kerbs, pavements, junctions, buildings, trees, lamps, parking lots, speed-limit signs
-# with their zones, walls round the world), every mission track (driving school, taxi, drag) with
-# its start, route markers and bays, the mission panel, the level controller and the minimap.
+# with their zones, a ring of buildings round the town), every mission track (driving school,
+# taxi, drag) with its start, route markers and bays, the mission panel, the level controller and
+# the minimap.
 # Run: python3 scripts/make_level.py > data/scenes/level.json
 #
-# Roads: two-lane streets 8 m wide along x = -100, 0, 100 and z = -100, 0, 100, from wall to wall
+# Roads: two-lane streets 8 m wide along x = -100, 0, 100 and z = -100, 0, 100, from edge to edge
 # (the world is 300 m square). Traffic keeps right: on a street along z the northbound lane is at
 # x + 2; on a street along x the eastbound lane is at z - 2. Junction centres are the crossings.
-import json
 import math
 import os
 import random
@@ -17,6 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_traffic as mt  # noqa: E402
 import level_quests  # noqa: E402
+import scenegen  # noqa: E402
+from scenegen import r3, rect, at  # noqa: E402
 
 rnd = random.Random(7)
 ROADS = [-100, 0, 100]
@@ -26,10 +28,6 @@ PAVE_W = 3
 TRIGGER_LAYER = 2   # zones and corner points are not seen by the wheels' rays
 MAP_LAYER = 12      # what only the minimap draws: the player's arrow, the mission's target
 MAP_Y = 40          # map marks float above the roofs, so none hides under a building
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
 
 
 def box(name, pos, size, color, solid=False, rot=None, active=None, tag=None):
@@ -154,32 +152,64 @@ def place(template, name, pos, yaw=0, parent=None, sets=None, active=None):
     return o
 
 
-# ---------------------------------------------------------------- ground and walls
+# ---------------------------------------------------------------- ground and the edge
 world = {"name": "Town", "children": []}
 objects.append(world)
 W = world["children"]
 W.append({"name": "Ground", "position": [0, -0.5, 0],
-          "components": [{"type": "BoxCollider", "size": [2 * HALF + 40, 1, 2 * HALF + 40]}],
-          "children": [{"name": "Surface", "scale": [2 * HALF + 40, 1, 2 * HALF + 40],
+          "components": [{"type": "BoxCollider", "size": [2 * HALF + 60, 1, 2 * HALF + 60]}],
+          "children": [{"name": "Surface", "scale": [2 * HALF + 60, 1, 2 * HALF + 60],
                         "components": [{"type": "MeshRenderer", "shape": "Cube",
                                         "material": {"colors": {"_Color": GRASS}}}]}]})
-for name, pos, size in [("WallN", (0, 2, HALF + 1), (2 * HALF + 4, 4, 2)),
-                        ("WallS", (0, 2, -HALF - 1), (2 * HALF + 4, 4, 2)),
-                        ("WallE", (HALF + 1, 2, 0), (2, 4, 2 * HALF + 4)),
-                        ("WallW", (-HALF - 1, 2, 0), (2, 4, 2 * HALF + 4))]:
-    wall = box(name, pos, size, [0.75, 0.72, 0.68, 1], solid=True)
-    wall["children"][0]["components"][0]["material"]["textures"] = {"_MainTex": "concrete"}
-    W.append(wall)
-# Road barriers close each street where it meets the wall.
+# The town's edge: a ring of buildings standing shoulder to shoulder just outside it, their
+# colliders its bounds. Each street runs on past the edge into a short dead end closed by road
+# barriers and a building across it, so a car starting near the edge has room behind it.
+EDGE_STUB = 12     # how far a street runs on past the edge, as deep as the ring
+EDGE_DEPTH = 12    # the ring's buildings, face to back
+edge_rnd = random.Random(11)
+edge = {"name": "Edge", "children": []}
+W.append(edge)
+CORRIDOR = ROAD_W / 2 + PAVE_W + 0.2  # a street's half width, pavements and all
+
+
+def edge_row(prefix, a, b, along_x, end):
+    # Buildings about 22 m wide filling a to b along the edge on side `end`, faces on the edge.
+    n = max(1, round((b - a) / 22))
+    w = (b - a) / n
+    for i in range(n):
+        h = edge_rnd.choice([9, 12, 15, 20, 26])
+        u, v = a + (i + 0.5) * w, end * (HALF + EDGE_DEPTH / 2)
+        pos, size = ((u, h / 2, v), (w, h, EDGE_DEPTH)) if along_x else ((v, h / 2, u), (EDGE_DEPTH, h, w))
+        edge["children"].append(building(f"{prefix}{i}", pos, size, edge_rnd.choice(EDGE_FACADES)))
+
+
+EDGE_FACADES = [[0.72, 0.68, 0.62, 1], [0.6, 0.63, 0.68, 1], [0.76, 0.64, 0.55, 1], [0.82, 0.8, 0.74, 1]]
+for end, side in ((1, "N"), (-1, "S"), (1, "E"), (-1, "W")):
+    along_x = side in "NS"
+    # North and south rows reach round the corners; east and west rows fit between them.
+    reach = HALF + EDGE_DEPTH if along_x else HALF
+    stops = [-reach] + [c + k * CORRIDOR for c in ROADS for k in (-1, 1)] + [reach]
+    for j in range(0, len(stops), 2):
+        edge_row(f"{side}{j // 2}_", stops[j], stops[j + 1], along_x, end)
+    for c in ROADS:
+        h = edge_rnd.choice([12, 15, 20])
+        v = end * (HALF + EDGE_STUB + EDGE_DEPTH / 2)
+        pos, size = ((c, h / 2, v), (2 * CORRIDOR + 12, h, EDGE_DEPTH)) if along_x else \
+            ((v, h / 2, c), (EDGE_DEPTH, h, 2 * CORRIDOR + 12))
+        edge["children"].append(building(f"{side}End{c}", pos, size, edge_rnd.choice(EDGE_FACADES)))
+        v = end * (HALF + EDGE_STUB / 2)
+        edge["children"].append(model(f"{side}Stub{c}", "road_straight", (c, 0, v) if along_x else (v, 0, c),
+                                      yaw=0 if along_x else 90, scale=(1, 1, EDGE_STUB / 10)))
+# Road barriers close each street at its dead end.
 barriers = {"name": "Barriers", "children": []}
 W.append(barriers)
 for c in ROADS:
     for end in (-1, 1):
         for side in (-1, 1):
             barriers["children"].append(model(f"BarrierZ{c}_{end}_{side}", "barrier",
-                                              (c + side * 2, 0, end * (HALF - 0.5)), yaw=90))
+                                              (c + side * 2, 0, end * (HALF + EDGE_STUB - 0.5)), yaw=90))
             barriers["children"].append(model(f"BarrierX{c}_{end}_{side}", "barrier",
-                                              (end * (HALF - 0.5), 0, c + side * 2)))
+                                              (end * (HALF + EDGE_STUB - 0.5), 0, c + side * 2)))
 
 # ---------------------------------------------------------------- roads
 roads = {"name": "Roads", "children": []}
@@ -566,15 +596,6 @@ for tid, (start, finish, yaw) in enumerate(DRAG, start=1):
                                     (0.8, 0.02, 0.8), [0.98, 0.8, 0.1, 1]))
 
 # ---------------------------------------------------------------- the mission panel
-def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def at(anchor, pos, size):
-    return rect(anchor, anchor, pos, size)
-
-
 def label(name, anchor, pos, size, text="", font=32, color=None, bold=False, align="MiddleCenter"):
     c = {"type": "TextLabel", "text": text, "fontSize": font, "bold": bold, "alignment": align}
     if color:
@@ -1013,5 +1034,4 @@ world["children"] += [traffic, slots, track_traffic_root]
 templates += mt.traffic_templates()
 level_quests.add(globals())
 
-print(json.dumps({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects},
-                 separators=(",", ":")))
+scenegen.write({"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects})

@@ -2,15 +2,6 @@
 # Writes data/scenes/menu_garage.json, the garage part of the menu scene: the vehicle catalogue
 # standing in the garage with its lights, the garage screen, the camera rig and its viewpoints.
 # Run: python3 scripts/make_menu_garage.py > data/scenes/menu_garage.json
-import json
-
-def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-def at(anchor, pos, size):
-    return rect(anchor, anchor, pos, size)
-
 def label(name, anchor, pos, size, text="", font=32, align="MiddleCenter", bold=False, color=None):
     c = {"type": "TextLabel", "text": text, "fontSize": font, "alignment": align, "bold": bold}
     if color: c["color"] = color
@@ -43,6 +34,8 @@ import os
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_vehicles
+import scenegen
+from scenegen import rect, at
 
 def shape(name, shape_, pos, scale, color, rot=None):
     o = {"name": name, "position": pos, "scale": scale,
@@ -353,4 +346,4 @@ tuning_canvas = {"name": "TuningCanvas", "active": False, "components": [
 
 doc = {"include": ["scenes/vehicles.json"], "templates": [notice] + WHEELS,
        "objects": [garage, canvas, tuning_canvas, tuning_parts, registry]}
-print(json.dumps(doc, indent=1))
+scenegen.write(doc)

@@ -8,13 +8,13 @@
 # their junctions, waypoint_cars() places cars on the lanes; slot_chain() numbers positions along
 # a polyline and slot_lights()/slot_cars() light and populate it; traffic_templates() gives the
 # car templates, made from the catalogue's bodies.
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_vehicles  # noqa: E402
+import scenegen  # noqa: E402
 
 TRAFFIC_LAYER = make_vehicles.TRAFFIC_LAYER  # "TrafficCollider": what traffic brakes for
 IGNORE_RAYCAST = 2       # waypoints and positions: the cars' rays look through them
@@ -455,4 +455,4 @@ def document():
 
 
 if __name__ == "__main__":
-    print(json.dumps(document(), indent=1))
+    scenegen.write(document())

@@ -4,8 +4,9 @@
 # wheels, lights and cabin. The garage (scripts/make_menu_garage.py) and the test ground place
 # these templates; nothing else describes a vehicle.
 # Run: python3 scripts/make_vehicles.py > data/scenes/vehicles.json
-import json
 import math
+
+import scenegen
 
 TRAFFIC_LAYER = 10  # "TrafficCollider": what the traffic cars' rays brake for
 
@@ -553,4 +554,4 @@ def document():
 
 
 if __name__ == "__main__":
-    print(json.dumps(document(), indent=1))
+    scenegen.write(document())
