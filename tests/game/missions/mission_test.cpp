@@ -646,39 +646,41 @@ TEST(Countdown, ALessonThatRunsOutSaysTheLessonTookTooLong) {
     l.g.Frames(1);
     ASSERT_TRUE(l.Active("CasyCanvas/TimePolice"));
     EXPECT_EQ(l.Text("CasyCanvas/TimePolice/Text"), "The lesson took too long.");
-    // The level as shipped: no lesson begins with the car's nose to a wall, a building or a tree,
-    // nor with one so close behind that reversing puts the chase camera into it. Rays at bumper
-    // height from the car's ends, across its width, along its heading and back.
-    TEST(TrackStarts, NothingSolidStandsWithinFifteenMetresAheadOfOrBehindAnyStart) {
-        engine::World world;
-        world.GetLog().SetEcho(false);
-        auto& physics = engine::PhysicsWorld::Of(world);
-        auto& loader = world.Service<engine::SceneManager>().Loader();
-        loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
-        auto build = loader.LoadAdditive(loader.DataFolder() / "scenes/level.json");
-        ASSERT_TRUE(build.Ok()) << build.error;
-        constexpr float kHalfLength = 2.3f;  // the start is the car's centre
-        int starts = 0;
-        for (engine::SceneObject* track : world.Find("Tracks")->Children()) {
-            auto* controller = track->GetComponent<InGameTrackController>();
-            ASSERT_NE(controller, nullptr) << track->Path();
-            track->SetActive(true);  // its parked cars stand too
-            const engine::Transform& start = controller->spawnPosition->transform;
-            for (float way : {1.0f, -1.0f}) {
-                for (float across : {-0.9f, 0.0f, 0.9f}) {
-                    Vec3 from = start.Position() + start.Right() * across + Vec3{0, 0.6f, 0};
-                    for (const engine::RaycastHit& hit :
-                         physics.RaycastAll(from, start.Forward() * way, kHalfLength + 15.0f)) {
-                        if (hit.collider->isTrigger) continue;
-                        ADD_FAILURE() << track->Path() << ": " << hit.collider->Object().Path()
-                                      << " " << hit.distance - kHalfLength << " m "
-                                      << (way > 0 ? "ahead of" : "behind") << " the car";
-                        break;
-                    }
+}
+
+// The level as shipped: no lesson begins with the car's nose to a wall, a building or a tree,
+// nor with one so close behind that reversing puts the chase camera into it. Rays at bumper
+// height from the car's ends, across its width, along its heading and back.
+TEST(TrackStarts, NothingSolidStandsWithinFifteenMetresAheadOfOrBehindAnyStart) {
+    engine::World world;
+    world.GetLog().SetEcho(false);
+    auto& physics = engine::PhysicsWorld::Of(world);
+    auto& loader = world.Service<engine::SceneManager>().Loader();
+    loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    auto build = loader.LoadAdditive(loader.DataFolder() / "scenes/level.json");
+    ASSERT_TRUE(build.Ok()) << build.error;
+    constexpr float kHalfLength = 2.3f;  // the start is the car's centre
+    int starts = 0;
+    for (engine::SceneObject* track : world.Find("Tracks")->Children()) {
+        auto* controller = track->GetComponent<InGameTrackController>();
+        ASSERT_NE(controller, nullptr) << track->Path();
+        track->SetActive(true);  // its parked cars stand too
+        const engine::Transform& start = controller->spawnPosition->transform;
+        for (float way : {1.0f, -1.0f}) {
+            for (float across : {-0.9f, 0.0f, 0.9f}) {
+                Vec3 from = start.Position() + start.Right() * across + Vec3{0, 0.6f, 0};
+                for (const engine::RaycastHit& hit :
+                     physics.RaycastAll(from, start.Forward() * way, kHalfLength + 15.0f)) {
+                    if (hit.collider->isTrigger) continue;
+                    ADD_FAILURE() << track->Path() << ": " << hit.collider->Object().Path() << " "
+                                  << hit.distance - kHalfLength << " m "
+                                  << (way > 0 ? "ahead of" : "behind") << " the car";
+                    break;
                 }
             }
-            track->SetActive(false);
-            ++starts;
         }
-        EXPECT_EQ(starts, 18);  // ten lessons, five fares, three drag strips
+        track->SetActive(false);
+        ++starts;
     }
+    EXPECT_EQ(starts, 18);  // ten lessons, five fares, three drag strips
+}
