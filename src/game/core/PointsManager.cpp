@@ -24,6 +24,13 @@ int32_t WrappingAdd(int32_t a, int64_t b) {
                                 static_cast<uint32_t>(static_cast<uint64_t>(b)));
 }
 
+void Debit(PlayerData& p, int value, Currency moneyType) {
+    if (moneyType == Currency::DragPoints)
+        p.dragPoints = WrappingAdd(p.dragPoints, -int64_t(value));
+    else if (moneyType == Currency::Cash)
+        p.cash = WrappingAdd(p.cash, -int64_t(value));
+}
+
 void PointsManager::Created() {
     if (instance && instance.Get() != this) {
         GetWorld().Destroy(Object());
@@ -56,10 +63,7 @@ void PointsManager::IncrementCredits(double cashValue, double dragPointsValue, i
 
 void PointsManager::DecrementCredits(int value, Currency moneyType) {
     playerData = GameManager::instance->playerData;
-    if (moneyType == Currency::DragPoints)
-        playerData->dragPoints = WrappingAdd(playerData->dragPoints, -int64_t(value));
-    else if (moneyType == Currency::Cash)
-        playerData->cash = WrappingAdd(playerData->cash, -int64_t(value));
+    Debit(*playerData, value, moneyType);
     SaveCreditsToPlayer();
 }
 
