@@ -138,14 +138,19 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     TrakKontroller& t = *finishedTrack;
     // The booking and the reward reach the file in one write: a mission is never counted
     // without its pay.
-    gm.SavingStep([&] {
-        if (p->isFirstTime) p->isFirstTime = false;
-        p->races += 1;
-        p->lastRaceId = t.rakeTrakId;
-        gm.SetPlayerData(p);
-        PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
-                                                  isDoubleUp);
-    });
+    try {
+        gm.SavingStep([&] {
+            if (p->isFirstTime) p->isFirstTime = false;
+            p->races += 1;
+            p->lastRaceId = t.rakeTrakId;
+            gm.SetPlayerData(p);
+            PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
+                                                      isDoubleUp);
+        });
+    } catch (...) {
+        finishBooked_ = false;  // nothing was booked: the panel may try again
+        throw;
+    }
     activateParkButton = false;
     SetActive(pauseUiButton, false);
     if (t.racetype == RaceType::Taxi)

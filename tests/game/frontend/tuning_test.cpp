@@ -55,11 +55,11 @@ struct TuningTest : ::testing::Test {
 
     GameWorld& G() { return *world; }
     // A fresh game on this profile, the wall clock pinned; the first car handed to the screen.
-    void Start(const PlayerData& profile, int64_t now = kNoon) {
+    void Start(const PlayerData& profile, int64_t now = kNoon,
+               const std::string& menu = Fixture("tuning_menu.json")) {
         world.reset();
-        world =
-            std::make_unique<GameWorld>("run" + std::to_string(runs++), Fixture("tuning_menu.json"),
-                                        R"({ "objects": [ { "name": "Level" } ] })");
+        world = std::make_unique<GameWorld>("run" + std::to_string(runs++), menu,
+                                            R"({ "objects": [ { "name": "Level" } ] })");
         ASSERT_TRUE(SaveProfileFile(profile, G().ProfileFile().string(), G().world.GetLog()));
         G().world.GetClock().Set({now, engine::DateKind::Local});
         ASSERT_EQ(G().Start(), "");
@@ -227,7 +227,12 @@ TEST_F(TuningTest, TheCardsFollowTheCarBeingTunedAndNeverSellAFittedPart) {
 }
 
 TEST_F(TuningTest, BackFromALevelTheShownCarIsTheTunedCar) {
-    Start(Returning(0, 0, {5, 9, 20}));
+    // The cars stand in the scene from its load, so their own start comes before the garage's.
+    std::string menu = Fixture("tuning_menu.json");
+    const std::string hidden = "\"name\": \"Car\",\n   \"active\": false";
+    ASSERT_NE(menu.find(hidden), std::string::npos);
+    menu.replace(menu.find(hidden), hidden.size(), "\"name\": \"Car\",\n   \"active\": true");
+    Start(Returning(0, 0, {5, 9, 20}), kNoon, menu);
     GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
     gm.LoadScene(0);  // the way back from a level: the garage starts after the cars have
