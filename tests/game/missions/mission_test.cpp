@@ -266,6 +266,21 @@ TEST(Outcome, AFinishReachesTheFileInOneWriteWithItsReward) {
     }
 }
 
+TEST(Outcome, AFinishWhoseWriteFailsBooksNothingAndCanBeTriedAgain) {
+    Level l("write_fails", "Cards/School1");
+    l.lc->FinishTask();
+    const PlayerData before = *l.gm->playerData;
+    const std::filesystem::path folder = l.g.profileDir;
+    std::ofstream(folder / "file") << "x";
+    l.g.world.GetPlatform().SetDataFolder(folder / "file");  // a data folder that cannot be made
+    EXPECT_ANY_THROW(l.panel->HideFinishLevelModal(false));
+    EXPECT_EQ(*l.gm->playerData, before);
+    l.g.world.GetPlatform().SetDataFolder(folder);
+    l.panel->HideFinishLevelModal(false);
+    EXPECT_EQ(l.gm->playerData->races, before.races + 1);
+    EXPECT_EQ(l.gm->playerData->cash, before.cash + 240);
+}
+
 TEST(Outcome, MenuOpensOnTheTrackScreenAfterTheFirstAndFromTheFourthMission) {
     Level l("count", "Cards/School1");
     l.lc->FinishTask();
