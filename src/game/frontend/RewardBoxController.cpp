@@ -49,12 +49,15 @@ void RewardBoxController::GetReward() {
     GameManager& gm = *GameManager::instance;
     if (!gm.playerData) return;
     // The credit and the day collected reach the file in one write, or neither.
+    bool collected = false;
     gm.SavingStep([&] {
-        if (!garage::CollectDay(*gm.playerData, dayNumber)) return;  // a day still to come
+        collected = garage::CollectDay(*gm.playerData, dayNumber);
+        if (!collected) return;  // a day still to come
         if (PointsManager::instance)
             PointsManager::instance->IncrementCredits(cashReward, dragPointsReward, 0, false);
         gm.SetPlayerData(gm.playerData);
     });
+    if (!collected) return;
     if (auto* button = Object().GetComponent<engine::Button>()) button->interactable = false;
     if (auto* image = Object().GetComponent<engine::Image>()) image->color = kCollected;
     if (engine::SceneObject* g = GetWorld().FindWithTag("GarageController"))
