@@ -112,11 +112,11 @@ TEST(Tuning, BoughtPartsDriveInTheLevelAndStayFittedAfterARestart) {
     EXPECT_FLOAT_EQ(float((*Component(car, "VehicleController"))["engineTorque"]), float(torque));
     EXPECT_FLOAT_EQ(float((*Component(car, "RigidBody"))["mass"]), float(mass));
     EXPECT_EQ((*Component(car, "VehicleController"))["useTurbo"], true);
-    // The fitted list still names the parts: the copies the car carries with it.
-    const Json& fitted = (*Component(car, "TuningOptionCarManagerController"))["optiuniDeTuning"];
+    // The car still knows its parts: the data it carries with it.
+    const Json& fitted = (*Component(car, "TuningOptionCarManagerController"))["fittedParts"];
     ASSERT_EQ(fitted.size(), 2u);
-    for (const Json& ref : fitted)
-        EXPECT_NE(ref.get<std::string>().find("TuningKit"), std::string::npos) << ref;
+    EXPECT_EQ(fitted[0]["id"], 6);
+    EXPECT_EQ(fitted[1]["id"], 14);
 
     r = run.Play({"to_the_car_screen.txt", "tuned_after_restart.txt"});
     EXPECT_EQ(r.code, 0) << r.output;

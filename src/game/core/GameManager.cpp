@@ -4,18 +4,14 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/ui/UiRect.h"
 #include "game/core/GameSaverController.h"
 #include "game/core/LoadMenuController.h"
 #include "game/core/PointsManager.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/TrakKontroller.h"
 #include "game/profile/ProfileStore.h"
-#include "game/services/SelfDestroyController.h"
 
 namespace game {
 
@@ -175,64 +171,51 @@ void GameManager::SetPlayerData(const std::shared_ptr<PlayerData>& data) {
 }
 
 void GameManager::Save() {
+    if (stepStart_) {
+        stepWantsSave_ = true;  // written once, when the step ends
+        return;
+    }
     try {
         GameSaverController::SavePlayer(GetWorld());
     } catch (const ProfileWriteFailed&) {
-        if (playerData) *playerData = stepStart_ ? *stepStart_ : beforeChange_;
-        // An earlier save of the step reached the file: put the file back as well, so that a
-        // half-done step is not what the next start finds.
-        if (stepStart_ && stepSaved_) {
-            try {
-                GameSaverController::SavePlayer(GetWorld());
-            } catch (const ProfileWriteFailed&) {
-                // Logged; the next save that works writes the profile as it went back to.
-            }
-        }
-        if (playerData) beforeChange_ = *playerData;
+        if (playerData) *playerData = beforeChange_;
         ShowSaveNotice("Progress could not be saved");
         throw;
     }
+    ++profileWrites_;
     if (playerData) beforeChange_ = *playerData;
-    if (stepStart_) stepSaved_ = true;
 }
 
 void GameManager::SavingStep(const std::function<void()>& step) {
     if (stepStart_ || !playerData) return step();  // already inside one
     stepStart_ = *playerData;
-    stepSaved_ = false;
+    stepWantsSave_ = false;
     try {
         step();
     } catch (...) {
+        // Nothing of the step reached the file: the profile goes back to match it.
+        *playerData = *stepStart_;
+        beforeChange_ = *stepStart_;
         stepStart_.reset();
         throw;
     }
+    beforeChange_ = *stepStart_;
     stepStart_.reset();
+    if (stepWantsSave_) Save();
 }
 
 void GameManager::ShowSaveNotice(const std::string& text) {
     engine::World& world = GetWorld();
     if (saveNotice_) world.Destroy(*saveNotice_);
-    engine::SceneObject& notice = world.CreateObject("SaveNotice");
+    saveNotice_ = nullptr;
+    if (!saveNotice) {
+        world.GetLog().Write("GameManager: no save notice template; not shown: " + text);
+        return;
+    }
+    engine::SceneObject& notice = world.Copy(*saveNotice);
+    notice.SetActive(true);
     saveNotice_ = &notice;
-    notice.AddComponent<engine::Canvas>().sortOrder = 30;
-    auto& close = notice.AddComponent<SelfDestroyController>();
-    close.AutoDestory = true;
-    close.waitTiming = 4;
-    engine::SceneObject& panel = world.CreateObject("Panel", &notice);
-    auto& rect = panel.AddComponent<engine::UiRect>();
-    rect.anchorMin = rect.anchorMax = {0.5f, 1};
-    rect.anchoredPosition = {0, -90};
-    rect.sizeDelta = {1400, 80};
-    auto& image = panel.AddComponent<engine::Image>();
-    image.color = {0.1f, 0.02f, 0.02f, 0.85f};
-    image.rounded = true;
-    engine::SceneObject& line = world.CreateObject("Text", &panel);
-    line.AddComponent<engine::UiRect>().Stretch();
-    auto& label = line.AddComponent<engine::TextLabel>();
-    label.text = text;
-    label.fontSize = 30;
-    label.bold = true;
-    label.color = {1, 0.45f, 0.35f, 1};
+    if (auto* label = notice.GetComponentInChildren<engine::TextLabel>(true)) label->text = text;
 }
 
 void GameManager::IncrementOwnedCars(OwnedCar car) {
@@ -257,6 +240,7 @@ void GameManager::Describe(engine::Description<GameManager>& d) {
         .Field("gc", &GameManager::gc)
         .Field("systemPrefabs", &GameManager::systemPrefabs)
         .Field("instancedSystemPrefabs", &GameManager::instancedSystemPrefabs)
+        .Field("saveNotice", &GameManager::saveNotice)
         .Operation("LoadScene", &GameManager::LoadScene)
         .Operation("PauseGame", &GameManager::PauseGame)
         .Operation("ResumeGame", &GameManager::ResumeGame)

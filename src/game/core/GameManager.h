@@ -39,6 +39,9 @@ public:
     engine::Ref<vehiclekit::VehicleController> SelectedCar;
     engine::Ref<GarageController> gc;
     std::vector<engine::Ref<engine::SceneObject>> systemPrefabs;  // 0: the loading bar
+    // The template of the line that says progress was not saved; its first text label gets the
+    // words.
+    engine::Ref<engine::SceneObject> saveNotice;
     std::vector<engine::Ref<engine::SceneObject>> instancedSystemPrefabs;
     engine::Ref<engine::SceneObject> loadingMenuCanvas;
 
@@ -70,10 +73,13 @@ public:
     void LoadSavedGame();
     void SetPlayerData(const std::shared_ptr<PlayerData>& data);
     void IncrementOwnedCars(OwnedCar car);
-    // Runs `step`, a change of progress that saves more than once, as one: when one of its
-    // saves fails, the profile goes back to what it was before the step and the failure ends
-    // the step.
+    // Runs `step`, one user action, as one save: the saves it asks for are held back and the
+    // profile is written once, when it ends. When that write fails, or the step throws, the
+    // profile goes back to what it was before the step and the failure is rethrown, so the file
+    // and the profile in memory both hold the whole action or none of it.
     void SavingStep(const std::function<void()>& step);
+    // How many times this run has written the profile.
+    int ProfileWrites() const { return profileWrites_; }
 
     static void Describe(engine::Description<GameManager>& d);
 
@@ -101,7 +107,8 @@ private:
     bool loading_ = false;
     PlayerData beforeChange_;              // the profile before the change now being saved
     std::optional<PlayerData> stepStart_;  // inside a SavingStep: the profile before it
-    bool stepSaved_ = false;               // a save inside that step reached the file
+    bool stepWantsSave_ = false;           // something inside that step asked for a save
+    int profileWrites_ = 0;
     engine::Ref<engine::SceneObject> saveNotice_;
 };
 

@@ -47,6 +47,13 @@ void RaiseLevel(PlayerData& p) {
     p.level = std::max(p.level, LevelForExperience(p.experience));
 }
 
+void Debit(PlayerData& p, int value, Currency moneyType) {
+    if (moneyType == Currency::DragPoints)
+        p.dragPoints = WrappingAdd(p.dragPoints, -int64_t(value));
+    else if (moneyType == Currency::Cash)
+        p.cash = WrappingAdd(p.cash, -int64_t(value));
+}
+
 void PointsManager::Created() {
     if (instance && instance.Get() != this) {
         GetWorld().Destroy(Object());
@@ -75,10 +82,7 @@ void PointsManager::IncrementCredits(double cashValue, double dragPointsValue, i
 
 void PointsManager::DecrementCredits(int value, Currency moneyType) {
     playerData = GameManager::instance->playerData;
-    if (moneyType == Currency::DragPoints)
-        playerData->dragPoints = WrappingAdd(playerData->dragPoints, -int64_t(value));
-    else if (moneyType == Currency::Cash)
-        playerData->cash = WrappingAdd(playerData->cash, -int64_t(value));
+    Debit(*playerData, value, moneyType);
     SaveCreditsToPlayer();
 }
 

@@ -56,5 +56,8 @@ int32_t RewardToInt(double value);
 // Plain 32-bit addition that wraps around, as the balances always have, without undefined
 // behaviour.
 int32_t WrappingAdd(int32_t a, int64_t b);
+// Takes a price off the balance of `moneyType`; any other value takes nothing. The balance is
+// not checked: the callers' rules do that.
+void Debit(PlayerData& p, int value, Currency moneyType);
 
 }  // namespace game

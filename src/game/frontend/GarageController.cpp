@@ -17,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
 #include "game/frontend/GarageCarDetailController.h"
+#include "game/frontend/GarageRules.h"
 #include "game/frontend/RewardBoxController.h"
 #include "game/frontend/TuningOptionController.h"
 #include "game/frontend/TuningOptionHolderController.h"
@@ -45,8 +46,6 @@ void TintButton(const engine::Ref<engine::Button>& button, engine::Color c) {
 }
 
 constexpr int kFreeCityExperience = 4500;
-constexpr float kCashFuel = 100;
-constexpr float kDragPointsFuel = 15;
 constexpr int kDaysInWeek = 7;
 
 int64_t DayOf(engine::DateTime t) {
@@ -97,7 +96,7 @@ void GarageController::LoadGameData() {
         p.races = 0;
         p.OwnedCars.emplace();
         p.cooldownCars.emplace();
-        p.OwnedCars->push_back(OwnedCar{1, std::nullopt, 0, kCashFuel});
+        p.OwnedCars->push_back(OwnedCar{1, std::nullopt, 0, garage::kCashFuel});
         // Day 1 is today: the daily boxes count on from here.
         p.gameTime = GetWorld().GetClock().NowLocal();
         gm.SetPlayerData(playerData);
@@ -223,8 +222,11 @@ void GarageController::SeteazaOptiunilePeMasinaSelectata(vehiclekit::VehicleCont
         currentCarAtIndexIsOwned = true;
         vehicle->fuelTank = TankFill(car.FuelAmount, vehicle->fuelTankCapacity);
         if (car.IdOptiuniDeTuning) PutSavedOptionsOn(*vehicle, car);
-        return;
+        break;
     }
+    // The shown car is the tuned car, also when its own start came before its parts were put
+    // back (a garage started after a level).
+    if (auto* options = OptionsOf(vehicle)) options->SetOptionsOnCar();
 }
 
 TuningOptionController* GarageController::FindOption(int id, engine::SceneObject** object) const {
@@ -273,19 +275,22 @@ void GarageController::InstallTuningOption(int id) {
         GameManager::instance ? OptionsOf(GameManager::instance->SelectedCar.Get()) : nullptr;
     if (!option || !options) return;
 
-    using Cat = TuningOptionController::CategorieTuningOption;
     auto& list = options->optiuniDeTuning;
-    // One remap and one suspension at a time; every other part combines freely. The id names
-    // the part, so a part fitted again moves to the end instead of standing twice.
-    std::erase_if(list, [&](const engine::Ref<engine::SceneObject>& entry) {
-        const auto* fitted = entry ? entry->GetComponent<TuningOptionController>() : nullptr;
-        if (!fitted) return false;
-        if (fitted->id == id) return true;
-        if (option->catTuningOption == Cat::ChipTuning)
-            return fitted->catTuningOption == Cat::ChipTuning;
-        return option->IsSuspension() && fitted->IsSuspension();
-    });
-    list.emplace_back(object);
+    std::vector<garage::PartKind> fitted;
+    std::vector<engine::Ref<engine::SceneObject>> objects;
+    for (const auto& entry : list)
+        if (const auto* t = entry ? entry->GetComponent<TuningOptionController>() : nullptr) {
+            fitted.push_back(t->Kind());
+            objects.push_back(entry);
+        }
+    std::vector<engine::Ref<engine::SceneObject>> fittedNow;
+    for (const garage::PartKind& k : garage::FitPart(fitted, option->Kind())) {
+        engine::Ref<engine::SceneObject> o = object;
+        for (size_t i = 0; i < fitted.size(); ++i)
+            if (fitted[i].id == k.id && k.id != id) o = objects[i];
+        fittedNow.push_back(o);
+    }
+    list = std::move(fittedNow);
 
     for (engine::SceneObject* card : GetWorld().FindAllWithTag("TuningOptionHolder"))
         if (auto* holder = card->GetComponent<TuningOptionHolderController>()) holder->Check();
@@ -346,13 +351,10 @@ void GarageController::SetUiDetails(CarDetailController*) {
 
 void GarageController::CheckCoolDown() {
     CarDetailController* d = SelectedDetails();
-    const CooldownCar* last = nullptr;
-    if (d && playerData && playerData->cooldownCars)
-        for (const CooldownCar& c : *playerData->cooldownCars)
-            if (c.CarId == d->Id) last = &c;
-    if (last && last->date.ticks > GetWorld().GetClock().NowLocal().ticks) {
+    if (d && playerData &&
+        garage::CoolingDown(*playerData, d->Id, GetWorld().GetClock().NowLocal())) {
         showCooldown = true;
-        coolDownUntilDate = last->date;
+        coolDownUntilDate = *garage::CooldownEnd(*playerData, d->Id);
     } else {
         showCooldown = false;
     }
@@ -371,41 +373,27 @@ void GarageController::BuyVehicle(int currencyIndex) {
     CarDetailController* d = SelectedDetails();
     if (!d) return;  // nothing is shown, so nothing can be bought
 
-    int price = 0, balance = 0;
-    Currency currency = Currency::Cash;
-    float fuel = 0;
-    if (currencyIndex == 0) {
-        price = d->Price;
-        balance = playerData->cash;
-        currency = Currency::Cash;
-        fuel = kCashFuel;
-    } else if (currencyIndex == 1) {
-        price = d->PriceDp;
-        balance = playerData->dragPoints;
-        currency = Currency::DragPoints;
-        fuel = kDragPointsFuel;
-    } else {
-        return;
-    }
-
-    if (balance < price) {
-        if (NotEnoughMoneyModal) GetWorld().Copy(*NotEnoughMoneyModal);
-        return;
-    }
-    // The vehicle, the price and the cooldown stand or fall together.
-    try {
-        gm.SavingStep([&] {
-            gm.IncrementOwnedCars(OwnedCar{d->Id, std::vector<int32_t>{}, 0, fuel});
-            PointsManager::instance->DecrementCredits(price, currency);
-            GetPlayerData();
-            SetCoolDownOnVeh();
-        });
-    } catch (...) {
-        GetPlayerData();  // show the profile as it went back to
+    const engine::DateTime now = GetWorld().GetClock().NowLocal();
+    garage::BuyResult result = garage::BuyResult::NoSuchCurrency;
+    const auto refresh = [&] {
+        GetPlayerData();
         SeteazaOptiunilePeMasinaSelectata(selectedVehicle.Get());
         SetUiDetails(d);
+    };
+    // The vehicle, the price and the cooldown reach the file in one write, or none of them.
+    try {
+        gm.SavingStep([&] {
+            result = garage::TryBuy(*playerData, {d->Id, d->Price, d->PriceDp}, currencyIndex, now,
+                                    hoursToAddOnCooldown);
+            if (result == garage::BuyResult::Bought) gm.SetPlayerData(playerData);
+        });
+    } catch (...) {
+        refresh();  // show the profile as it went back to
         throw;
     }
+    if (result == garage::BuyResult::NotEnoughMoney && NotEnoughMoneyModal)
+        GetWorld().Copy(*NotEnoughMoneyModal);
+    if (result == garage::BuyResult::Bought) refresh();
 }
 
 void GarageController::SetCoolDownOnVeh() {

@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
 #include "game/frontend/GarageController.h"
+#include "game/frontend/GarageRules.h"
 
 namespace game {
 
@@ -47,16 +48,23 @@ void RewardBoxController::SetActiveState(int currentDay, int dayUntilCollected) 
 }
 
 void RewardBoxController::GetReward() {
+    GameManager& gm = *GameManager::instance;
+    if (!gm.playerData) return;
+    // The credit and the day collected reach the file in one write, or neither.
+    bool collected = false;
+    gm.SavingStep([&] {
+        collected = garage::CollectDay(*gm.playerData, dayNumber);
+        if (!collected) return;  // a day still to come
+        if (PointsManager::instance)
+            PointsManager::instance->IncrementCredits(cashReward, dragPointsReward, 0, false);
+        gm.SetPlayerData(gm.playerData);
+    });
+    if (!collected) return;
     if (auto* button = Object().GetComponent<engine::Button>()) button->interactable = false;
     if (auto* image = Object().GetComponent<engine::Image>()) image->color = kCollected;
-    if (PointsManager::instance)
-        PointsManager::instance->IncrementCredits(cashReward, dragPointsReward, 0, false);
     if (engine::SceneObject* g = GetWorld().FindWithTag("GarageController"))
         if (auto* garage = g->GetComponent<GarageController>())
             garage->SeteazaUiCuDetaliileUtilizatorului();
-    GameManager& gm = *GameManager::instance;
-    gm.playerData->dayUntilCollected = dayNumber;
-    gm.SetPlayerData(gm.playerData);
 }
 
 void RewardBoxController::Describe(engine::Description<RewardBoxController>& d) {

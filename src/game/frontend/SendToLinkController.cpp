@@ -33,12 +33,15 @@ void SendToLinkController::OpenLink() {
     // Each link pays once: pressing it again only opens the page.
     if (!isReward || HasRewarded()) return;
     GameManager& gm = *GameManager::instance;
-    auto& ids = gm.playerData->RewardedForID;
-    if (!ids) ids.emplace();
-    ids->push_back(static_cast<int32_t>(type));
-    gm.SetPlayerData(gm.playerData);
-    if (PointsManager::instance)
-        PointsManager::instance->IncrementCredits(cashValue, dragPointsValue, 0, false);
+    // The link's mark and its credit reach the file in one write, or neither.
+    gm.SavingStep([&] {
+        auto& ids = gm.playerData->RewardedForID;
+        if (!ids) ids.emplace();
+        ids->push_back(static_cast<int32_t>(type));
+        gm.SetPlayerData(gm.playerData);
+        if (PointsManager::instance)
+            PointsManager::instance->IncrementCredits(cashValue, dragPointsValue, 0, false);
+    });
     if (engine::SceneObject* g = world.FindWithTag("GarageController"))
         if (auto* garage = g->GetComponent<GarageController>())
             garage->SeteazaUiCuDetaliileUtilizatorului();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "game/frontend/GarageRules.h"
 
 namespace game {
 
@@ -41,6 +42,11 @@ public:
     float rideHight = 0;  // suspension travel a suspension part sets
 
     bool IsSuspension() const { return subcatTuningOption == SubcategorieTuningOption::Suspension; }
+    // What the fitting rules and the price rules need of this part.
+    garage::PartKind Kind() const {
+        return {id, catTuningOption == CategorieTuningOption::ChipTuning, IsSuspension()};
+    }
+    garage::PartOffer Offer() const { return {Kind(), priceCash, priceDragPoints}; }
 
     static void Describe(engine::Description<TuningOptionController>& d);
 };

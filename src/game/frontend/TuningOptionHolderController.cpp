@@ -6,8 +6,8 @@
 #include "engine/core/Text.h"
 #include "engine/ui/TextLabel.h"
 #include "game/core/GameManager.h"
-#include "game/core/PointsManager.h"
 #include "game/frontend/GarageController.h"
+#include "game/frontend/GarageRules.h"
 #include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
@@ -56,7 +56,19 @@ void TuningOptionHolderController::FirstFrame() {
     Check();
 }
 
+void TuningOptionHolderController::PerFrame() {
+    vehiclekit::VehicleController* car =
+        GameManager::instance ? GameManager::instance->SelectedCar.Get() : nullptr;
+    TuningOptionCarManagerController* options = SelectedCarOptions();
+    if (car == checkedCar_.Get() &&
+        (options ? options->FittedIds() : std::vector<int>{}) == checkedIds_)
+        return;
+    Check();
+}
+
 void TuningOptionHolderController::Check() {
+    checkedCar_ = GameManager::instance ? GameManager::instance->SelectedCar.Get() : nullptr;
+    checkedIds_ = SelectedCarOptions() ? SelectedCarOptions()->FittedIds() : std::vector<int>{};
     SetShown(price.Get() ? &price->Object() : nullptr, true);
     SetShown(buttonBunCash.Get(), true);
     SetShown(buttonBuyDp.Get(), true);
@@ -77,38 +89,22 @@ void TuningOptionHolderController::InstallOption(bool isCash) {
     GarageController* garage =
         garageController ? garageController->GetComponent<GarageController>() : nullptr;
     // Without a car to fit it to, or a garage to fit it, the part must not be paid for.
-    if (!d || !gm || !gm->playerData || !car || !garage || !PointsManager::instance) return;
+    if (!d || !gm || !gm->playerData || !car || !garage) return;
 
-    PlayerData& p = *gm->playerData;
-    // Parts are saved with the owned car: selling them for a car the player does not own would
-    // take the money and keep nothing.
     const auto* owner = car->Object().GetComponent<CarDetailController>();
-    bool isOwned = false;
-    if (owner && p.OwnedCars)
-        for (const OwnedCar& c : *p.OwnedCars) isOwned = isOwned || c.Id == owner->Id;
-    if (!isOwned) return;
-    // Whole units only: 99.9 costs 99. A balance equal to the price is not enough.
-    const float listed = isCash ? d->priceCash : d->priceDragPoints;
-    const int cost = static_cast<int>(std::trunc(listed));
-    const int balance = isCash ? p.cash : p.dragPoints;
-    if (balance <= cost) return;
-    PointsManager::instance->DecrementCredits(cost, isCash ? Currency::Cash : Currency::DragPoints);
-
+    if (!owner) return;
+    std::vector<garage::PartKind> fitted;
+    for (size_t i = 0; i < car->optiuniDeTuning.size(); ++i)
+        if (const TuningOptionController* o = car->OptionAt(i)) fitted.push_back(o->Kind());
+    // The price and the car's new list of parts reach the file in one write, or neither.
+    garage::InstallResult result = garage::InstallResult::NotOwned;
+    gm->SavingStep([&] {
+        result = garage::TryInstall(*gm->playerData, owner->Id, fitted, d->Offer(), isCash);
+        if (result == garage::InstallResult::Installed) gm->SetPlayerData(gm->playerData);
+    });
+    if (result != garage::InstallResult::Installed) return;
     garage->InstallTuningOption(d->id);
     car->SetOptionsOnCar();
-
-    const auto* detail = car->Object().GetComponent<CarDetailController>();
-    PlayerData& saved = *gm->playerData;
-    if (detail && saved.OwnedCars) {
-        for (OwnedCar& owned : *saved.OwnedCars) {
-            if (owned.Id != detail->Id) continue;
-            std::vector<int32_t> ids;
-            for (size_t i = 0; i < car->optiuniDeTuning.size(); ++i)
-                if (const TuningOptionController* o = car->OptionAt(i)) ids.push_back(o->id);
-            owned.IdOptiuniDeTuning = std::move(ids);
-        }
-    }
-    gm->SetPlayerData(gm->playerData);
     garage->SeteazaUiCuDetaliileUtilizatorului();
 }
 

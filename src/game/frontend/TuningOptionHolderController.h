@@ -1,12 +1,17 @@
 #pragma once
 // One card of the tuning screen: a part's name, spec and prices, and either its buy buttons or
 // the installed mark for the car being tuned (the game manager's selected car).
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 class TextLabel;
+}
+namespace vehiclekit {
+class VehicleController;
 }
 
 namespace game {
@@ -32,9 +37,15 @@ public:
 
 protected:
     void FirstFrame() override;
+    // The card follows the car being tuned: another car handed to the screen, or another list
+    // of parts on it, is checked again.
+    void PerFrame() override;
 
 private:
     TuningOptionController* Detail();
+
+    engine::Ref<vehiclekit::VehicleController> checkedCar_;
+    std::vector<int> checkedIds_;
 };
 
 }  // namespace game

@@ -158,13 +158,22 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
     std::shared_ptr<PlayerData> p = gm.playerData;
-    if (p->isFirstTime) p->isFirstTime = false;
-    p->races += 1;
     TrakKontroller& t = *finishedTrack;
-    p->lastRaceId = t.rakeTrakId;
-    gm.SetPlayerData(p);
-    PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
-                                              isDoubleUp);
+    // The booking and the reward reach the file in one write: a mission is never counted
+    // without its pay.
+    try {
+        gm.SavingStep([&] {
+            if (p->isFirstTime) p->isFirstTime = false;
+            p->races += 1;
+            p->lastRaceId = t.rakeTrakId;
+            gm.SetPlayerData(p);
+            PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
+                                                      isDoubleUp);
+        });
+    } catch (...) {
+        finishBooked_ = false;  // nothing was booked: the panel may try again
+        throw;
+    }
     activateParkButton = false;
     leaving_ = true;
     SetActive(pauseUiButton, false);

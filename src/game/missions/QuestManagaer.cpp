@@ -202,10 +202,12 @@ void QuestManagaer::CollectReward(bool isDouble) {
     GameManager* gm = GameManager::instance.Get();
     PointsManager* pm = PointsManager::instance.Get();
     if (!gm || !pm || !gm->playerData) return;
-    pm->playerData = gm->playerData;
-    pm->playerData->cash =
-        WrappingAdd(pm->playerData->cash, static_cast<int64_t>(offerResult) * (isDouble ? 2 : 1));
-    pm->SaveCreditsToPlayer();
+    gm->SavingStep([&] {
+        pm->playerData = gm->playerData;
+        pm->playerData->cash = WrappingAdd(pm->playerData->cash,
+                                           static_cast<int64_t>(offerResult) * (isDouble ? 2 : 1));
+        pm->SaveCreditsToPlayer();
+    });
 }
 
 void QuestManagaer::EndQuest() {

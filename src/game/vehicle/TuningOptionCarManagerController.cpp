@@ -15,8 +15,6 @@ namespace {
 using Cat = TuningOptionController::CategorieTuningOption;
 using Sub = TuningOptionController::SubcategorieTuningOption;
 
-constexpr const char* kKitName = "TuningKit";
-
 TuningOptionController* OptionOf(const engine::Ref<engine::SceneObject>& o) {
     return o ? o->GetComponent<TuningOptionController>() : nullptr;
 }
@@ -32,9 +30,24 @@ void ForEachWheelCollider(vehiclekit::VehicleController& car, F f) {
 
 }  // namespace
 
+TuningPart PartOf(const TuningOptionController& o) {
+    TuningPart p;
+    p.id = o.id;
+    p.powerGain = o.powerGain;
+    p.powerMultiplication = o.powerMultiplication;
+    p.isAgressivRemap = o.isAgressivRemap;
+    p.weightGain = o.weightGain;
+    p.weightReduction = o.weightReduction;
+    p.engineHeatRate = o.engineHeatRate;
+    p.chipTuning = o.catTuningOption == Cat::ChipTuning;
+    p.turbo = o.catTuningOption == Cat::Engine && o.subcatTuningOption == Sub::Turbo;
+    p.suspension = o.catTuningOption == Cat::Drivetrain && o.IsSuspension();
+    p.rideHight = o.rideHight;
+    return p;
+}
+
 void TuningOptionCarManagerController::FirstFrame() {
     TakeParts();
-    RestoreKeptOptions();
     SetOptionsOnCar();
 }
 
@@ -44,129 +57,85 @@ void TuningOptionCarManagerController::TakeParts() {
 }
 
 bool TuningOptionCarManagerController::HasOption(int id) const {
-    for (const auto& o : optiuniDeTuning)
-        if (const TuningOptionController* t = OptionOf(o); t && t->id == id) return true;
+    for (int fitted : FittedIds())
+        if (fitted == id) return true;
     return false;
+}
+
+std::vector<int> TuningOptionCarManagerController::FittedIds() const {
+    std::vector<int> ids;
+    for (size_t i = 0; i < optiuniDeTuning.size(); ++i) {
+        if (const TuningOptionController* t = OptionOf(optiuniDeTuning[i]))
+            ids.push_back(t->id);
+        else if (i < fittedParts.size())
+            ids.push_back(fittedParts[i].id);  // the object is gone, its data stayed
+    }
+    return ids;
 }
 
 TuningOptionController* TuningOptionCarManagerController::OptionAt(size_t index) const {
     return index < optiuniDeTuning.size() ? OptionOf(optiuniDeTuning[index]) : nullptr;
 }
 
-void TuningOptionCarManagerController::RestoreKeptOptions() {
-    // The list and its copies line up; a copy stands in for each part object that is gone
-    // (the menu's parts, once the level has replaced the menu).
-    if (keptOptions.size() != optiuniDeTuning.size()) return;
-    for (size_t i = 0; i < optiuniDeTuning.size(); ++i)
-        if (!optiuniDeTuning[i] && keptOptions[i]) optiuniDeTuning[i] = keptOptions[i];
+const std::vector<TuningPart>& TuningOptionCarManagerController::Parts() {
+    std::vector<TuningPart> live;
+    for (const auto& entry : optiuniDeTuning) {
+        const TuningOptionController* o = OptionOf(entry);
+        if (!o) return fittedParts;  // the menu's parts are gone: drive what was kept
+        live.push_back(PartOf(*o));
+    }
+    fittedParts = std::move(live);
+    return fittedParts;
 }
 
-void TuningOptionCarManagerController::TakeUntunedValues() {
+DrivingValues TuningOptionCarManagerController::CurrentValues() const {
+    DrivingValues v;
     if (carController) {
-        untunedTorque = carController->engineTorque;
-        untunedHeatRate = carController->engineHeatRate;
-        untunedTurbo = carController->useTurbo;
-        untunedSuspension.assign(carController->allWheels.size(), 0.0f);
-        ForEachWheelCollider(*carController, [this](size_t i, engine::WheelCollider& wc) {
-            untunedSuspension[i] = wc.suspensionDistance;
+        v.torque = carController->engineTorque;
+        v.heatRate = carController->engineHeatRate;
+        v.turbo = carController->useTurbo;
+        v.suspension.assign(carController->allWheels.size(), 0.0f);
+        ForEachWheelCollider(*carController, [&v](size_t i, engine::WheelCollider& wc) {
+            v.suspension[i] = wc.suspensionDistance;
         });
     }
-    if (carRigidbody) untunedMass = carRigidbody->mass;
+    if (carRigidbody) v.mass = carRigidbody->mass;
     if (auto* detail = Object().GetComponent<CarDetailController>()) {
-        untunedStartSize = detail->debitStartSize;
-        untunedEmissionRate = detail->debitEmissionRate;
+        v.startSize = detail->debitStartSize;
+        v.emissionRate = detail->debitEmissionRate;
     }
-    hasUntunedValues = true;
+    return v;
 }
 
-void TuningOptionCarManagerController::PutBackUntunedValues() {
+void TuningOptionCarManagerController::Apply(const DrivingValues& v) {
     if (carController) {
-        carController->engineTorque = untunedTorque;
-        carController->engineHeatRate = untunedHeatRate;
-        carController->useTurbo = untunedTurbo;
-        ForEachWheelCollider(*carController, [this](size_t i, engine::WheelCollider& wc) {
-            if (i < untunedSuspension.size()) wc.suspensionDistance = untunedSuspension[i];
+        carController->engineTorque = v.torque;
+        carController->engineHeatRate = v.heatRate;
+        carController->useTurbo = v.turbo;
+        ForEachWheelCollider(*carController, [&v](size_t i, engine::WheelCollider& wc) {
+            if (i < v.suspension.size()) wc.suspensionDistance = v.suspension[i];
         });
     }
-    if (carRigidbody) carRigidbody->mass = untunedMass;
+    if (carRigidbody) carRigidbody->mass = v.mass;
     if (auto* detail = Object().GetComponent<CarDetailController>()) {
-        detail->debitStartSize = untunedStartSize;
-        detail->debitEmissionRate = untunedEmissionRate;
+        detail->debitStartSize = v.startSize;
+        detail->debitEmissionRate = v.emissionRate;
     }
 }
 
 void TuningOptionCarManagerController::SetOptionsOnCar() {
     TakeParts();
-    CarDetailController* detail = Object().GetComponent<CarDetailController>();
     if (!exhaustInstances.empty()) {
         for (const auto& o : exhaustInstances)
             if (o) GetWorld().Destroy(*o);
         exhaustInstances.clear();
-        if (detail) detail->evacuari.clear();
+        if (auto* detail = Object().GetComponent<CarDetailController>()) detail->evacuari.clear();
     }
-
-    // Each application starts from the untuned car: the parts' effects never pile up.
-    if (hasUntunedValues)
-        PutBackUntunedValues();
-    else
-        TakeUntunedValues();
-
-    int lastSuspensionId = 0;
-    bool anySuspension = false;
-    for (const auto& entry : optiuniDeTuning) {
-        const TuningOptionController* o = OptionOf(entry);
-        if (!o) continue;  // a part that is gone has nothing left to give
-        const float f = o->isAgressivRemap ? o->powerMultiplication : 1.0f;
-        if (carController) carController->engineTorque += o->powerGain * f;
-        if (carRigidbody) {
-            carRigidbody->mass += o->weightGain;
-            carRigidbody->mass -= o->weightReduction;
-        }
-        if (carController) carController->engineHeatRate *= o->engineHeatRate;
-        if (o->catTuningOption == Cat::Engine && o->subcatTuningOption == Sub::Turbo &&
-            carController)
-            carController->useTurbo = true;
-        if (o->catTuningOption == Cat::ChipTuning && o->isAgressivRemap && detail) {
-            if (detail->debitStartSize < 20) detail->debitStartSize *= 1.5f;
-            if (detail->debitEmissionRate < 4) detail->debitEmissionRate *= 6;
-        }
-        if (o->catTuningOption == Cat::Drivetrain && o->IsSuspension() && carController) {
-            if (anySuspension && o->id == lastSuspensionId) continue;
-            anySuspension = true;
-            lastSuspensionId = o->id;
-            const float travel = o->rideHight;
-            ForEachWheelCollider(*carController, [travel](size_t, engine::WheelCollider& wc) {
-                wc.suspensionDistance = travel;
-            });
-        }
+    if (!hasUntunedValues) {
+        untuned = CurrentValues();
+        hasUntunedValues = true;
     }
-    KeepOptionCopies();
-}
-
-void TuningOptionCarManagerController::KeepOptionCopies() {
-    engine::World& world = GetWorld();
-    engine::SceneObject* kit = nullptr;
-    for (engine::SceneObject* child : Object().Children())
-        if (child->Name() == kKitName && child->IsAlive()) kit = child;
-    // Already the copies themselves (the level's vehicle): nothing to renew.
-    bool allKept = keptOptions.size() == optiuniDeTuning.size();
-    for (size_t i = 0; allKept && i < optiuniDeTuning.size(); ++i)
-        allKept = optiuniDeTuning[i] == keptOptions[i];
-    if (allKept && kit) return;
-
-    if (kit) world.Destroy(*kit);
-    kit = &world.CreateInactiveObject(kKitName, &Object());
-    keptOptions.clear();
-    for (const auto& entry : optiuniDeTuning) {
-        if (!entry) {
-            keptOptions.emplace_back();
-            continue;
-        }
-        world.SuspendActivation();
-        engine::SceneObject& copy = world.Copy(*entry, kit);
-        world.ResumeActivation();
-        keptOptions.emplace_back(&copy);
-    }
+    Apply(TunedValues(untuned, Parts()));
 }
 
 void TuningOptionCarManagerController::Describe(
@@ -176,15 +145,9 @@ void TuningOptionCarManagerController::Describe(
         .Field("exhaustInstances", &T::exhaustInstances)
         .Field("carController", &T::carController)
         .Field("carRigidbody", &T::carRigidbody)
-        .Field("keptOptions", &T::keptOptions)
+        .Field("fittedParts", &T::fittedParts)
         .Field("hasUntunedValues", &T::hasUntunedValues)
-        .Field("untunedTorque", &T::untunedTorque)
-        .Field("untunedMass", &T::untunedMass)
-        .Field("untunedHeatRate", &T::untunedHeatRate)
-        .Field("untunedTurbo", &T::untunedTurbo)
-        .Field("untunedSuspension", &T::untunedSuspension)
-        .Field("untunedStartSize", &T::untunedStartSize)
-        .Field("untunedEmissionRate", &T::untunedEmissionRate)
+        .Field("untuned", &T::untuned)
         .Operation("SetOptionsOnCar", &T::SetOptionsOnCar);
 }
 

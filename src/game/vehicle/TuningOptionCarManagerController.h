@@ -1,13 +1,15 @@
 #pragma once
 // The tuning parts fitted to one vehicle, in fitting order, and what they do to its driving
-// values. Every application starts from the vehicle's untuned values, so fitting parts one after
-// another never adds a part twice. The vehicle carries copies of its parts' data, so the copy a
-// level makes of it still knows them after the menu's part objects are gone.
+// values. Every application computes the values from the vehicle's untuned values and the
+// parts, so fitting parts one after another never adds a part twice. The vehicle keeps its
+// parts' data, so the copy a level makes of it still knows them after the menu's part objects
+// are gone.
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
+#include "game/vehicle/TunedValues.h"
 
 namespace engine {
 class RigidBody;
@@ -29,24 +31,18 @@ public:
     engine::Ref<vehiclekit::VehicleController> carController;
     engine::Ref<engine::RigidBody> carRigidbody;
 
-    // Copies of the fitted parts under the vehicle itself (inactive), in list order.
-    ObjectList keptOptions;
-
+    // The fitted parts' data, in list order, taken at each application while their objects
+    // are there.
+    std::vector<TuningPart> fittedParts;
     // The values before any part, taken at the first application.
     bool hasUntunedValues = false;
-    float untunedTorque = 0;
-    float untunedMass = 0;
-    float untunedHeatRate = 1;
-    bool untunedTurbo = false;
-    std::vector<float> untunedSuspension;  // per wheel, in the controller's wheel order
-    float untunedStartSize = 25;
-    float untunedEmissionRate = 25;
+    DrivingValues untuned;
 
     void SetOptionsOnCar();
-    // The fitted parts whose objects are gone are read from the kept copies instead.
-    void RestoreKeptOptions();
     // Whether a part with this id is fitted.
     bool HasOption(int id) const;
+    // The fitted parts' ids, in order.
+    std::vector<int> FittedIds() const;
     TuningOptionController* OptionAt(size_t index) const;
 
     static void Describe(engine::Description<TuningOptionCarManagerController>& d);
@@ -56,9 +52,14 @@ protected:
 
 private:
     void TakeParts();
-    void TakeUntunedValues();
-    void PutBackUntunedValues();
-    void KeepOptionCopies();
+    DrivingValues CurrentValues() const;
+    void Apply(const DrivingValues& v);
+    // The parts as the car drives them: the objects' data while every object is there, the
+    // kept data once they are gone.
+    const std::vector<TuningPart>& Parts();
 };
+
+// A part object's data as a car keeps it.
+TuningPart PartOf(const TuningOptionController& o);
 
 }  // namespace game

@@ -336,8 +336,8 @@ TEST_F(GarageTest, BuyingTakesThePriceAddsTheVehicleAndStartsItsCooldown) {
         WriteCounter writes(fresh.profileDir);
         ASSERT_TRUE(writes.Works());
         ASSERT_TRUE(fresh.At<engine::Button>(c.button)->Click());
-        EXPECT_EQ(writes.Count(), 3)
-            << "the vehicle, the price and the cooldown are saved one by one";
+        EXPECT_EQ(writes.Count(), 1)
+            << "the vehicle, the price and the cooldown reach the file in one write";
 
         auto saved = LoadPlayer(fresh.world.GetPlatform(), fresh.world.GetLog());
         ASSERT_TRUE(saved);

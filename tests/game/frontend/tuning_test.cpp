@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,11 +55,11 @@ struct TuningTest : ::testing::Test {
 
     GameWorld& G() { return *world; }
     // A fresh game on this profile, the wall clock pinned; the first car handed to the screen.
-    void Start(const PlayerData& profile, int64_t now = kNoon) {
+    void Start(const PlayerData& profile, int64_t now = kNoon,
+               const std::string& menu = Fixture("tuning_menu.json")) {
         world.reset();
-        world =
-            std::make_unique<GameWorld>("run" + std::to_string(runs++), Fixture("tuning_menu.json"),
-                                        R"({ "objects": [ { "name": "Level" } ] })");
+        world = std::make_unique<GameWorld>("run" + std::to_string(runs++), menu,
+                                            R"({ "objects": [ { "name": "Level" } ] })");
         ASSERT_TRUE(SaveProfileFile(profile, G().ProfileFile().string(), G().world.GetLog()));
         G().world.GetClock().Set({now, engine::DateKind::Local});
         ASSERT_EQ(G().Start(), "");
@@ -84,6 +85,17 @@ struct TuningTest : ::testing::Test {
         EXPECT_TRUE(loaded && loaded->OwnedCars && !loaded->OwnedCars->empty());
         if (!loaded || !loaded->OwnedCars || loaded->OwnedCars->empty()) return {};
         return loaded->OwnedCars->front().IdOptiuniDeTuning.value_or(std::vector<int32_t>{});
+    }
+    PlayerData FromFile() {
+        auto loaded = LoadPlayer(G().world.GetPlatform(), G().world.GetLog());
+        EXPECT_TRUE(loaded.has_value());
+        return loaded.value_or(PlayerData{});
+    }
+    std::string FileBytes() {
+        std::ifstream f(G().ProfileFile(), std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
     }
     void Press(const std::string& path) {
         auto* b = G().At<engine::Button>(path.c_str());
@@ -195,6 +207,93 @@ TEST_F(TuningTest, ShowingACarPutsItsSavedPartsOnOnceAndAppliesThemOnce) {
     EXPECT_FLOAT_EQ(car->engineHeatRate, 1.2f);
 }
 
+TEST_F(TuningTest, TheCardsFollowTheCarBeingTunedAndNeverSellAFittedPart) {
+    PlayerData p = Returning(5000, 0, {9});
+    p.OwnedCars->push_back(OwnedCar{2, std::vector<int32_t>{7}, 0, 50});
+    Start(p);
+    EXPECT_TRUE(ShowsInstalled(9));
+    EXPECT_FALSE(ShowsInstalled(7));
+    garage->NextVehicle();
+    garage->SetCarOnStartForGameManager();  // the tuning screen opens on the second car
+    G().Frames(1);
+    EXPECT_TRUE(ShowsInstalled(7));
+    EXPECT_FALSE(ShowsInstalled(9));
+    G().At<TuningOptionHolderController>("Cards/Card7")->InstallOption(true);
+    EXPECT_EQ(Profile().cash, 5000) << "a fitted part is not sold again";
+    Buy(9);
+    EXPECT_EQ(Profile().cash, 4800);
+    EXPECT_EQ(Profile().OwnedCars->at(1).IdOptiuniDeTuning, (std::vector<int32_t>{7, 9}));
+    EXPECT_EQ(FittedIds("Car2"), (std::vector<int>{7, 9}));
+}
+
+TEST_F(TuningTest, BackFromALevelTheShownCarIsTheTunedCar) {
+    // The cars stand in the scene from its load, so their own start comes before the garage's.
+    std::string menu = Fixture("tuning_menu.json");
+    const std::string hidden = "\"name\": \"Car\",\n   \"active\": false";
+    ASSERT_NE(menu.find(hidden), std::string::npos);
+    menu.replace(menu.find(hidden), hidden.size(), "\"name\": \"Car\",\n   \"active\": true");
+    Start(Returning(0, 0, {5, 9, 20}), kNoon, menu);
+    GameManager& gm = *GameManager::instance;
+    gm.searchForGC = true;
+    gm.LoadScene(0);  // the way back from a level: the garage starts after the cars have
+    G().Frames(150);
+    garage = G().At<GarageController>("Garage");
+    ASSERT_NE(garage, nullptr);
+    ASSERT_EQ(garage->startedCount, 1);
+    EXPECT_EQ(FittedIds(), (std::vector<int>{5, 9, 20}));
+    EXPECT_FLOAT_EQ(G().At<vehiclekit::VehicleController>("Car1")->engineTorque, 420);
+    EXPECT_FLOAT_EQ(G().At<engine::RigidBody>("Car1")->mass, 1205);
+}
+
+// One action, one write: the file holds the whole action, and a write that fails leaves the
+// profile as it was before the action.
+TEST_F(TuningTest, EachActionIsOneWriteOfTheWholeActionOrNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TuningTest&)> act;
+    };
+    const Case cases[] = {
+        {"buying a car",
+         [](TuningTest& t) {
+             t.garage->NextVehicle();
+             t.garage->BuyVehicle(0);
+         }},
+        {"fitting a part", [](TuningTest& t) { t.Buy(9); }},
+        {"a daily box", [](TuningTest& t) { t.Press("Reward/Day1"); }},
+        {"a link reward", [](TuningTest& t) { t.Press("Reward/Youtube"); }},
+    };
+    for (const Case& c : cases) {
+        for (bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fails ? ", the write failing" : ""));
+            PlayerData start = Returning(5000, 500);
+            start.gameTime = {kNoon, engine::DateKind::Local};
+            Start(start);
+            G().world.Find("Reward")->SetActive(true);
+            G().Frames(1);
+            const PlayerData before = Profile();
+            const std::string file = FileBytes();
+            const int writes = GameManager::instance->ProfileWrites();
+            if (fails) {  // a data folder that cannot be made
+                std::ofstream(G().profileDir / "file") << "x";
+                G().world.GetPlatform().SetDataFolder(G().profileDir / "file");
+            }
+            try {
+                c.act(*this);
+            } catch (const std::exception&) {
+                // the failed write, reported to the caller
+            }
+            if (fails) {
+                EXPECT_EQ(Profile(), before);
+                EXPECT_EQ(FileBytes(), file);
+                continue;
+            }
+            EXPECT_EQ(GameManager::instance->ProfileWrites(), writes + 1);
+            EXPECT_NE(Profile(), before);
+            EXPECT_EQ(FromFile(), Profile());
+        }
+    }
+}
+
 TEST_F(TuningTest, PreviewedWheelsReplaceTheModelsAndMirrorOnTheRight) {
     Start(Returning(0, 0));
     garage->ChangeWheelsBySlider(1.7f);  // index 1: the second design
@@ -261,6 +360,20 @@ TEST_F(TuningTest, DailyBoxesOpenOneDayAfterAnotherAndStartANewWeek) {
     EXPECT_EQ(Profile().daysPlayed, 1);
     EXPECT_EQ(Profile().dayUntilCollected, 0);
     EXPECT_TRUE(Collectable(1));
+}
+
+TEST_F(TuningTest, AnEarlierBoxCollectedAfterALaterOneNeverOpensTheLaterAgain) {
+    PlayerData p = Returning(0, 0);
+    p.daysPlayed = 3;
+    p.gameTime = {kNoon, engine::DateKind::Local};
+    Start(p);
+    G().world.Find("Reward")->SetActive(true);
+    G().Frames(1);
+    for (int day : {3, 1, 2}) Press("Reward/Day" + std::to_string(day));
+    EXPECT_EQ(Profile().dayUntilCollected, 3);
+    EXPECT_EQ(FromFile().dayUntilCollected, 3);
+    garage->StartGarageData();
+    for (int day : {1, 2, 3}) EXPECT_FALSE(Collectable(day)) << "day " << day;
 }
 
 TEST_F(TuningTest, ARewardingLinkPaysOnceAndOpensEveryTime) {

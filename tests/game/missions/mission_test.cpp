@@ -267,6 +267,38 @@ TEST(Outcome, AFinishIsBookedOnceWhateverReportsIt) {
     EXPECT_EQ(p.cash, cash + 360) << "the doubled reward is paid once";
 }
 
+TEST(Outcome, AFinishReachesTheFileInOneWriteWithItsReward) {
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "the advert's doubled reward" : "continue");
+        Level l(doubled ? "one_write_doubled" : "one_write", "Cards/School1");
+        l.lc->FinishTask();
+        const int writes = l.gm->ProfileWrites();
+        // The advert manager calls this once the doubling advert has paid.
+        l.panel->HideFinishLevelModal(doubled);
+        EXPECT_EQ(l.gm->ProfileWrites(), writes + 1);
+        auto saved = LoadPlayer(l.g.world.GetPlatform(), l.g.world.GetLog());
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(*saved, *l.gm->playerData);
+        EXPECT_EQ(saved->races, 1);
+        EXPECT_EQ(saved->cash, doubled ? 360 : 240);
+    }
+}
+
+TEST(Outcome, AFinishWhoseWriteFailsBooksNothingAndCanBeTriedAgain) {
+    Level l("write_fails", "Cards/School1");
+    l.lc->FinishTask();
+    const PlayerData before = *l.gm->playerData;
+    const std::filesystem::path folder = l.g.profileDir;
+    std::ofstream(folder / "file") << "x";
+    l.g.world.GetPlatform().SetDataFolder(folder / "file");  // a data folder that cannot be made
+    EXPECT_ANY_THROW(l.panel->HideFinishLevelModal(false));
+    EXPECT_EQ(*l.gm->playerData, before);
+    l.g.world.GetPlatform().SetDataFolder(folder);
+    l.panel->HideFinishLevelModal(false);
+    EXPECT_EQ(l.gm->playerData->races, before.races + 1);
+    EXPECT_EQ(l.gm->playerData->cash, before.cash + 240);
+}
+
 TEST(Outcome, MenuOpensOnTheTrackScreenAfterTheFirstAndFromTheFourthMission) {
     Level l("count", "Cards/School1");
     l.lc->FinishTask();

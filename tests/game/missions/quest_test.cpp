@@ -339,9 +339,11 @@ TEST_P(CollectDouble, OnlyTheAdvertsRewardPaysTheDoubleAndOnlyOnce) {
     c.g.Frames(1);
     engine::SceneObject* finish = c.quests->FinishModalInstance();
     ASSERT_NE(finish, nullptr);
+    const int writes = c.gm->ProfileWrites();
     c.Click(finish->FindChild("TakeDouble"));
     c.g.Frames(3);
     if (k.paysDouble) {
+        EXPECT_EQ(c.gm->ProfileWrites(), writes + 1);
         EXPECT_EQ(c.Cash(), before + 300);
         EXPECT_EQ(c.SavedCash(), before + 300);
         EXPECT_FALSE(c.quests->playerIsInQuest);

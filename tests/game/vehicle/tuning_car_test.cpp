@@ -130,10 +130,7 @@ TEST(TuningCar, ACopyMadeAfterThePartsAreGoneDrivesTuned) {
     EXPECT_FLOAT_EQ(t.Mass(&copy), 1205);
     EXPECT_EQ(t.Travel(&copy), (std::vector<float>{0.1f, 0.1f}));
     auto& m = t.Manager(&copy);
-    std::vector<int> ids;
-    for (size_t i = 0; i < m.optiuniDeTuning.size(); ++i)
-        ids.push_back(m.OptionAt(i) ? m.OptionAt(i)->id : -1);
-    EXPECT_EQ(ids, (std::vector<int>{5, 9, 20}));
+    EXPECT_EQ(m.FittedIds(), (std::vector<int>{5, 9, 20}));
     // Applying again on the copy still starts from the untuned car.
     m.SetOptionsOnCar();
     EXPECT_FLOAT_EQ(t.Controller(&copy).engineTorque, 420);
