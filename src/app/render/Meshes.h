@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/render/Gl.h"
@@ -69,6 +70,15 @@ public:
     // Null when the model cannot be drawn (logged once): the caller draws the shape instead.
     // `made` hears each primitive's mesh once, when it is uploaded.
     GpuAsset* Asset(const std::string& name, const std::function<void(GpuMesh&)>& made);
+    // A model already asked for, never loading one: null when it was not or cannot be drawn.
+    GpuAsset* Loaded(std::string_view name) const {
+        auto it = assets_.find(name);
+        return it == assets_.end() ? nullptr : it->second.get();
+    }
+    const GpuMesh* GetFar(engine::PrimitiveShape shape) const {
+        const GpuMesh& m = far_[static_cast<size_t>(shape)];
+        return m.vao ? &m : nullptr;
+    }
 
 private:
     void ReleaseAssets();

@@ -37,6 +37,11 @@ public:
     void SetFolder(const std::filesystem::path& dataFolder, LogFn log);
     // Needs a current GL context. 0 when the name has no picture.
     GLuint Get(const std::string& name);
+    // A picture already asked for, never loading one: 0 when it was not or has none.
+    GLuint Loaded(std::string_view name) const {
+        auto it = cache_.find(name);
+        return it == cache_.end() ? 0 : it->second;
+    }
     // One white pixel, for draws without a picture.
     GLuint White();
 
