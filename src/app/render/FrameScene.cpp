@@ -96,6 +96,10 @@ void FrameScene::AddSolid(const engine::MeshRenderer& r, int layer, const Mat4& 
     look.centre = Vec3(m[3]);
     look.mirrored = glm::determinant(glm::mat3(m)) < 0;
     look.model = m;
+    // Its material's picture is looked up here, not when a view first reads it, so that the
+    // walk finds every name it needs loaded.
+    if (!r.material.textures.empty())
+        look.mainTex = assets_->Picture(r.material.GetTexture(SceneAssets::MainTexture()));
     PlaceSolids(r, m, look);
     look.count = static_cast<uint32_t>(solids.size()) - look.first;
 }
@@ -206,7 +210,6 @@ void FrameScene::Fill(Solid& s) {
         const engine::Material& m = look.renderer->material;
         look.color = m.MainColor();
         look.emission = Rgb(m.Emission());
-        look.mainTex = assets_->Picture(m.GetTexture(SceneAssets::MainTexture()));
         look.read = true;
     }
     Color c = look.color;

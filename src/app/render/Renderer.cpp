@@ -107,6 +107,10 @@ struct Renderer::Impl {
     void DrawWorld(const engine::World& world, GLint target, int width, int height) {
         assets.Prepare(world);
         scene.Gather(world, assets, worldText);
+        if (assets.Missed()) {  // something named what is not loaded yet: load it, walk again
+            assets.Prepare(world);
+            scene.Gather(world, assets, worldText);
+        }
         const engine::SceneLighting* lighting = world.FindService<engine::SceneLighting>();
         static const engine::SceneLighting fallback;  // a world that never set its sky
         if (!lighting) lighting = &fallback;

@@ -27,11 +27,17 @@ void SceneAssets::UseFolderOf(const engine::World& world) {
     // The world's log is its output, not scene state: writing to it leaves the scene as read.
     engine::Log* log = &const_cast<engine::World&>(world).GetLog();
     auto say = [log](const std::string& line) { log->Write(line); };
+    if (folder != folder_) searched_ = false;  // what was loaded goes
+    folder_ = folder;
     meshes_.SetFolder(folder, say);
     textures_.SetFolder(folder, say);
 }
 
 void SceneAssets::Prepare(const engine::World& world) {
+    if (searched_ && !missed_ && searchedAt_ == world.NextCreationIndex()) return;
+    searched_ = true;
+    searchedAt_ = world.NextCreationIndex();
+    missed_ = false;
     // Both look-ups are a search of what is loaded once a name has been seen.
     for (const engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>()) {
         if (!r->mesh.empty() && !meshes_.Loaded(r->mesh)) {
@@ -43,7 +49,7 @@ void SceneAssets::Prepare(const engine::World& world) {
                     }
             }
         }
-        textures_.Get(r->material.GetTexture(MainTexture()));
+        if (!r->material.textures.empty()) textures_.Get(r->material.GetTexture(MainTexture()));
     }
     for (const engine::SpriteRenderer* s : world.FindComponents<engine::SpriteRenderer>())
         textures_.Get(s->sprite);
