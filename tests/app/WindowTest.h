@@ -1,9 +1,13 @@
 #pragma once
-// A test that opens the game's window on a private Xvfb display, one display a suite. It skips
-// where the machine cannot start the display or open an OpenGL 3.3 window.
+// A test that opens the game's window on a private Xvfb display, one display a suite. Where the
+// machine cannot start the display or open an OpenGL 3.3 window it skips, saying why, unless
+// DS_REQUIRE_DISPLAY is set (scripts/test sets it): then it fails, so a suite run on a machine
+// without Xvfb or GL cannot pass having drawn nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
@@ -24,17 +28,26 @@ protected:
         delete display_;
         display_ = nullptr;
     }
+    static bool DisplayRequired() {
+        const char* v = std::getenv("DS_REQUIRE_DISPLAY");
+        return v && *v && std::string_view(v) != "0";
+    }
     void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no virtual display: " << why_;
+        if (!display_) {
+            if (DisplayRequired()) FAIL() << "no virtual display: " << why_;
+            GTEST_SKIP() << "no virtual display: " << why_;
+        }
         world.GetLog().SetEcho(false);
     }
 
-    // Opens the window without sound; false, with `skipReason`, when it cannot.
+    // Opens the window without sound; false, with `skipReason`, when it cannot (a failure of
+    // the test where the display is required, which the caller's skip then leaves failed).
     bool Open(app::WindowOptions options) {
         options.audio = false;
         std::string error;
         if (!window.Open(world, options, &error)) {
             skipReason = error;
+            if (DisplayRequired()) ADD_FAILURE() << "cannot open the window: " << error;
             return false;
         }
         return true;

@@ -2,13 +2,15 @@
 // Vertex buffers of the primitive shapes, in their unit sizes, and of the mesh assets, loaded on
 // first use. Every buffer holds position (attribute 0), normal (1) and texture coordinate (2).
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/Gl.h"
 #include "app/render/MeshAssets.h"
+#include "app/render/NameHash.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace app {
@@ -69,12 +71,23 @@ public:
     // Null when the model cannot be drawn (logged once): the caller draws the shape instead.
     // `made` hears each primitive's mesh once, when it is uploaded.
     GpuAsset* Asset(const std::string& name, const std::function<void(GpuMesh&)>& made);
+    // A model already asked for, never loading one: null when it was not (`known` false) or
+    // cannot be drawn.
+    GpuAsset* Loaded(std::string_view name, bool* known = nullptr) const {
+        auto it = assets_.find(name);
+        if (known) *known = it != assets_.end();
+        return it == assets_.end() ? nullptr : it->second.get();
+    }
+    const GpuMesh* GetFar(engine::PrimitiveShape shape) const {
+        const GpuMesh& m = far_[static_cast<size_t>(shape)];
+        return m.vao ? &m : nullptr;
+    }
 
 private:
     void ReleaseAssets();
     std::array<GpuMesh, 6> meshes_{}, far_{};
     MeshAssets cpu_;
-    std::map<std::string, std::unique_ptr<GpuAsset>, std::less<>> assets_;
+    std::unordered_map<std::string, std::unique_ptr<GpuAsset>, NameHash, std::equal_to<>> assets_;
 };
 
 }  // namespace app

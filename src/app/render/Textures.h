@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/NameHash.h"
 
 namespace app {
 
@@ -37,6 +38,17 @@ public:
     void SetFolder(const std::filesystem::path& dataFolder, LogFn log);
     // Needs a current GL context. 0 when the name has no picture.
     GLuint Get(const std::string& name);
+    // A picture already asked for, never loading one: 0 when it was not (`known` false) or has
+    // none. The empty name is known: it names no picture.
+    GLuint Loaded(std::string_view name, bool* known = nullptr) const {
+        if (name.empty()) {
+            if (known) *known = true;
+            return 0;
+        }
+        auto it = cache_.find(name);
+        if (known) *known = it != cache_.end();
+        return it == cache_.end() ? 0 : it->second;
+    }
     // One white pixel, for draws without a picture.
     GLuint White();
 
@@ -44,7 +56,7 @@ private:
     void Release();
     std::filesystem::path folder_;
     LogFn log_;
-    std::map<std::string, GLuint, std::less<>> cache_;
+    std::unordered_map<std::string, GLuint, NameHash, std::equal_to<>> cache_;
     GLuint white_ = 0;
 };
 

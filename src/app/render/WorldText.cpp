@@ -38,27 +38,6 @@ int AtlasPixels(float emPixels) {
 
 }  // namespace
 
-const char* const WorldText::kVertexShader = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-})";
-
-// The atlas holds coverage in its red channel, as for the UI's text.
-const char* const WorldText::kFragmentShader = R"(
-in vec2 vUv;
-in vec4 vColor;
-out vec4 oColor;
-uniform sampler2D uTex;
-void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); })";
-
 WorldText::~WorldText() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);

@@ -57,8 +57,6 @@ public:
     static constexpr float kMetresPerFontUnit = 0.01f;
     // Text with a smaller em on screen (pixels) is not drawn.
     static constexpr float kMinPixels = 4;
-    static const char* const kVertexShader;
-    static const char* const kFragmentShader;
 
     WorldText() = default;
     ~WorldText();

@@ -240,3 +240,27 @@ TEST_F(AssetRenderTest, APictureShowsUnderTheSunWithShadowsAndUnderALampAtNight)
 }
 
 }  // namespace
+
+// Models and pictures are loaded before the frame's scene is walked: one named only once the
+// scene is running (a renderer's model or picture changed) still shows on the very next frame.
+TEST_F(AssetRenderTest, AModelOrPictureNamedWhileRunningShowsOnTheNextFrame) {
+    MeshRenderer& block = Block(world, "Block", {-2, 0, 0}, "");
+    SceneObject& board = world.CreateObject("Board");
+    board.transform.localPosition = {1.5f, 0.5f, 0};
+    board.transform.localScale = {2, 2, 1};
+    auto& r = board.AddComponent<MeshRenderer>();
+    r.shape = PrimitiveShape::Quad;
+    world.Service<SceneLighting>().ambientColor = Color::White();
+    if (!Open()) GTEST_SKIP() << skipReason;
+    window.RunFrame();
+    EXPECT_GT(At({-2, 0.5f, -0.5f}).b, 150) << "first the cube, all of it glowing blue";
+    EXPECT_GT(At({1, 1, 0}).g, 200) << "and the board without a picture";
+    block.mesh = "block";
+    r.material.SetTexture("_MainTex", "dots");
+    window.RunFrame();
+    Px paint = At({-2, 0.5f, -0.5f});
+    EXPECT_GT(paint.g, 3 * std::max(paint.b, 1)) << "the model, its paint not glowing";
+    Px tl = At({1, 1, 0});
+    EXPECT_GT(tl.r, 120) << "the picture's red top left";
+    EXPECT_LT(tl.g, 60);
+}

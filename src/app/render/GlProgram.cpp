@@ -1,0 +1,74 @@
+#include "app/render/GlProgram.h"
+
+namespace app {
+
+namespace {
+
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* error) {
+    std::string text = "#version 330 core\n" + defines + source;
+    const char* src = text.c_str();
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* vertex, const char* fragment, std::string* error,
+                   const std::string& defines) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::Build(const char* vertex, const char* fragment, std::string* error,
+                      const std::string& defines) {
+    if (id_) glDeleteProgram(id_);
+    uniforms_.clear();
+    id_ = LinkProgram(vertex, fragment, error, defines);
+    return id_ != 0;
+}
+
+GLint GlProgram::Uniform(std::string_view name) {
+    if (auto it = uniforms_.find(name); it != uniforms_.end()) return it->second;
+    std::string owned(name);
+    GLint at = glGetUniformLocation(id_, owned.c_str());
+    uniforms_.emplace(std::move(owned), at);
+    return at;
+}
+
+}  // namespace app

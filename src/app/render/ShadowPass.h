@@ -1,0 +1,56 @@
+#pragma once
+// The sun's shadow: depth from the sun over a square in front of the main view. Two maps: a
+// frame reads the one drawn the frame before while it draws the other, so it never waits for
+// its own shadow pass to finish (a software rasteriser would).
+#include <array>
+#include <string>
+
+#include "app/render/GlProgram.h"
+#include "app/render/MeshRuns.h"
+#include "app/render/ViewList.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace app {
+
+class Textures;
+
+class ShadowPass {
+public:
+    ShadowPass() = default;
+    ~ShadowPass();
+    ShadowPass(const ShadowPass&) = delete;
+    ShadowPass& operator=(const ShadowPass&) = delete;
+
+    // False when the GL cannot make the maps: the sun then lights everything.
+    bool Build(std::string* error);
+    // Into the map the next frame reads; a frame with no map ready (the first with the sun, or
+    // the sun turned) draws the one it reads itself. Leaves `target` bound.
+    void Draw(FrameScene& scene, const engine::Camera* cam, GLint target, ViewList& list,
+              ViewRuns& runs, MeshRuns& draw, Textures& textures, const FrameCounters& counters);
+    // After the frame: the map drawn this frame is the one the next reads.
+    void Flip() {
+        if (ready_[1 - read_]) read_ = 1 - read_;
+    }
+    // The world moved on unseen: its maps are old.
+    void Drop() { ready_ = {false, false}; }
+
+    // This frame's, once drawn.
+    bool On() const { return on_; }
+    const engine::Mat4& SunViewProj() const { return sunViewProj_; }
+    GLuint Map() const { return tex_[read_]; }
+
+private:
+    GlProgram depth_;
+    std::array<GLuint, 2> fbo_{}, tex_{};
+    std::array<engine::Mat4, 2> viewProj_{engine::Mat4(1), engine::Mat4(1)};
+    std::array<bool, 2> ready_{};
+    size_t read_ = 0;
+    engine::Vec3 sunDir_{0};
+    bool on_ = false;
+    engine::Mat4 sunViewProj_{1};
+};
+
+}  // namespace app
