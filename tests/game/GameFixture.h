@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -30,6 +31,16 @@ inline std::string ReadFixture(const std::string& relative) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The level on its own, as the end-to-end fixture places it, for a race type and track id.
+inline std::string LevelWith(const std::string& kind, int track) {
+    std::string text = ReadFixture("../e2e/fixtures/level_alone.json");
+    for (auto [from, to] :
+         {std::pair<std::string, std::string>{"@KIND@", kind}, {"@ID@", std::to_string(track)}})
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+            text.replace(at, from.size(), to);
+    return text;
 }
 
 struct GameWorld {

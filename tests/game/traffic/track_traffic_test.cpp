@@ -17,14 +17,7 @@
 namespace traffictest {
 namespace {
 
-std::string LevelWith(const std::string& kind, int track) {
-    std::string text = gametest::ReadFixture("../e2e/fixtures/level_alone.json");
-    for (auto [from, to] :
-         {std::pair<std::string, std::string>{"@KIND@", kind}, {"@ID@", std::to_string(track)}})
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
-            text.replace(at, from.size(), to);
-    return text;
-}
+using gametest::LevelWith;
 
 TEST(TrackTraffic, TheAutopilotMeetsTrafficOnTheWayAndKeepsOutOfItsLanes) {
     struct Case {
