@@ -37,6 +37,7 @@ LAMP_GREEN = [0.1, 1, 0.3, 1]
 BODIES = ["Hatch", "Sedan", "Saloon", "Suv", "Taxi", "Sport", "Rally"]
 
 
+# To a tenth of a millimetre, finer than scenegen.r3; unlike make_vehicles.r3 every number a float.
 def r3(v):
     return [round(float(x), 4) for x in v]
 
@@ -454,5 +455,9 @@ def document():
     }
 
 
-if __name__ == "__main__":
+def main():
     scenegen.write(document())
+
+
+if __name__ == "__main__":
+    main()

@@ -27,6 +27,7 @@ SKIN = [0.88, 0.7, 0.56, 1]
 SEAT = [0.16, 0.16, 0.18, 1]
 
 
+# To a tenth of a millimetre, whole numbers kept whole: finer than scenegen.r3, for a body's parts.
 def r3(v):
     return [round(x, 4) for x in v]
 
@@ -553,5 +554,9 @@ def document():
     return {"templates": [vehicle(c) for c in CATALOGUE]}
 
 
-if __name__ == "__main__":
+def main():
     scenegen.write(document())
+
+
+if __name__ == "__main__":
+    main()
