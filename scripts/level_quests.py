@@ -42,6 +42,15 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
     """Adds the quests to the level's objects and templates and to its driving screen `canvas`.
     `roads` are the town's three street centre lines, `lane` and `kerb` a lane's and a kerbside
     bay's offsets from a centre line; `map_mark(color)` makes a target's mark on the minimap."""
+    quest_points(objects, roads, lane, kerb, map_mark)
+    quest_modals(templates)
+    quest_dashboard(canvas)
+    taxi_passengers(objects)
+    taxi_stands(objects, roads, lane, map_mark)
+    # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).
+
+
+def quest_points(objects, roads, lane, kerb, map_mark):
     # (point on a lane, bay centre, bay yaw): points and bays keep clear of the lamps.
     a, b, c = roads
     quests = [
@@ -87,6 +96,8 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
     level = next(o for o in objects if o["name"] == "LevelController")
     level["components"][0]["freeCityObjects"] += ["Quests", "TaxiStands"]
 
+
+def quest_modals(templates):
     # The modals: each a copy of its template with its own canvas above the mission panel.
     def modal_template(name, title, children, size):
         return {"name": name, "active": False,
@@ -135,6 +146,8 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
     taxi_finish_modal = result_modal(TAXI_FINISH_MODAL, "Fare complete", "", True)
     templates += [quest_modal, finish_modal, taxi_finish_modal]
 
+
+def quest_dashboard(canvas):
     # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
     # box with a smaller font keeps it inside, the box's left edge where it was.
     timer_box = next(o for o in canvas["children"] if o["name"] == "TimerBox")
@@ -152,21 +165,26 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
              label("Price", (0, 1), (610, -82), (360, 60), "0.00$", 44, AMBER, True)]})
 
-    # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
-    # rides in the taxi), another stands at the drop-off once the fare ends.
-    def part(name, shape, pos, size, color):
-        return {"name": name, "position": r3(pos), "scale": r3(size),
-                "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
 
-    def figure(name, pos, active=True):
-        o = {"name": name, "position": r3(pos),
-             "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
-             "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
-                          part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
-        if not active:
-            o["active"] = False
-        return o
+# A taxi passenger, and the parts of one.
+def part(name, shape, pos, size, color):
+    return {"name": name, "position": r3(pos), "scale": r3(size),
+            "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
 
+
+def figure(name, pos, active=True):
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
+         "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
+                      part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+# Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
+# rides in the taxi), another stands at the drop-off once the fare ends.
+def taxi_passengers(objects):
     tracks = next(o for o in objects if o["name"] == "Tracks")
     for t in tracks["children"]:
         if not t["name"].startswith("Taxi"):
@@ -176,8 +194,11 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
         dx, _, dz = kids["DropOff"]["position"]
         t["children"].append(figure("Arrived", (dx + 2.6, 0, dz), active=False))
 
+
+def taxi_stands(objects, roads, lane, map_mark):
     # Taxi stands: a passenger waits at each for a taxi and asks for one of the town's places,
     # all on the kerb of a north-south street (the passenger steps out on the right).
+    a, b, c = roads
     places = [(c + lane, 30), (b + lane, 40), (b + lane, 80)]
     stands = [((b + lane, -20), 0), ((c + lane, -115), 1), ((a + lane, 20), 2)]
     stand_root = {"name": "TaxiStands", "active": False,
@@ -200,5 +221,3 @@ def add(objects, templates, canvas, roads, lane, kerb, map_mark):
                          flat("Sign", (2.6, 1.2, -1.2), (0.15, 4, 0.15), TAXI_YELLOW),
                          figure("Client", (2.6, -0.8, 0)), figure("Arrived", (2.6, -0.8, 0), active=False), drop]})
     objects.append(stand_root)
-
-    # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).
