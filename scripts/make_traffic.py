@@ -17,7 +17,7 @@ import make_vehicles  # noqa: E402
 import scenegen  # noqa: E402
 
 TRAFFIC_LAYER = make_vehicles.TRAFFIC_LAYER  # "TrafficCollider": what traffic brakes for
-IGNORE_RAYCAST = 2       # waypoints and positions: the cars' rays look through them
+IGNORE_RAYCAST = scenegen.TRIGGER_LAYER  # waypoints and positions: the cars' rays look through them
 LANE_OFFSET = 2.0        # lane centre from the road's centre line (right-hand traffic)
 ROAD_WIDTH = 8.0
 SLOW_FACTOR = 0.7        # engine power before a junction or bend, given back after it

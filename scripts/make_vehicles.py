@@ -201,7 +201,8 @@ def garage_lift(c):
 
 def model(name, mesh, color, pos=(0, 0, 0), rot=None, emission=None, active=True, keywords=None):
     """A mesh renderer drawing the model data/models/<mesh>.glb (made by make_assets.py); the
-    unit cube stands in while the model cannot be read."""
+    unit cube stands in while the model cannot be read. Not scenegen.model: a vehicle's parts
+    are placed to a tenth of a millimetre (r3 here) and turn on any axis."""
     m = mat(color)
     if emission:
         m["colors"]["_EmissionColor"] = list(emission)
