@@ -171,6 +171,17 @@ def garage_canvas(garage):
     ])
     free = button("FreeCity", (0, 0), (200, 70), (320, 90), "Free city", [call("SetFreeCityType")],
                   color=(1, 1, 1, 1), font=32)
+    reward = reward_panel(garage)
+
+    # Scaled by the screen's height, as the menu's canvas is: a wide phone gets more room at the
+    # sides, never less above and below.
+    canvas = {"name": "GarageCanvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 1}],
+        "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
+    return canvas
+
+
+def reward_panel(garage):
     # The daily boxes: one a day for a week, collectable once the day has come. The amounts grow with
     # the day from the base amounts.
     R = "GarageCanvas/RewardPanel"
@@ -226,13 +237,7 @@ def garage_canvas(garage):
     garage["components"][0]["rewardBoxes"] = [R + "/Day%d" % d for d in range(1, 8)]
     # It opens over the car screen: nothing below may show through or take a click.
     reward["components"][1]["blocksClicks"] = True
-
-    # Scaled by the screen's height, as the menu's canvas is: a wide phone gets more room at the
-    # sides, never less above and below.
-    canvas = {"name": "GarageCanvas", "components": [
-        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 1}],
-        "children": [top, details] + nav + [buy, owned, cooldown, views, free, reward]}
-    return canvas
+    return reward
 
 
 def not_enough_money():
