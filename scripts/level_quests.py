@@ -9,7 +9,14 @@
 # A quest's time budget is in counter units (0.025 a frame, 1.5 a second at 60 frames a
 # second): the street distance at 8 m/s, which traffic and junctions allow, plus 20 s to find
 # the bay and park. The cash per corner grows with the distance.
-import math
+import functools
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenegen  # noqa: E402
+from scenegen import r3, rect, model, flat, label, button, panel, ring_and_beacon  # noqa: E402
+from scenegen import AMBER, TRIGGER_LAYER  # noqa: E402
 
 QUEST_MODAL = "QuestModal"
 FINISH_MODAL = "FinishQuestModal"
@@ -31,27 +38,33 @@ def taxi_fare(stand, place):
     return 4 * quest_values(stand, place)[1]
 
 
-def add(g):
-    r3, flat, box = g["r3"], g["flat"], g["box"]
-    label, button, panel, at, rect = g["label"], g["button"], g["panel"], g["at"], g["rect"]
-    L, B, ROADS = g["L"], g["B"], g["ROADS"]
-    BAY_W, BAY_L, BAY_PAINT, TRIGGER_LAYER = g["BAY_W"], g["BAY_L"], g["BAY_PAINT"], g["TRIGGER_LAYER"]
-    AMBER = g["AMBER"]
+def add(objects, templates, canvas, roads, lane, kerb, map_mark):
+    """Adds the quests to the level's objects and templates and to its driving screen `canvas`.
+    `roads` are the town's three street centre lines, `lane` and `kerb` a lane's and a kerbside
+    bay's offsets from a centre line; `map_mark(color)` makes a target's mark on the minimap."""
+    quest_points(objects, roads, lane, kerb, map_mark)
+    quest_modals(templates)
+    quest_dashboard(canvas)
+    taxi_passengers(objects)
+    taxi_stands(objects, roads, lane, map_mark)
+    # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).
 
+
+def quest_points(objects, roads, lane, kerb, map_mark):
     # (point on a lane, bay centre, bay yaw): points and bays keep clear of the lamps.
-    a, b, c = ROADS
+    a, b, c = roads
     quests = [
-        ((b + L, -35), (c + B, 60), 0),  # clear of the free-city start at (L, -60)
-        ((c + L, -60), (a + B, 40), 0),
-        ((a + L, -60), (b + B, 60), 0),
-        ((-55, b - L), (55, c - B), 90),
-        ((55, a - L), (-55, b - B), 90),
-        ((-55, c - L), (c + B, -60), 0),
-        ((55, c - L), (a + B, -60), 0),
-        ((a + L, 55), (55, a - B), 90),
-        ((c + L, 55), (-55, c - B), 90),
+        ((b + lane, -35), (c + kerb, 60), 0),  # clear of the free-city start at (lane, -60)
+        ((c + lane, -60), (a + kerb, 40), 0),
+        ((a + lane, -60), (b + kerb, 60), 0),
+        ((-55, b - lane), (55, c - kerb), 90),
+        ((55, a - lane), (-55, b - kerb), 90),
+        ((-55, c - lane), (c + kerb, -60), 0),
+        ((55, c - lane), (a + kerb, -60), 0),
+        ((a + lane, 55), (55, a - kerb), 90),
+        ((c + lane, 55), (-55, c - kerb), 90),
     ]
-    g["objects"].append({"name": "QuestManager", "components": [
+    objects.append({"name": "QuestManager", "components": [
         {"type": "QuestManagaer", "UiQuestModal": "@" + QUEST_MODAL, "UiFinishQuestModal": "@" + FINISH_MODAL,
          "UiFinishTaxiQuestModal": "@" + TAXI_FINISH_MODAL}]})
     root = {"name": "Quests", "active": False, "children": []}
@@ -68,9 +81,9 @@ def add(g):
                             "children": [flat("Post", (0, -0.5, 0), (0.18, 0.2, 0.18), AMBER)]})
         bay_obj = {"name": "Bay", "active": False, "position": r3((bay[0], 0, bay[1])), "rotation": [0, yaw, 0],
                    "children": [
-                       g["model"]("Marking", "parking_bay", color=[0.95, 0.55, 0.1, 1]),
+                       model("Marking", "parking_bay", color=[0.95, 0.55, 0.1, 1]),
                        flat("Beacon", (0, 9, 0), (0.5, 14, 0.5), [1.0, 0.6, 0.1, 1])] + corners
-                   + [g["map_mark"]([1.0, 0.6, 0.1, 1])]}
+                   + [map_mark([1.0, 0.6, 0.1, 1])]}
         point = {"name": "Point", "layer": TRIGGER_LAYER, "position": r3((pt[0], 0.8, pt[1])),
                  "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},
                                 {"type": "QuestController", "qustNumber": n, "timeToElaps": budget,
@@ -79,10 +92,12 @@ def add(g):
                  "children": [flat("Pad", (0, -0.77, 0), (6, 0.02, 6), [0.2, 0.85, 0.95, 1]),
                               flat("Pillar", (0, 3, 0), (0.4, 6, 0.4), [0.2, 0.85, 0.95, 1])]}
         Q.append({"name": name, "children": [point, bay_obj]})
-    g["objects"].append(root)
-    level = next(o for o in g["objects"] if o["name"] == "LevelController")
+    objects.append(root)
+    level = next(o for o in objects if o["name"] == "LevelController")
     level["components"][0]["freeCityObjects"] += ["Quests", "TaxiStands"]
 
+
+def quest_modals(templates):
     # The modals: each a copy of its template with its own canvas above the mission panel.
     def modal_template(name, title, children, size):
         return {"name": name, "active": False,
@@ -94,11 +109,7 @@ def add(g):
                                                  [label("Title", (0.5, 1), (0, -60), (820, 70), title, 52, AMBER, True)]
                                                  + children, color=(0.06, 0.08, 0.12, 0.94))]}]}
 
-    def me(op, arg=None):
-        b = {"target": "./", "component": "UiQuestController", "operation": op}
-        if arg is not None:
-            b["argument"] = arg
-        return b
+    me = functools.partial(scenegen.call, target="./", comp="UiQuestController")
 
     box_path = "./Dim/Box/"
     quest_modal = modal_template(QUEST_MODAL, "Parking quest", [
@@ -133,11 +144,13 @@ def add(g):
     finish_modal = result_modal(FINISH_MODAL, "Quest finished",
                                 "Your parking is judged by the corners you cover.", False)
     taxi_finish_modal = result_modal(TAXI_FINISH_MODAL, "Fare complete", "", True)
-    g["templates"] += [quest_modal, finish_modal, taxi_finish_modal]
+    templates += [quest_modal, finish_modal, taxi_finish_modal]
 
+
+def quest_dashboard(canvas):
     # The quest countdown ("Time Left: 59.'s") is longer than the mission's "99": a wider timer
     # box with a smaller font keeps it inside, the box's left edge where it was.
-    timer_box = next(o for o in g["canvas"]["children"] if o["name"] == "TimerBox")
+    timer_box = next(o for o in canvas["children"] if o["name"] == "TimerBox")
     timer_box["components"][0].update(anchoredPosition=[220, -70], sizeDelta=[380, 100])
     timer = next(o for o in timer_box["children"] if o["name"] == "Timer")
     timer["components"][0]["sizeDelta"] = [360, 60]
@@ -145,29 +158,34 @@ def add(g):
 
     # The dashboard's taxi trip: the fare of a taxi on screen, beside the timer (below it the
     # minimap would cover it); it switches itself off for any other vehicle.
-    g["canvas"]["children"].append(
+    canvas["children"].append(
         {"name": "TaxiTrip", "components": [{"type": "TaxiTripDisplay", "taxiTrip": "CasyCanvas/TaxiTrip",
                                              "tripPrice": "CasyCanvas/TaxiTrip/Price"}],
          "children": [panel("Trip", (0, 1), (610, -70), (380, 100), [
              label("Caption", (0.5, 0.5), (0, 28), (220, 36), "FARE", 24, [0.7, 0.75, 0.8, 1], True)]),
              label("Price", (0, 1), (610, -82), (360, 60), "0.00$", 44, AMBER, True)]})
 
-    # Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
-    # rides in the taxi), another stands at the drop-off once the fare ends.
-    def part(name, shape, pos, size, color):
-        return {"name": name, "position": r3(pos), "scale": r3(size),
-                "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
 
-    def figure(name, pos, active=True):
-        o = {"name": name, "position": r3(pos),
-             "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
-             "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
-                          part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
-        if not active:
-            o["active"] = False
-        return o
+# A taxi passenger, and the parts of one.
+def part(name, shape, pos, size, color):
+    return {"name": name, "position": r3(pos), "scale": r3(size),
+            "components": [{"type": "MeshRenderer", "shape": shape, "material": {"colors": {"_Color": color}}}]}
 
-    tracks = next(o for o in g["objects"] if o["name"] == "Tracks")
+
+def figure(name, pos, active=True):
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "Animator"}, {"type": "ClientTaxiAnimationController"}],
+         "children": [part("Torso", "Capsule", (0, 0.9, 0), (0.45, 0.9, 0.35), [0.6, 0.25, 0.2, 1]),
+                      part("Head", "Sphere", (0, 1.75, 0), (0.28, 0.3, 0.28), [0.92, 0.74, 0.6, 1])]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+# Taxi passengers: one waits at each fare's pick-up (hidden with it when the fare starts and
+# rides in the taxi), another stands at the drop-off once the fare ends.
+def taxi_passengers(objects):
+    tracks = next(o for o in objects if o["name"] == "Tracks")
     for t in tracks["children"]:
         if not t["name"].startswith("Taxi"):
             continue
@@ -176,10 +194,13 @@ def add(g):
         dx, _, dz = kids["DropOff"]["position"]
         t["children"].append(figure("Arrived", (dx + 2.6, 0, dz), active=False))
 
+
+def taxi_stands(objects, roads, lane, map_mark):
     # Taxi stands: a passenger waits at each for a taxi and asks for one of the town's places,
     # all on the kerb of a north-south street (the passenger steps out on the right).
-    places = [(c + L, 30), (b + L, 40), (b + L, 80)]
-    stands = [((b + L, -20), 0), ((c + L, -115), 1), ((a + L, 20), 2)]
+    a, b, c = roads
+    places = [(c + lane, 30), (b + lane, 40), (b + lane, 80)]
+    stands = [((b + lane, -20), 0), ((c + lane, -115), 1), ((a + lane, 20), 2)]
     stand_root = {"name": "TaxiStands", "active": False,
                   "components": [{"type": "TaxiClientDestinationController",
                                   "spawnablePos": "TaxiStands/Destinations"}],
@@ -189,14 +210,7 @@ def add(g):
     for n, (pos, dest) in enumerate(stands, start=1):
         base = f"TaxiStands/Stand{n}"
         ring = [0.95, 0.6, 0.1, 1]
-        drop = {"name": "DropOff", "active": False, "children": [
-            {"name": "Ring", "position": [0, 0.03, 0], "scale": [5, 0.02, 5],
-             "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]},
-            {"name": "Beacon", "position": [0, 6, 0], "scale": [0.5, 6, 0.5],
-             "components": [{"type": "MeshRenderer", "shape": "Cylinder",
-                             "material": {"colors": {"_Color": ring, "_EmissionColor": ring}}}]},
-            g["map_mark"](ring)]}
+        drop = {"name": "DropOff", "active": False, "children": ring_and_beacon(ring, 5, 6) + [map_mark(ring)]}
         stand_root["children"].append({
             "name": f"Stand{n}", "layer": TRIGGER_LAYER, "position": r3((pos[0], 0.8, pos[1])),
             "components": [{"type": "BoxCollider", "size": [7, 2.5, 7], "isTrigger": True},
@@ -206,6 +220,4 @@ def add(g):
             "children": [flat("Pad", (0, -0.77, 0), (6, 0.02, 6), TAXI_YELLOW),
                          flat("Sign", (2.6, 1.2, -1.2), (0.15, 4, 0.15), TAXI_YELLOW),
                          figure("Client", (2.6, -0.8, 0)), figure("Arrived", (2.6, -0.8, 0), active=False), drop]})
-    g["objects"].append(stand_root)
-
-    # The finish-parking button is the driving screen's (buttonCasiCanvasController.FinishParking).
+    objects.append(stand_root)

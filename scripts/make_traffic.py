@@ -17,7 +17,7 @@ import make_vehicles  # noqa: E402
 import scenegen  # noqa: E402
 
 TRAFFIC_LAYER = make_vehicles.TRAFFIC_LAYER  # "TrafficCollider": what traffic brakes for
-IGNORE_RAYCAST = 2       # waypoints and positions: the cars' rays look through them
+IGNORE_RAYCAST = scenegen.TRIGGER_LAYER  # waypoints and positions: the cars' rays look through them
 LANE_OFFSET = 2.0        # lane centre from the road's centre line (right-hand traffic)
 ROAD_WIDTH = 8.0
 SLOW_FACTOR = 0.7        # engine power before a junction or bend, given back after it
@@ -37,6 +37,7 @@ LAMP_GREEN = [0.1, 1, 0.3, 1]
 BODIES = ["Hatch", "Sedan", "Saloon", "Suv", "Taxi", "Sport", "Rally"]
 
 
+# To a tenth of a millimetre, finer than scenegen.r3; unlike make_vehicles.r3 every number a float.
 def r3(v):
     return [round(float(x), 4) for x in v]
 
@@ -454,5 +455,9 @@ def document():
     }
 
 
-if __name__ == "__main__":
+def main():
     scenegen.write(document())
+
+
+if __name__ == "__main__":
+    main()

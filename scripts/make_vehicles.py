@@ -27,6 +27,7 @@ SKIN = [0.88, 0.7, 0.56, 1]
 SEAT = [0.16, 0.16, 0.18, 1]
 
 
+# To a tenth of a millimetre, whole numbers kept whole: finer than scenegen.r3, for a body's parts.
 def r3(v):
     return [round(x, 4) for x in v]
 
@@ -200,7 +201,8 @@ def garage_lift(c):
 
 def model(name, mesh, color, pos=(0, 0, 0), rot=None, emission=None, active=True, keywords=None):
     """A mesh renderer drawing the model data/models/<mesh>.glb (made by make_assets.py); the
-    unit cube stands in while the model cannot be read."""
+    unit cube stands in while the model cannot be read. Not scenegen.model: a vehicle's parts
+    are placed to a tenth of a millimetre (r3 here) and turn on any axis."""
     m = mat(color)
     if emission:
         m["colors"]["_EmissionColor"] = list(emission)
@@ -553,5 +555,9 @@ def document():
     return {"templates": [vehicle(c) for c in CATALOGUE]}
 
 
-if __name__ == "__main__":
+def main():
     scenegen.write(document())
+
+
+if __name__ == "__main__":
+    main()

@@ -21,9 +21,37 @@ SCENES = [
 ]
 
 
+TRIGGER_LAYER = 2   # zones and corner points: the wheels' and the traffic's rays look through them
+AMBER = [1.0, 0.76, 0.15, 1]   # the screens' highlight: titles, timers, what is on offer
+
+
 def r3(v):
     """A position or size rounded to the millimetre."""
     return [round(float(x), 3) for x in v]
+
+
+def model(name, mesh, pos=(0, 0, 0), color=(1, 1, 1, 1), yaw=0, scale=None, emission=None):
+    # A model from data/models (scripts/make_assets.py); the unit cube stands in without it.
+    m = {"colors": {"_Color": list(color)}}
+    if emission:
+        m["colors"]["_EmissionColor"] = list(emission)
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "MeshRenderer", "shape": "Cube", "mesh": mesh, "material": m}]}
+    if yaw:
+        o["rotation"] = [0, round(yaw, 3), 0]
+    if scale:
+        o["scale"] = r3(scale)
+    return o
+
+
+def flat(name, pos, size, color, yaw=0):
+    # Painted or surfaced areas: no collider, a hair above what they lie on.
+    o = {"name": name, "position": r3(pos), "scale": r3(size),
+         "components": [{"type": "MeshRenderer", "shape": "Cube",
+                         "material": {"colors": {"_Color": color}}}]}
+    if yaw:
+        o["rotation"] = [0, yaw, 0]
+    return o
 
 
 def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
@@ -35,6 +63,54 @@ def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
 
 def at(anchor, pos, size):
     return rect(anchor, anchor, pos, size)
+
+
+def ring_and_beacon(color, diameter, height):
+    """A target on the road: a glowing ring of `diameter` metres round it and a glowing post
+    `height` metres tall above it, seen from afar."""
+    material = {"colors": {"_Color": color, "_EmissionColor": color}}
+    return [{"name": "Ring", "position": [0, 0.03, 0], "scale": [diameter, 0.02, diameter],
+             "components": [{"type": "MeshRenderer", "shape": "Cylinder", "material": material}]},
+            {"name": "Beacon", "position": [0, height, 0], "scale": [0.5, height, 0.5],
+             "components": [{"type": "MeshRenderer", "shape": "Cylinder", "material": material}]}]
+
+
+def label(name, anchor, pos, size, text="", font=32, color=None, bold=False, align="MiddleCenter"):
+    c = {"type": "TextLabel", "text": text, "fontSize": font, "bold": bold, "alignment": align}
+    if color:
+        c["color"] = color
+    return {"name": name, "components": [at(anchor, pos, size), c]}
+
+
+def call(op, arg=None, *, target, comp):
+    """A button's or slider's call of `op` on component `comp` of the object at `target`; each
+    screen binds its own target and component (functools.partial) as the defaults."""
+    b = {"target": target, "component": comp, "operation": op}
+    if arg is not None:
+        b["argument"] = arg
+    return b
+
+
+def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), font=34, active=True):
+    o = {"name": name, "components": [at(anchor, pos, size),
+                                      {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 14},
+                                      {"type": "Button", "onClick": calls}],
+         "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                        {"type": "TextLabel", "text": text, "fontSize": font, "bold": True}]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, anchor, pos, size, children, color=(0.05, 0.07, 0.1, 0.85), active=True, blocks=False):
+    """A rounded backing; `blocks` keeps clicks from the screen below."""
+    img = {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 18}
+    if blocks:
+        img["blocksClicks"] = True
+    o = {"name": name, "components": [at(anchor, pos, size), img], "children": children}
+    if not active:
+        o["active"] = False
+    return o
 
 
 # ---------------------------------------------------------------- the writer

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # The generated scenes in data/scenes/ are what their generators write: a change to a generator
-# that was not run, or a hand-edited scene, fails here, naming the file and its first changed line.
+# that was not run, or a hand-edited scene, fails here, naming the file and its first changed line;
+# so does a generator that builds its scene when imported.
 import os
 import subprocess
 import sys
@@ -24,6 +25,16 @@ listed = {script for _, script in scenegen.SCENES} | {"make_assets.py"}
 for name in sorted(os.listdir(os.path.join(ROOT, "scripts"))):
     if name.startswith("make_") and name.endswith(".py") and name not in listed:
         problems.append("scripts/%s: not in scenegen.SCENES, so its scene is not checked" % name)
+# A generator is functions and a main(): importing one, as make_assets.py imports make_vehicles.py,
+# builds and writes nothing.
+for _, script in scenegen.SCENES:
+    imported = subprocess.run([sys.executable, "-c", "import %s as m; m.main" % script[:-3]],
+                              cwd=os.path.join(ROOT, "scripts"), capture_output=True, text=True)
+    if imported.stdout:
+        problems.append("scripts/%s: importing it writes; its scene is written by main()" % script)
+    elif imported.returncode:
+        problems.append("scripts/%s: importing it and finding its main() fails: %s"
+                        % (script, (imported.stderr.strip().splitlines() or ["?"])[-1]))
 with tempfile.TemporaryDirectory() as out:
     for scene, script in scenegen.SCENES:
         made = os.path.join(out, scene)
