@@ -27,6 +27,8 @@ import make_vehicles as mv  # noqa: E402
 ROOT = os.path.dirname(HERE)
 MODELS = os.path.join(ROOT, "data", "models")
 TEXTURES = os.path.join(ROOT, "data", "textures")
+ICONS = os.path.join(ROOT, "data", "icons")
+ICON_SIZES = (48, 128, 256)
 
 
 # ================================================================ vectors
@@ -551,6 +553,19 @@ def icons():
                 64 + 58 * math.sin(math.radians(22.5 + 45 * i))) for i in range(8)]
     out.append(icon("stop", minus(sd_poly(octagon), sd_box(64, 64, 38, 9, 3))))
     return out
+
+
+def app_icon(size):
+    """The game's own icon (desktop entry, window): a car parked in its bay, seen from above."""
+    k = size / 128.0
+    p = Picture(size, size)
+    p.shape(sd_box(64 * k, 64 * k, 60 * k, 60 * k, 22 * k), (0.13, 0.36, 0.72, 1))
+    bay = union(sd_box(34 * k, 62 * k, 4 * k, 40 * k), sd_box(94 * k, 62 * k, 4 * k, 40 * k),
+                sd_box(64 * k, 22 * k, 34 * k, 4 * k))
+    p.shape(bay, WHITE)
+    p.shape(sd_box(64 * k, 70 * k, 18 * k, 30 * k, 8 * k), (0.9, 0.2, 0.15, 1))
+    p.shape(sd_box(64 * k, 56 * k, 13 * k, 6 * k, 3 * k), (0.15, 0.2, 0.3, 1))
+    return p
 
 
 def plate():
@@ -1406,17 +1421,21 @@ def fixtures():
 
 
 def main():
-    # --out DIR writes DIR/models and DIR/textures instead (scripts/checks/assets.py compares).
+    # --out DIR writes DIR/models, DIR/textures and DIR/icons instead (scripts/checks/assets.py compares).
     out = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else None
     models_dir = os.path.join(out, "models") if out else MODELS
     textures_dir = os.path.join(out, "textures") if out else TEXTURES
     os.makedirs(models_dir, exist_ok=True)
     os.makedirs(textures_dir, exist_ok=True)
+    icons_dir = os.path.join(out, "icons") if out else ICONS
+    os.makedirs(icons_dir, exist_ok=True)
     total_m = total_t = 0
     for name, mesh in models():
         total_m += write_glb(os.path.join(models_dir, name + ".glb"), mesh, name)
     for name, pic in pictures():
         total_t += pic.write(os.path.join(textures_dir, name + ".png"))
+    for size in ICON_SIZES:
+        total_t += app_icon(size).write(os.path.join(icons_dir, "drivingschool_%d.png" % size))
     if "--fixtures" in sys.argv:
         fixtures()
     print("models %d bytes, pictures %d bytes" % (total_m, total_t), file=sys.stderr)

@@ -14,7 +14,7 @@ with tempfile.TemporaryDirectory() as out:
     subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make_assets.py"), "--out", out],
                    check=True, stderr=subprocess.DEVNULL)
     problems = []
-    for folder in ("models", "textures"):
+    for folder in ("models", "textures", "icons"):
         made = set(os.listdir(os.path.join(out, folder)))
         kept = set(os.listdir(os.path.join(ROOT, "data", folder)))
         problems += ["data/%s/%s: not written by the generator" % (folder, n) for n in sorted(kept - made)]

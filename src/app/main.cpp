@@ -20,5 +20,9 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
+    if (options.version) {
+        std::cout << app::Version();
+        return 0;
+    }
     return app::Run(options, std::cout, std::cerr, app::WindowRunHooks());
 }

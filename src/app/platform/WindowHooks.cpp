@@ -10,10 +10,18 @@ namespace app {
 RunHooks WindowRunHooks() {
     auto window = std::make_shared<WindowedApp>();
     RunHooks hooks;
-    hooks.openWindow = [window](engine::World& world, const Options&) {
+    hooks.openWindow = [window](engine::World& world, const Options& options,
+                                std::string& failure) {
+        WindowOptions windowOptions;
+        std::string data = options.gameData;
+        if (data.empty()) data = SearchGameData().found.string();
+        if (!data.empty()) windowOptions.iconPath = data + "/icons/drivingschool_128.png";
         std::string error;
-        if (window->Open(world, WindowOptions{}, &error)) return true;
-        world.GetLog().Write("drivingschool: " + error);
+        if (window->Open(world, windowOptions, &error)) return true;
+        if (window->NoDisplay())
+            world.GetLog().Write("drivingschool: " + error);
+        else
+            failure = error;
         return false;
     };
     hooks.windowFrame = [window](engine::World&) { return window->RunFrame(); };

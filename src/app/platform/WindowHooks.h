@@ -5,8 +5,9 @@
 
 namespace app {
 
-// Hooks backed by one desktop window (1280×720, resizable). Opening fails, and the runner goes
-// headless, when there is no display.
+// Hooks backed by one desktop window (1280×720, resizable) with the game's icon. Opening fails,
+// and the runner goes headless, when there is no display; a display without OpenGL 3.3 or
+// without the UI font is a failure the runner reports.
 RunHooks WindowRunHooks();
 
 }  // namespace app

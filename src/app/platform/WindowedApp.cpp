@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "app/platform/AudioOutput.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
 #include "app/render/Renderer.h"
+#include "app/render/Textures.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/ReadFile.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -57,6 +61,24 @@ struct WorldWatch {
 
 using Clock = std::chrono::steady_clock;
 
+// The window's icon from a PNG; a window without one still works, so a bad file is only logged.
+void SetIcon(SDL_Window* window, const std::string& path, engine::Log& log) {
+    if (path.empty()) return;
+    engine::FileRead read = engine::ReadRegularFile(path, 1u << 20);
+    std::string why = read.error;
+    std::optional<Picture> icon;
+    if (read.bytes) icon = DecodePng(*read.bytes, &why);
+    if (!icon) {
+        log.Write("No window icon: " + path + ": " + why);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 struct WindowedApp::Impl {
@@ -74,7 +96,6 @@ struct WindowedApp::Impl {
     std::vector<uint8_t> lastFrame;
     std::vector<std::string> pendingShots;
     bool screenshotFailed = false;
-    int screenshotsTaken = 0;
     engine::Ref<engine::Button> pressedButton;
     engine::Ref<engine::Slider> draggedSlider;
     // Each finger on the screen holds its own button or slider: the accelerator stays held
@@ -87,6 +108,7 @@ struct WindowedApp::Impl {
     std::vector<SDL_GameController*> pads;
     bool sdlInited = false;
     bool padsInited = false;
+    bool noDisplay = false;
 
     engine::Vec2 Screen() const {
         int w = 0, h = 0;
@@ -331,10 +353,9 @@ struct WindowedApp::Impl {
         if (!options.screenshotPath.empty() && number == options.screenshotFrame)
             pendingShots.push_back(options.screenshotPath);
         if (w.Service<engine::Input>().Pressed(engine::InputAction::Screenshot)) {
-            auto path = w.GetPlatform().DataFolder() /
-                        ("screenshot-" + std::to_string(++screenshotsTaken) + ".png");
             std::error_code ec;
-            std::filesystem::create_directories(path.parent_path(), ec);
+            std::filesystem::create_directories(w.GetPlatform().DataFolder(), ec);
+            auto path = NextScreenshotPath(w.GetPlatform().DataFolder());
             pendingShots.push_back(path.string());
         }
         // The back buffer is only defined until the swap, so it is read here or not at all.
@@ -343,8 +364,7 @@ struct WindowedApp::Impl {
         for (const std::string& path : pendingShots) {
             bool ok = WritePng(path, width, height, lastFrame);
             if (!ok) screenshotFailed = true;
-            w.GetLog().Write(ok ? "Saved screenshot " + path
-                                : "Could not write screenshot " + path);
+            w.GetLog().Tell(ok ? "Saved screenshot " + path : "Could not write screenshot " + path);
         }
         pendingShots.clear();
     }
@@ -360,8 +380,11 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
     d.world = &world;
     d.options = options;
     PinGlDriver();
+    d.noDisplay = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // SDL finds no video device when there is no display to connect to.
         if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+        d.noDisplay = true;
         return false;
     }
     d.sdlInited = true;
@@ -373,6 +396,7 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         if (error) *error = "no display to open a window on";
+        d.noDisplay = true;
         Close();
         return false;
     }
@@ -391,13 +415,35 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
         Close();
         return false;
     }
+    const char* whatToDo =
+        ": the game needs OpenGL 3.3; update the graphics driver, or run with --headless";
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) {
-        if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        if (error)
+            *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")" + whatToDo;
+        Close();
+        return false;
+    }
+    // Some drivers hand out an older context than asked for.
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        if (error)
+            *error = "the graphics driver offers OpenGL " + std::to_string(major) + "." +
+                     std::to_string(minor) + whatToDo;
+        Close();
+        return false;
+    }
+    if (std::error_code ec; !std::filesystem::is_regular_file(options.fontPath, ec)) {
+        if (error)
+            *error = "the UI font " + options.fontPath +
+                     " is missing: install the fonts-dejavu-core package, or run with --headless";
         Close();
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // we pace frames ourselves, to the game's target frame rate
+    SetIcon(d.window, options.iconPath, world.GetLog());
     d.renderer = std::make_unique<Renderer>();
     if (!d.renderer->Init(options.fontPath, error)) {
         Close();
@@ -405,12 +451,34 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
     }
     if (options.audio) {
         std::string why;
-        if (!d.audio.Open(&why)) world.GetLog().Write("Playing without sound: " + why);
+        if (!d.audio.Open(&why)) world.GetLog().Tell("Playing without sound: " + why);
     }
     world.GetPlatform().SetHeadless(false);
     world.SetDraw([this](engine::World& w) { impl_->Draw(w); });
     world.Service<WorldWatch>().app = this;
     return true;
+}
+
+std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder) {
+    // After the highest number there, not the count: an earlier run's shots, or a gap left by
+    // one the player deleted, are never written over.
+    long highest = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!name.starts_with("screenshot-") || !name.ends_with(".png")) continue;
+        std::string digits = name.substr(11, name.size() - 15);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        highest = std::max(highest, std::stol(digits));
+    }
+    return folder / ("screenshot-" + std::to_string(highest + 1) + ".png");
+}
+
+bool WindowedApp::NoDisplay() const {
+    return impl_->noDisplay;
 }
 
 bool WindowedApp::RunFrame() {

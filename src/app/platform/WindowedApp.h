@@ -2,6 +2,7 @@
 // The desktop window around a world: an SDL2 window with an OpenGL 3.3 core context, frames
 // paced to the target frame rate with the measured frame time fed to the world, keyboard and
 // mouse input, sound, and screenshots.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct WindowOptions {
     bool audio = true;
     std::string title = "Driving School";
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The window's icon, a PNG; none when empty or unreadable.
+    std::string iconPath;
     // --screenshot: the frame drawn at `screenshotFrame` is written to this PNG file.
     std::string screenshotPath;
     int screenshotFrame = 1;
@@ -44,6 +47,8 @@ public:
     // are read just before each frame starts, so the frame's input phase stays free for a
     // script. If the world goes first, the window lets go of it.
     bool Open(engine::World& world, const WindowOptions& options, std::string* error);
+    // Whether the last Open failed for want of a display (rather than of a usable one).
+    bool NoDisplay() const;
     // Reads input, runs one frame of the measured time and shows it, paced to the target frame
     // rate; false once the window was asked to close or the frame limit is hit.
     bool RunFrame();
@@ -72,6 +77,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Where F12 saves the next screenshot in `folder`: screenshot-N.png, N one above the highest
+// number there.
+std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder);
 
 // Opens a window on `world` and runs frames until it is closed (or `maxFrames`). Returns a
 // process exit code: 0, or 1 when the window could not be opened or a screenshot not written.

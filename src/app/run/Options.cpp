@@ -9,21 +9,41 @@ namespace app {
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& out) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--option=value" is the same as "--option value".
+        std::string a = args[i];
+        std::optional<std::string> attached;
+        if (size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+            attached = a.substr(eq + 1);
+            a.resize(eq);
+        }
         // An empty value would quietly mean the default: for --data-dir, the player's real folder.
         auto value = [&](std::string& v) -> std::optional<std::string> {
+            if (attached) {
+                if (attached->empty()) return a + " needs a value, not an empty one";
+                v = *attached;
+                return std::nullopt;
+            }
             if (i + 1 >= args.size()) return a + " needs a value";
             if (args[i + 1].empty()) return a + " needs a value, not an empty one";
             v = args[++i];
             return std::nullopt;
         };
+        auto flag = [&](bool& f) -> std::optional<std::string> {
+            if (attached) return a + " takes no value";
+            f = true;
+            return std::nullopt;
+        };
         std::string v;
         if (a == "--headless") {
-            out.headless = true;
+            if (auto e = flag(out.headless)) return e;
         } else if (a == "--help" || a == "-h") {
-            out.help = true;
+            if (auto e = flag(out.help)) return e;
+        } else if (a == "--version") {
+            if (auto e = flag(out.version)) return e;
+        } else if (a == "--verbose") {
+            if (auto e = flag(out.verbose)) return e;
         } else if (a == "--dump-scene") {
-            out.dumpScene = true;
+            if (auto e = flag(out.dumpScene)) return e;
         } else if (a == "--seconds") {
             if (auto e = value(v)) return e;
             auto s = ParseReal(v);
@@ -62,25 +82,41 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
+std::string Version() {
+    return std::string("drivingschool ") + DS_VERSION + "\n";
+}
+
 std::string Usage() {
     return "Usage: drivingschool [options]\n"
            "       drivingschool profile show FILE | profile write FILE [JSON]\n"
            "\n"
+           "Options take their value as \"--option value\" or \"--option=value\".\n"
            "  --headless         run without a window (also when there is no display)\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time\n"
            "  --data-dir DIR     the player's data folder (default $XDG_DATA_HOME/drivingschool)\n"
-           "  --game-data DIR    the game's scenes and settings (default the built-in data "
-           "folder)\n"
+           "  --game-data DIR    the game's scenes, models and settings (default\n"
+           "                     $DRIVINGSCHOOL_DATA when set, otherwise beside the program:\n"
+           "                     ../share/drivingschool installed, the source's data/ when\n"
+           "                     run from the build tree)\n"
            "  --seed N           seed the random numbers, so runs repeat\n"
            "  --scene FILE       start from this scene file instead of scene 0\n"
            "  --script FILE      play a test script (see below); the run ends with it\n"
            "  --dump-scene       print the scene as JSON when the run ends\n"
            "  --screenshot FILE  save the last frame as PNG (window only; an error headless)\n"
+           "  --verbose          show the game's debug log on the terminal as well\n"
+           "  --version          the game's version\n"
            "  --help             this text\n"
            "\n"
+           "The debug log goes to $XDG_STATE_HOME/drivingschool/drivingschool.log (the last few\n"
+           "runs are kept); warnings and errors also reach the terminal.\n"
+           "\n"
+           "Environment: DRIVINGSCHOOL_DATA names the game's data folder, as --game-data does.\n"
+           "\n"
            "Headless runs step with a fixed frame time of 1/60 s. Exit codes: 0 done, 1 a script\n"
-           "expectation, a scene or the screenshot failed, 2 bad command line or script.\n"
+           "expectation, a scene or the screenshot failed, or the game's data cannot be found,\n"
+           "2 bad command line or script, 3 a display but no usable window (no OpenGL 3.3, no\n"
+           "font): run with --headless, or fix the graphics driver or install the font.\n"
            "\n" +
            ScriptPlayer::Help() +
            "\nExample: drivingschool --headless --script data/scripts/example.txt\n";

@@ -10,6 +10,8 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
+    bool verbose = false;           // the debug log on the terminal too
     std::optional<int> frames;      // stop after this many frames
     std::optional<double> seconds;  // stop after this much game time
     std::string dataDir;            // the player's data folder (profile); default XDG
@@ -24,5 +26,6 @@ struct Options {
 // Parses argv[1..]; returns an error message on bad input.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& out);
 std::string Usage();
+std::string Version();
 
 }  // namespace app

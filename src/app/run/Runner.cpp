@@ -1,22 +1,50 @@
 #include "app/run/Runner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "app/run/ScriptPlayer.h"
+#include "engine/platform/GameDataFolder.h"
+#include "engine/platform/LogFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
 namespace app {
 
-std::string DefaultGameData() {
-    if (const char* env = std::getenv("DRIVINGSCHOOL_DATA"); env && *env) return env;
-    return DS_DATA_DIR;
+engine::GameDataSearch SearchGameData() {
+    namespace fs = std::filesystem;
+    // A folder the player named is the only one tried: a wrong one should say so, not be
+    // passed over for another copy of the data.
+    if (const char* env = std::getenv("DRIVINGSCHOOL_DATA"); env && *env)
+        return engine::FindGameData({}, {fs::absolute(env)});
+    // Installed, the data sits at a fixed place from the program; in the build tree, in the
+    // source folder it was built from. A copy taken out of the build tree does not fall back on
+    // the source folder: it would play whatever that folder holds by then.
+    fs::path program = engine::ProgramFolder();
+    std::vector<fs::path> candidates{DS_INSTALLED_DATA};
+    const fs::path buildTree = DS_BUILD_TREE;
+    if (std::mismatch(buildTree.begin(), buildTree.end(), program.begin(), program.end()).first ==
+        buildTree.end())
+        candidates.emplace_back(DS_DATA_DIR);
+    return engine::FindGameData(program, candidates);
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, const RunHooks& hooks) {
+    // Declared first so it outlives the world, which may still log as it goes.
+    engine::LogFile logFile;
     engine::World world;
-    world.GetLog().AddSink([&err](const std::string& line) { err << line << "\n"; });
+    if (std::string why; logFile.Open(engine::DefaultStateFolder(), why))
+        world.GetLog().AddSink([&logFile](const std::string& line) { logFile.Write(line); });
+    else
+        err << "drivingschool: no log file in this run: " << why << "\n";
+    auto toTerminal = [&err](const std::string& line) { err << line << "\n"; };
+    if (options.verbose)
+        world.GetLog().AddSink(toTerminal);
+    else
+        world.GetLog().AddPlayerSink(toTerminal);
     if (options.seed) world.GetRandom().Seed(*options.seed);
     if (!options.dataDir.empty()) world.GetPlatform().SetDataFolder(options.dataDir);
 
@@ -29,7 +57,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     }
 
     bool windowed = false;
-    if (!options.headless && hooks.openWindow) windowed = hooks.openWindow(world, options);
+    std::string windowFailure;
+    if (!options.headless && hooks.openWindow)
+        windowed = hooks.openWindow(world, options, windowFailure);
+    // Headless only for want of a display: a display the game cannot draw on is the player's
+    // to fix, and a run that quietly drew nothing would look like success.
+    if (!windowFailure.empty()) {
+        err << "drivingschool: " << windowFailure << "\n";
+        return kExitNoWindow;
+    }
     if (!options.headless && !windowed) out << "drivingschool: no display, running headless\n";
     if (!windowed && !options.screenshot.empty()) {
         err << "drivingschool: --screenshot needs a window, and there is no display\n";
@@ -39,7 +75,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     if (windowed && hooks.screenshot) script.SetScreenshot(hooks.screenshot);
 
     engine::SceneManager& scenes = world.Service<engine::SceneManager>();
-    std::string gameData = options.gameData.empty() ? DefaultGameData() : options.gameData;
+    std::string gameData = options.gameData;
+    if (gameData.empty()) {
+        engine::GameDataSearch search = SearchGameData();
+        if (search.found.empty()) {
+            err << "drivingschool: " << engine::GameDataNotFound(search) << "\n";
+            return 1;
+        }
+        gameData = search.found.string();
+    }
     if (std::string e = scenes.UseDataFolder(gameData); !e.empty()) {
         err << e << "\n";
         return 1;

@@ -13,6 +13,11 @@ void Log::Write(std::string_view line) {
     for (auto& s : sinks_) s(lines_.back());
 }
 
+void Log::Tell(std::string_view line) {
+    Write(line);
+    for (auto& s : playerSinks_) s(lines_.back());
+}
+
 bool Log::Contains(std::string_view fragment) const {
     for (const auto& l : lines_)
         if (l.find(fragment) != std::string::npos) return true;

@@ -60,7 +60,7 @@ void MainThreadQueue::Drain(Log& log) {
         try {
             fn();
         } catch (const std::exception& e) {
-            log.Write(std::string("main-thread task failed: ") + e.what());
+            log.Tell(std::string("main-thread task failed: ") + e.what());
         }
     }
 }

@@ -67,7 +67,7 @@ std::string Printable(const std::string& url) {
 bool Platform::OpenUrl(const std::string& url, Log& log) {
     openedUrls_.push_back(url);
     if (!IsWebAddress(url)) {
-        log.Write("Not opening an address that is not a web link: " + Printable(url));
+        log.Tell("Not opening an address that is not a web link: " + Printable(url));
         return false;
     }
     if (headless_) {
@@ -81,7 +81,7 @@ bool Platform::OpenUrl(const std::string& url, Log& log) {
     pid_t pid = 0;
     int rc = posix_spawn(&pid, opener, nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        log.Write("Could not start the browser for " + url);
+        log.Tell("Could not start the browser for " + url);
         return false;
     }
     // Reap it off the frame thread so no finished opener lingers as a zombie.

@@ -92,7 +92,7 @@ void SceneManager::Swap() {
             load.error = Replace(buildList_[static_cast<size_t>(load.buildIndex)], &load);
             if (load.error.empty()) activeIndex_ = load.buildIndex;
         }
-        if (!load.error.empty()) world_.GetLog().Write("Scene load failed: " + load.error);
+        if (!load.error.empty()) world_.GetLog().Tell("Scene load failed: " + load.error);
         load.progress = load.error.empty() ? 1.0f : load.progress;
         load.isDone = true;
     }

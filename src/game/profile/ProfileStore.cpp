@@ -45,8 +45,8 @@ ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log, bool move
         // Not a damaged profile: whatever the file holds stays as it is.
         result.status = ProfileLoadStatus::Unusable;
         result.error = error;
-        log.Write("The profile cannot be read, so this run starts a new one and saves nothing: " +
-                  error);
+        log.Tell("The profile cannot be read, so this run starts a new one and saves nothing: " +
+                 error);
         return result;
     }
     if (bytes) {
@@ -66,9 +66,9 @@ ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log, bool move
     std::string moveError;
     result.movedTo = engine::MoveAside(path, kDamagedSuffix, moveError);
     if (result.movedTo.empty())
-        log.Write("Could not move the unreadable profile " + path + " aside: " + moveError);
+        log.Tell("Could not move the unreadable profile " + path + " aside: " + moveError);
     else
-        log.Write("Moved the unreadable profile to " + result.movedTo);
+        log.Tell("Moved the unreadable profile to " + result.movedTo);
     return result;
 }
 
@@ -84,7 +84,7 @@ std::optional<PlayerData> LoadPlayer(engine::Platform& platform, engine::Log& lo
             lock.Refuse(LockPath(path),
                         "another copy of the game is using " + platform.DataFolderText(),
                         engine::FileLock::State::Busy);
-        if (!lock.Held()) log.Write("Progress will not be saved in this run: " + lock.Error());
+        if (!lock.Held()) log.Tell("Progress will not be saved in this run: " + lock.Error());
     }
     // What saves cut short by a crash left behind; no one else writes here now.
     if (lock.Held()) engine::RemoveTemporaryFiles(path);
@@ -115,18 +115,18 @@ SaveOutcome SaveToDataFolder(const PlayerData& data, engine::Platform& platform,
     std::string path = ProfilePath(platform.DataFolderText());
     engine::FileLock& lock = platform.DataFolderLock();
     if (lock.Path() == LockPath(path) && !lock.Held()) {
-        log.Write("Could not save the profile: " + lock.Error());
+        log.Tell("Could not save the profile: " + lock.Error());
         return SaveOutcome::NotSaving;
     }
     if (lock.Path() != LockPath(path)) {
         // Saved before anything was loaded: take the folder now, or fail this one save.
         std::string error;
         if (!engine::MakeFolders(platform.DataFolder(), error)) {
-            log.Write("Could not save the profile: " + error);
+            log.Tell("Could not save the profile: " + error);
             return SaveOutcome::Failed;
         }
         if (lock.Acquire(LockPath(path), kLockWaitSeconds) != engine::FileLock::State::Held) {
-            log.Write("Could not save the profile: " + lock.Error());
+            log.Tell("Could not save the profile: " + lock.Error());
             lock.Release();
             return SaveOutcome::Failed;
         }
@@ -143,7 +143,7 @@ bool SaveProfileFile(const PlayerData& data, const std::string& path, engine::Lo
     std::string error;
     if (ReadableBack(bytes, error)) WriteFileAtomically(path, bytes, error);
     if (!error.empty()) {
-        log.Write("Could not save the profile: " + error);
+        log.Tell("Could not save the profile: " + error);
         return false;
     }
     return true;

@@ -24,7 +24,7 @@ VehicleSettings::VehicleSettings(engine::World& world) {
         error = path + ": " + e.what();
     }
     // Load changes nothing unless the whole file is good, so the defaults stand.
-    if (!error.empty()) world.GetLog().Write(error + "; driving with the default vehicle settings");
+    if (!error.empty()) world.GetLog().Tell(error + "; driving with the default vehicle settings");
 }
 
 VehicleSettings& VehicleSettings::Of(engine::World& world) {

@@ -49,3 +49,34 @@ TEST(Options, RefusesValuesARunCannotHold) {
     ASSERT_FALSE(app::ParseOptions({"--seconds", "1e-320"}, tiny));
     EXPECT_GT(*tiny.seconds, 0);  // a tiny positive number, not a negative one
 }
+
+TEST(Options, TakesAValueAfterAnEqualsSignAsWellAsAfterASpace) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // nullptr when the line is taken
+    };
+    const Case cases[] = {
+        {{"--frames=5", "--data-dir=/tmp/a=b", "--seed", "7", "--version", "--verbose"}, nullptr},
+        {{"--frames="}, "--frames needs a value, not an empty one"},
+        {{"--data-dir="}, "--data-dir needs a value, not an empty one"},
+        {{"--frames=-1"}, "--frames expects a whole number that is not negative"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--bogus=1"}, "unknown option \"--bogus\""},
+    };
+    for (const Case& c : cases) {
+        app::Options options;
+        auto error = app::ParseOptions(c.args, options);
+        if (!c.error) {
+            ASSERT_FALSE(error) << c.args[0] << ": " << *error;
+            EXPECT_EQ(options.frames, 5);
+            EXPECT_EQ(options.dataDir, "/tmp/a=b");
+            EXPECT_EQ(options.seed, 7u);
+            EXPECT_TRUE(options.version);
+            EXPECT_TRUE(options.verbose);
+            continue;
+        }
+        ASSERT_TRUE(error) << c.args[0];
+        EXPECT_NE(error->find(c.error), std::string::npos) << c.args[0] << ": " << *error;
+    }
+}

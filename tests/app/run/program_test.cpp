@@ -103,4 +103,30 @@ TEST(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
               std::string::npos)
         << output;
 }
+
+TEST(ProgramWindowTest, ADisplayWithoutOpenGL33IsAnErrorThatSaysWhatToDo) {
+    app::VirtualDisplay display;
+    std::string why;
+    if (!display.Start(why)) GTEST_SKIP() << "no virtual display: " << why;
+    fs::path dir = fs::path(DS_BINARY_DIR) / "app_scratch" / "old_gl";
+    fs::create_directories(dir);
+    fs::path scene = dir / "scene.json";
+    std::ofstream(scene) << kScene;
+    // The driver made to offer no more than OpenGL 3.0.
+    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " +
+                      std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
+                      scene.string() + " --data-dir " + (dir / "data").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+    EXPECT_NE(output.find("the game needs OpenGL 3.3"), std::string::npos) << output;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+    EXPECT_EQ(output.find("running headless"), std::string::npos) << output;
+}
 }  // namespace
