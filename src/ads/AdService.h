@@ -17,9 +17,12 @@ struct AdHandlers {
     std::function<void(const std::string& error)> failedToLoad;
     std::function<void()> shown;
     std::function<void(const std::string& error)> failedToShow;
-    std::function<void()> closed;        // interstitials only
-    std::function<void()> userRewarded;  // rewarded adverts only
+    std::function<void()> closed;        // the advert has left the screen, either kind
+    std::function<void()> userRewarded;  // rewarded adverts only, before closed
 };
+
+// Why a start or a load failed when the provider could not get a thread to do it on.
+inline constexpr const char* kNoWorker = "no thread could be started to reach the service";
 
 class Advert {
 public:

@@ -19,7 +19,9 @@ void UnitSettings::DescribeFields(engine::StructFields<UnitSettings>& f) {
         .Field("load", &UnitSettings::load)
         .Range(0, 1)
         .Field("show", &UnitSettings::show)
-        .Range(0, 2);
+        .Range(0, 2)
+        .Field("failsFirst", &UnitSettings::failsFirst)
+        .Range(0, 1000);
 }
 
 void HouseAdvert::DescribeFields(engine::StructFields<HouseAdvert>& f) {

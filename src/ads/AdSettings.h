@@ -37,6 +37,7 @@ struct UnitSettings {
     AdFormat format = AdFormat::Rewarded;
     LoadOutcome load = LoadOutcome::Loads;         // scripted provider
     ShowOutcome show = ShowOutcome::WatchedToEnd;  // scripted provider
+    int failsFirst = 0;  // scripted provider: this many loads fail before one succeeds
 
     static void DescribeFields(engine::StructFields<UnitSettings>& f);
 };

@@ -28,7 +28,7 @@ public:
         auto settings = std::make_shared<const AdSettings>(service_.settings_);
         std::string unitId = UnitId();
         AdFormat format = Format();
-        service_.world_.MainThread().RunOnWorker(
+        bool started = service_.world_.MainThread().RunOnWorker(
             [known, settings, unitId, format] {
                 const UnitSettings* unit = settings->FindUnit(unitId);
                 *known = unit && unit->format == format;
@@ -45,6 +45,12 @@ public:
                 ad->loaded_ = true;
                 if (ad->handlers.loaded) ad->handlers.loaded();
             });
+        if (started) return;
+        loading_ = false;
+        service_.world_.MainThread().Post([self] {
+            if (auto ad = self.lock(); ad && ad->handlers.failedToLoad)
+                ad->handlers.failedToLoad(kNoWorker);
+        });
     }
 
     bool IsLoaded() const override { return loaded_; }
@@ -65,11 +71,9 @@ public:
         panel.onClosed = [self](bool watched) {
             auto ad = self.lock();
             if (!ad) return;
-            if (ad->Format() == AdFormat::Rewarded) {
-                if (watched && ad->handlers.userRewarded) ad->handlers.userRewarded();
-            } else if (ad->handlers.closed) {
-                ad->handlers.closed();
-            }
+            if (ad->Format() == AdFormat::Rewarded && watched && ad->handlers.userRewarded)
+                ad->handlers.userRewarded();
+            if (ad->handlers.closed) ad->handlers.closed();
         };
         if (handlers.shown) handlers.shown();
         service_.ReportImpression(UnitId());
@@ -95,15 +99,16 @@ void HouseAdService::Initialize(const InitOptions& options, std::function<void()
                                 std::function<void(const std::string&)> failed) {
     auto ok = std::make_shared<bool>(false);
     std::string id = options.gameId;
-    world_.MainThread().RunOnWorker(
+    bool started = world_.MainThread().RunOnWorker(
         [ok, id] { *ok = IsValidGameId(id); },
-        [ok, id, done = std::move(done), failed = std::move(failed)] {
+        [ok, id, done, failed] {
             if (*ok) {
                 if (done) done();
             } else if (failed) {
                 failed("the game identifier \"" + id + "\" is not a seven-digit number");
             }
         });
+    if (!started && failed) world_.MainThread().Post([failed] { failed(kNoWorker); });
 }
 
 std::shared_ptr<Advert> HouseAdService::CreateAdvert(const std::string& unitId, AdFormat format) {

@@ -11,16 +11,24 @@ public:
 
     void Load() override {
         std::weak_ptr<ScriptedAdvert> self = shared_from_this();
-        service_.mainThread_.RunOnWorker({}, [self] {
+        ++service_.loadsStarted_;
+        int attempt = ++loads_;
+        bool started = service_.mainThread_.RunOnWorker({}, [self, attempt] {
             auto ad = self.lock();
             if (!ad) return;
             const UnitSettings* unit = ad->service_.settings_.FindUnit(ad->UnitId());
-            if (!unit || unit->format != ad->Format() || unit->load == LoadOutcome::Fails) {
+            if (!unit || unit->format != ad->Format() || unit->load == LoadOutcome::Fails ||
+                attempt <= unit->failsFirst) {
                 if (ad->handlers.failedToLoad) ad->handlers.failedToLoad("no advert to fill");
                 return;
             }
             ad->loaded_ = true;
             if (ad->handlers.loaded) ad->handlers.loaded();
+        });
+        if (started) return;
+        service_.mainThread_.Post([self] {
+            if (auto ad = self.lock(); ad && ad->handlers.failedToLoad)
+                ad->handlers.failedToLoad(kNoWorker);
         });
     }
 
@@ -58,6 +66,7 @@ public:
 private:
     ScriptedAdService& service_;
     bool loaded_ = false;
+    int loads_ = 0;
 };
 
 ScriptedAdService::ScriptedAdService(engine::MainThreadQueue& mainThread, AdSettings settings)
@@ -69,14 +78,14 @@ void ScriptedAdService::Initialize(const InitOptions& options, std::function<voi
     std::string reason = settings_.initialiseFails
                              ? "the advertising service refused to start"
                              : "the advertising service needs a game identifier";
-    mainThread_.RunOnWorker({},
-                            [fails, reason, done = std::move(done), failed = std::move(failed)] {
-                                if (fails) {
-                                    if (failed) failed(reason);
-                                } else if (done) {
-                                    done();
-                                }
-                            });
+    bool started = mainThread_.RunOnWorker({}, [fails, reason, done, failed] {
+        if (fails) {
+            if (failed) failed(reason);
+        } else if (done) {
+            done();
+        }
+    });
+    if (!started && failed) mainThread_.Post([failed] { failed(kNoWorker); });
 }
 
 std::shared_ptr<Advert> ScriptedAdService::CreateAdvert(const std::string& unitId,

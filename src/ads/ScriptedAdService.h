@@ -20,12 +20,14 @@ public:
     std::shared_ptr<Advert> CreateAdvert(const std::string& unitId, AdFormat format) override;
 
     int ShowsStarted() const { return showsStarted_; }
+    int LoadsStarted() const { return loadsStarted_; }
 
 private:
     friend class ScriptedAdvert;
     engine::MainThreadQueue& mainThread_;
     AdSettings settings_;
     int showsStarted_ = 0;
+    int loadsStarted_ = 0;
 };
 
 }  // namespace ads

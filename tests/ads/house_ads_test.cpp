@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ads/HouseAdPanel.h"
@@ -66,6 +68,26 @@ TEST(HouseAds, StartNeedsASevenDigitGameId) {
         w.world.RunFrames(1);
         EXPECT_EQ(result.rfind(c.ok ? "started" : "failed", 0), 0u) << c.id << ": " << result;
     }
+}
+
+TEST(HouseAds, WithoutAThreadTheStartAndTheLoadFailLaterAndALaterLoadWorks) {
+    HouseWorld w;
+    w.world.MainThread().SetThreadMaker([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    std::string result;
+    w.service.Initialize(
+        {"5102317"}, [&] { result = "started"; }, [&](const std::string& e) { result = e; });
+    auto ad = w.Advert("Rewarded_Android", ads::AdFormat::Rewarded);
+    ad->Load();
+    EXPECT_EQ(w.world.MainThread().InFlight(), 0u);
+    w.world.RunFrames(1);
+    EXPECT_EQ(result, ads::kNoWorker);
+    EXPECT_EQ(w.events, std::vector<std::string>{"no fill"});
+    w.world.MainThread().SetThreadMaker({});
+    ad->Load();
+    w.world.RunFrames(1);
+    EXPECT_EQ(w.events, (std::vector<std::string>{"no fill", "loaded"}));
 }
 
 TEST(HouseAds, UnknownUnitFailsToLoad) {

@@ -22,10 +22,8 @@ void MainThreadQueue::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void MainThreadQueue::RunOnWorker(std::function<void()> work, std::function<void()> done) {
-    std::lock_guard lock(mutex_);
-    ++inFlight_;
-    workers_.emplace_back([this, work = std::move(work), done = std::move(done)]() mutable {
+bool MainThreadQueue::RunOnWorker(std::function<void()> work, std::function<void()> done) {
+    std::function<void()> body = [this, work = std::move(work), done = std::move(done)]() mutable {
         try {
             if (work) work();
         } catch (...) {
@@ -35,7 +33,25 @@ void MainThreadQueue::RunOnWorker(std::function<void()> work, std::function<void
         posted_.push_back(std::move(done));
         --inFlight_;
         idle_.notify_all();
-    });
+    };
+    // The lock is held until the job is counted, so the new thread cannot finish first.
+    std::lock_guard lock(mutex_);
+    std::thread thread;
+    try {
+        workers_.reserve(workers_.size() + 1);  // the push below must not throw
+        thread = makeThread_ ? makeThread_(std::move(body)) : std::thread(std::move(body));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!thread.joinable()) return false;
+    ++inFlight_;
+    workers_.push_back(std::move(thread));
+    return true;
+}
+
+void MainThreadQueue::SetThreadMaker(ThreadMaker make) {
+    std::lock_guard lock(mutex_);
+    makeThread_ = std::move(make);
 }
 
 size_t MainThreadQueue::InFlight() const {

@@ -68,7 +68,9 @@ void MediationAdsManager::Initialise() {
             }
         },
         [self](const std::string& error) {
-            if (self) self->GetWorld().GetLog().Write("MediationAdsManager: " + error);
+            if (self)
+                self->GetWorld().GetLog().Write("MediationAdsManager: " + error +
+                                                "; no adverts in this run");
         });
 }
 
@@ -80,20 +82,32 @@ void MediationAdsManager::LoadAds() {
 }
 
 void MediationAdsManager::ShowCustomAds(Ads ad, bool isRewardal) {
+    if (showing_) return;
     selectedAd = ad;
     onReward_ = nullptr;
-    if (isRewardal) {
-        for (auto& slot : rewardalAds)
-            if (slot && slot->adType == ad) slot->ShowAd();
-        return;
-    }
-    for (auto& slot : interstitialAds)
-        if (slot && slot->adType == ad) slot->ShowAd();
+    auto showFirstLoaded = [&](auto& slots) {
+        for (auto& slot : slots) {
+            if (!slot || slot->adType != ad || !slot->IsLoaded()) continue;
+            // Set first: a provider may report the end from inside the show.
+            showing_ = slot.Get();
+            slot->ShowAd();
+            return;
+        }
+    };
+    if (isRewardal)
+        showFirstLoaded(rewardalAds);
+    else
+        showFirstLoaded(interstitialAds);
 }
 
 void MediationAdsManager::ShowRewardedAdFor(Ads ad, std::function<void()> onReward) {
+    if (showing_) return;
     ShowCustomAds(ad, true);
     onReward_ = std::move(onReward);
+}
+
+void MediationAdsManager::AdvertEnded(const AdSlot& slot) {
+    if (showing_.Get() == &slot) showing_ = nullptr;
 }
 
 void MediationAdsManager::AdvertFailedToShow() {

@@ -17,6 +17,7 @@ class AdService;
 
 namespace game {
 
+class AdSlot;
 class CustomInterstitialAd;
 class CustomRewardalAd;
 
@@ -29,17 +30,21 @@ public:
     // The advertising settings (provider, identifiers), in the game data folder.
     std::string settingsFile = "ads_settings.json";
 
+    // Shows the first loaded slot of kind `ad`. One advert shows at a time: a request while one
+    // is on screen is refused and changes nothing, so rapid presses cannot stack adverts or pay
+    // a reward twice.
     void ShowCustomAds(Ads ad, bool isRewardal);
     // A rewarded advert of kind `ad` whose reward runs `onReward` instead of the mission panel's
     // action, for callers outside the mission panel (the free city's quests). An advert closed
     // early or one that fails to show runs nothing: such a caller offers its single amount still.
-    // The request holds until the next one, so a second slot's reward calls `onReward` again.
     void ShowRewardedAdFor(Ads ad, std::function<void()> onReward);
     void ActionsAfterAdsFinish();
     // A slot's advert could not be shown: the mission panel's action runs as for a finished
     // advert; a request made with ShowRewardedAdFor runs nothing.
     void AdvertFailedToShow();
     void LoadAds();
+    // A slot tells that its advert has left the screen (closed, or failed to show).
+    void AdvertEnded(const AdSlot& slot);
 
     // Buttons bind one argument: these ask for a rewarded or an interstitial advert of a kind.
     void ShowRewardedAd(int ad) { ShowCustomAds(static_cast<Ads>(ad), true); }
@@ -66,6 +71,7 @@ private:
     Ads selectedAd = Ads::AndroidInterstitialFailLevel;
     std::shared_ptr<ads::AdService> service_;
     std::function<void()> onReward_;  // set by ShowRewardedAdFor, cleared by ShowCustomAds
+    engine::Ref<AdSlot> showing_;     // the slot whose advert is on screen
 };
 
 }  // namespace game

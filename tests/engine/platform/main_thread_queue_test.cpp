@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,24 @@ TEST(MainThreadQueue, PostedDuringADrainWaitsForTheNextFrameAndFailuresAreLogged
     EXPECT_TRUE(world.GetLog().Contains("broken task"));
     world.RunFrames(1);
     EXPECT_EQ(ran, 2);
+}
+
+TEST(MainThreadQueue, AWorkerThatCannotStartIsNotWaitedForAndLaterOnesRun) {
+    engine::World world;
+    bool refuse = true;
+    world.MainThread().SetThreadMaker([&refuse](std::function<void()> body) {
+        if (refuse)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    int done = 0;
+    EXPECT_FALSE(world.MainThread().RunOnWorker({}, [&] { ++done; }));
+    EXPECT_EQ(world.MainThread().InFlight(), 0u) << "a drain would wait for ever";
+    refuse = false;
+    EXPECT_TRUE(world.MainThread().RunOnWorker({}, [&] { ++done; }));
+    world.RunFrames(1);
+    EXPECT_EQ(done, 1);
 }
 
 }  // namespace
