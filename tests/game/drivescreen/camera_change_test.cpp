@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/drivescreen/GameMobileControls.h"
 #include "game/vehicle/DriveScreenScene.h"
+#include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/view/DrivingCamera.h"
 
 using namespace game;
