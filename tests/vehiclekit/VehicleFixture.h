@@ -1,8 +1,10 @@
 #pragma once
 // A world with flat ground and a catalogue vehicle on it, stepped at the physics rate. The
-// vehicles come from the scene data the game ships, data/scenes/vehicles.json.
+// vehicles come from the scene data the game ships, data/scenes/vehicles.json, without the game's
+// own components: these tests link the package alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scene/Description.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -30,17 +33,58 @@ struct SedanParams {
     bool wheelModels = true;  // without: the wheel models are cut loose
 };
 
-// The catalogue templates, loaded once into `world`; throws when the file or the name is missing.
-inline engine::SceneObject& CatalogueTemplate(engine::World& world, const std::string& name) {
-    engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
-    if (!loader.Template(name)) {
-        // The game's own catalogue, whatever data folder the test set for everything else.
-        if (loader.DataFolder().empty()) loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
-        engine::SceneBuild b =
-            loader.LoadAdditive(std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/vehicles.json");
-        if (!b.Ok()) throw std::runtime_error(b.error);
+// Drops, on every object of a scene, the components no linked layer registers.
+inline void KeepKnownComponents(engine::Json& object) {
+    if (auto c = object.find("components"); c != object.end() && c->is_array()) {
+        engine::Json kept = engine::Json::array();
+        for (engine::Json& comp : *c)
+            if (engine::ComponentRegistry::Find(comp.value("type", ""))) kept.push_back(comp);
+        *c = std::move(kept);
     }
-    engine::SceneObject* t = loader.Template(name);
+    for (const char* list : {"children", "templates", "objects"})
+        if (auto l = object.find(list); l != object.end() && l->is_array())
+            for (engine::Json& child : *l) KeepKnownComponents(child);
+}
+
+// A game data file as this layer sees it: without the game's components, and without the
+// catalogue among its includes (LoadCatalogue brings that in).
+inline engine::Json PackageScene(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    engine::Json scene = engine::Json::parse(in);
+    KeepKnownComponents(scene);
+    if (auto inc = scene.find("include"); inc != scene.end() && inc->is_array()) {
+        engine::Json kept = engine::Json::array();
+        for (const engine::Json& name : *inc)
+            if (name != "scenes/vehicles.json") kept.push_back(name);
+        *inc = std::move(kept);
+    }
+    return scene;
+}
+
+// The catalogue templates, loaded once into `world`; throws when the file is missing.
+inline void LoadCatalogue(engine::World& world) {
+    engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+    if (loader.Template("Sedan")) return;
+    // The game's own catalogue, whatever data folder the test set for everything else.
+    if (loader.DataFolder().empty()) loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
+    const std::filesystem::path file =
+        std::filesystem::path(DS_SOURCE_DIR) / "data/scenes/vehicles.json";
+    engine::SceneBuild b = loader.LoadAdditiveText(PackageScene(file).dump(), file.string(), file);
+    if (!b.Ok()) throw std::runtime_error(b.error);
+}
+
+// A scene file of the game data, below the game data folder, with the catalogue beside it.
+inline engine::SceneBuild LoadPackageScene(engine::World& world, const std::string& relative) {
+    LoadCatalogue(world);
+    engine::SceneLoader& loader = world.Service<engine::SceneManager>().Loader();
+    const std::filesystem::path file = loader.DataFolder() / relative;
+    return loader.LoadAdditiveText(PackageScene(file).dump(), relative, file);
+}
+
+// A catalogue template; throws when the catalogue or the name is missing.
+inline engine::SceneObject& CatalogueTemplate(engine::World& world, const std::string& name) {
+    LoadCatalogue(world);
+    engine::SceneObject* t = world.Service<engine::SceneManager>().Loader().Template(name);
     if (!t) throw std::runtime_error("no vehicle template " + name);
     return *t;
 }

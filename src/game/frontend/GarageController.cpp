@@ -19,10 +19,10 @@
 #include "game/frontend/GarageCarDetailController.h"
 #include "game/frontend/GarageRules.h"
 #include "game/frontend/RewardBoxController.h"
-#include "game/frontend/TuningOptionController.h"
 #include "game/frontend/TuningOptionHolderController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
+#include "game/vehicle/TuningOptionController.h"
 #include "vehiclekit/control/VehicleWheel.h"
 #include "vehiclekit/setup/ChangeableWheels.h"
 #include "vehiclekit/setup/Customization.h"
@@ -280,11 +280,11 @@ void GarageController::InstallTuningOption(int id) {
     std::vector<engine::Ref<engine::SceneObject>> objects;
     for (const auto& entry : list)
         if (const auto* t = entry ? entry->GetComponent<TuningOptionController>() : nullptr) {
-            fitted.push_back(t->Kind());
+            fitted.push_back(garage::KindOf(*t));
             objects.push_back(entry);
         }
     std::vector<engine::Ref<engine::SceneObject>> fittedNow;
-    for (const garage::PartKind& k : garage::FitPart(fitted, option->Kind())) {
+    for (const garage::PartKind& k : garage::FitPart(fitted, garage::KindOf(*option))) {
         engine::Ref<engine::SceneObject> o = object;
         for (size_t i = 0; i < fitted.size(); ++i)
             if (fitted[i].id == k.id && k.id != id) o = objects[i];

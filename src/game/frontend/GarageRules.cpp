@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/PointsManager.h"
+#include "game/vehicle/TuningOptionController.h"
 
 namespace game::garage {
 
@@ -47,6 +48,15 @@ std::optional<engine::DateTime> CooldownEnd(const PlayerData& p, int32_t carId) 
 bool CoolingDown(const PlayerData& p, int32_t carId, engine::DateTime now) {
     std::optional<engine::DateTime> end = CooldownEnd(p, carId);
     return end && end->ticks > now.ticks;
+}
+
+PartKind KindOf(const TuningOptionController& part) {
+    using Cat = TuningOptionController::CategorieTuningOption;
+    return {part.id, part.catTuningOption == Cat::ChipTuning, part.IsSuspension()};
+}
+
+PartOffer OfferOf(const TuningOptionController& part) {
+    return {KindOf(part), part.priceCash, part.priceDragPoints};
 }
 
 std::vector<PartKind> FitPart(std::span<const PartKind> fitted, const PartKind& part) {

@@ -10,6 +10,10 @@
 #include "engine/core/Clock.h"
 #include "game/profile/PlayerData.h"
 
+namespace game {
+class TuningOptionController;
+}
+
 namespace game::garage {
 
 struct CarOffer {
@@ -50,6 +54,10 @@ struct PartOffer {
     float priceCash = 200;
     float priceDp = 40;
 };
+
+// What the fitting rules and the price rules need of a part object.
+PartKind KindOf(const TuningOptionController& part);
+PartOffer OfferOf(const TuningOptionController& part);
 
 enum class InstallResult { Installed, NotOwned, AlreadyFitted, NotEnoughMoney };
 

@@ -8,9 +8,9 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/GarageRules.h"
-#include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
+#include "game/vehicle/TuningOptionController.h"
 
 namespace game {
 
@@ -95,11 +95,13 @@ void TuningOptionHolderController::InstallOption(bool isCash) {
     if (!owner) return;
     std::vector<garage::PartKind> fitted;
     for (size_t i = 0; i < car->optiuniDeTuning.size(); ++i)
-        if (const TuningOptionController* o = car->OptionAt(i)) fitted.push_back(o->Kind());
+        if (const TuningOptionController* o = car->OptionAt(i))
+            fitted.push_back(garage::KindOf(*o));
     // The price and the car's new list of parts reach the file in one write, or neither.
     garage::InstallResult result = garage::InstallResult::NotOwned;
     gm->SavingStep([&] {
-        result = garage::TryInstall(*gm->playerData, owner->Id, fitted, d->Offer(), isCash);
+        result =
+            garage::TryInstall(*gm->playerData, owner->Id, fitted, garage::OfferOf(*d), isCash);
         if (result == garage::InstallResult::Installed) gm->SetPlayerData(gm->playerData);
     });
     if (result != garage::InstallResult::Installed) return;

@@ -3,8 +3,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/World.h"
-#include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
+#include "game/vehicle/TuningOptionController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleWheel.h"
 

@@ -19,10 +19,10 @@
 #include "game/frontend/GarageController.h"
 #include "game/frontend/RewardBoxController.h"
 #include "game/frontend/SendToLinkController.h"
-#include "game/frontend/TuningOptionController.h"
 #include "game/frontend/TuningOptionHolderController.h"
 #include "game/profile/ProfileStore.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
+#include "game/vehicle/TuningOptionController.h"
 #include "vehiclekit/control/VehicleController.h"
 
 using namespace game;

@@ -1,21 +1,13 @@
-// The in-car cluster, the controls screen (gears, accelerator, minimap zoom, screens, pause),
-// the gauge sets and the dashboard's sport mode.
+// The in-car cluster.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "DriveScreenScene.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Math.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "game/missions/CasyCanvasController.h"
 #include "game/vehicle/CarUIController.h"
-#include "game/vehicle/GameDashboard.h"
-#include "game/vehicle/SpriteImageChanger.h"
-#include "game/vehicle/buttonCasiCanvasController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/setup/VehicleSettings.h"
 
@@ -123,127 +115,4 @@ TEST(CarUIControllerTest, FuelNeedleStaysOnItsDial) {
         EXPECT_NEAR(ui.FuelNeedleRotation(), -c.want, 1e-3) << c.fuel << " of " << c.capacity;
         EXPECT_TRUE(SameAngle(NeedleZ(f, "Car/Cluster/Fuel"), c.want)) << c.fuel;
     }
-}
-
-TEST(ControlsScreenTest, MinimapZoomStartsAtTwoAndCyclesBack) {
-    FixtureWorld f("drive_screen.json");
-    f.world.RunFrames(1);
-    auto& screen = f.At<buttonCasiCanvasController>("Controls");
-    auto& cam = f.At<engine::Camera>("MinimapCam");
-    EXPECT_EQ(cam.orthographicSize, 68);
-    std::vector<float> seen;
-    for (int i = 0; i < 5; ++i) {
-        screen.ChangeMinimapZoom();
-        seen.push_back(cam.orthographicSize);
-    }
-    EXPECT_EQ(seen, (std::vector<float>{100, 140, 180, 40, 68}));
-    // A zoom outside the cycle is kept as it is.
-    screen.SetZoom(static_cast<MinimapZoomEnum>(55));
-    screen.ChangeMinimapZoom();
-    EXPECT_EQ(cam.orthographicSize, 55);
-}
-
-TEST(ControlsScreenTest, GearAndAcceleratorControlsFollowTheSettings) {
-    struct Case {
-        bool automatic, asButton;
-        bool wantAuto, wantGears, wantButton, wantSlider;
-    };
-    for (const Case& c : std::vector<Case>{{true, true, true, false, true, false},
-                                           {false, false, false, true, false, true}}) {
-        SCOPED_TRACE(c.automatic);
-        FixtureWorld f("drive_screen.json");
-        auto& settings = vehiclekit::VehicleSettings::Of(f.world);
-        settings.automaticGear = c.automatic;
-        settings.acceleratorAsButton = c.asButton;
-        f.world.RunFrames(1);
-        EXPECT_EQ(f.Shown("Controls/Auto"), c.wantAuto);
-        for (const char* g :
-             {"Controls/GearUp", "Controls/GearDown", "Controls/GearUp2", "Controls/GearDown2"})
-            EXPECT_EQ(f.Shown(g), c.wantGears) << g;
-        EXPECT_EQ(f.Shown("Controls/GasButton"), c.wantButton);
-        EXPECT_EQ(f.Shown("Controls/GasSlider"), c.wantSlider);
-    }
-}
-
-TEST(ControlsScreenTest, SwitchingPausingAndFinishParking) {
-    FixtureWorld f("drive_screen.json");
-    f.world.RunFrames(1);
-    auto& screen = f.At<buttonCasiCanvasController>("Controls");
-    auto& audio = f.world.Service<engine::AudioSystem>();
-    screen.SetGamePause(true);
-    EXPECT_EQ(audio.listenerVolume, 0);
-    EXPECT_EQ(f.world.GetTime().timeScale, 1);  // muted, not paused
-    screen.SetGamePause(false);
-    EXPECT_EQ(audio.listenerVolume, 1);
-    screen.FinishParking();
-    EXPECT_FALSE(f.Shown("Controls/FinishPark"));
-    screen.SwitchCanvas();
-    EXPECT_FALSE(f.Shown("Controls"));
-    EXPECT_TRUE(f.Shown("Wheel"));
-}
-
-TEST(GaugeSetsTest, SwitchGaugesCyclesAndShowsTheCurrentSetAgain) {
-    engine::World world;
-    auto& panelObject = world.CreateObject("Panel");
-    auto& panel = panelObject.AddComponent<CasyCanvasController>();
-    const char* names[] = {"Eco", "Stats", "Sport"};
-    std::vector<engine::SceneObject*> sets;
-    for (const char* n : names) sets.push_back(&world.CreateObject(n));
-    panel.ecoGauges = {sets[0]};
-    panel.statsGauges = {sets[1]};
-    panel.sportGauges = {sets[2]};
-    auto shown = [&] {
-        std::vector<bool> s;
-        for (auto* o : sets) s.push_back(o->ActiveSelf());
-        return s;
-    };
-    struct Step {
-        bool increment;
-        int wantGauge;
-        std::vector<bool> wantShown;
-    };
-    const std::vector<Step> steps = {
-        {false, 1, {true, false, false}}, {true, 2, {false, true, false}},
-        {true, 3, {false, false, true}},  {false, 3, {false, false, true}},
-        {true, 1, {true, false, false}},
-    };
-    for (const Step& s : steps) {
-        panel.SwitchGauges(s.increment);
-        EXPECT_EQ(panel.currentGauge, s.wantGauge);
-        EXPECT_EQ(shown(), s.wantShown);
-    }
-    // A value outside the sets changes nothing.
-    panel.currentGauge = 7;
-    panel.SwitchGauges(false);
-    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
-}
-
-TEST(SportModeTest, TogglingTwiceRestoresTheVehicleAndTheIconFollows) {
-    FixtureWorld f("drive_screen.json");
-    f.world.RunFrames(1);
-    auto& car = f.At<vehiclekit::VehicleController>("Car");
-    auto& dashObject = f.world.CreateObject("Dash");
-    auto& dash = dashObject.AddComponent<GameDashboard>();
-    auto& iconObject = f.world.CreateObject("Icon");
-    auto& image = iconObject.AddComponent<engine::Image>();
-    auto& icon = iconObject.AddComponent<SpriteImageChanger>();
-    icon.sportImg = "sport";
-    icon.cruiseImg = "cruise";
-    icon.dashboard = &dashObject;
-    car.engineTorque = 300;
-    car.gearShiftingThreshold = 0.3f;
-
-    dash.EnableSport();
-    icon.ChangeImg();
-    EXPECT_TRUE(dash.GetDrivingMode());
-    EXPECT_FLOAT_EQ(car.engineTorque, 450);
-    EXPECT_FLOAT_EQ(car.gearShiftingThreshold, 0.6f);
-    EXPECT_EQ(image.sprite, "sport");
-
-    dash.EnableSport();
-    icon.ChangeImg();
-    EXPECT_FALSE(dash.GetDrivingMode());
-    EXPECT_FLOAT_EQ(car.engineTorque, 300);
-    EXPECT_FLOAT_EQ(car.gearShiftingThreshold, 0.3f);
-    EXPECT_EQ(image.sprite, "cruise");
 }

@@ -14,10 +14,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/GameFixture.h"
-#include "game/frontend/TuningOptionController.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TailpipeSmokeController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
+#include "game/vehicle/TuningOptionController.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleWheel.h"
 

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScriptSteps.h"
 #include "engine/scene/World.h"
+#include "vehiclekit/VehicleFixture.h"
 #include "vehiclekit/control/Autopilot.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleInput.h"
@@ -19,7 +20,7 @@ struct ScriptStepsTest : ::testing::Test {
     ScriptStepsTest() {
         SceneLoader& loader = world.Service<SceneManager>().Loader();
         loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
-        SceneBuild b = loader.LoadAdditive(loader.DataFolder() / "scenes/testground.json");
+        SceneBuild b = LoadPackageScene(world, "scenes/testground.json");
         EXPECT_TRUE(b.Ok()) << b.error;
     }
     std::string Run(const char* step, std::vector<std::string> args) {

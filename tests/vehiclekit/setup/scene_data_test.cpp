@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "vehiclekit/VehicleFixture.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleInput.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -43,7 +44,7 @@ struct SceneDataTest : ::testing::Test {
     SceneDataTest() { loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data"); }
 
     void Load(const char* file) {
-        SceneBuild b = loader.LoadAdditive(loader.DataFolder() / file);
+        SceneBuild b = LoadPackageScene(world, file);
         ASSERT_TRUE(b.Ok()) << b.error;
     }
     VehicleController& Placed(const char* path) {

@@ -1,4 +1,4 @@
-#include "game/frontend/TuningOptionController.h"
+#include "game/vehicle/TuningOptionController.h"
 
 namespace game {
 

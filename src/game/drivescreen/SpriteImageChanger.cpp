@@ -1,7 +1,7 @@
-#include "game/vehicle/SpriteImageChanger.h"
+#include "game/drivescreen/SpriteImageChanger.h"
 
 #include "engine/ui/Image.h"
-#include "game/vehicle/GameDashboard.h"
+#include "game/drivescreen/GameDashboard.h"
 
 namespace game {
 

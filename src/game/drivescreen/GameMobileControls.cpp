@@ -1,4 +1,4 @@
-#include "game/vehicle/GameMobileControls.h"
+#include "game/drivescreen/GameMobileControls.h"
 
 #include <algorithm>
 #include <functional>

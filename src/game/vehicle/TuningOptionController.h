@@ -1,10 +1,10 @@
 #pragma once
-// One tuning part of the tuning screen: what it is, what it does to a car and what it costs.
+// One tuning part: what it is, what it does to a car and what it costs. The garage sells it and
+// the car it is fitted to applies it.
 #include <span>
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "game/frontend/GarageRules.h"
 
 namespace game {
 
@@ -42,11 +42,6 @@ public:
     float rideHight = 0;  // suspension travel a suspension part sets
 
     bool IsSuspension() const { return subcatTuningOption == SubcategorieTuningOption::Suspension; }
-    // What the fitting rules and the price rules need of this part.
-    garage::PartKind Kind() const {
-        return {id, catTuningOption == CategorieTuningOption::ChipTuning, IsSuspension()};
-    }
-    garage::PartOffer Offer() const { return {Kind(), priceCash, priceDragPoints}; }
 
     static void Describe(engine::Description<TuningOptionController>& d);
 };

@@ -1,4 +1,4 @@
-#include "game/vehicle/buttonCasiCanvasController.h"
+#include "game/drivescreen/buttonCasiCanvasController.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "game/vehicle/GameDashboard.h"
+#include "game/drivescreen/GameDashboard.h"
 
 #include "engine/scene/World.h"
 #include "vehiclekit/control/VehicleController.h"
