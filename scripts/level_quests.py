@@ -41,7 +41,7 @@ def add(g):
     # (point on a lane, bay centre, bay yaw): points and bays keep clear of the lamps.
     a, b, c = ROADS
     quests = [
-        ((b + L, -35), (c + B, 60), 0),  # clear of the free-city start at (L, -60)
+        ((b + L, -35), (c + B, 60), 0),  # clear of the free-city start at (B, -45)
         ((c + L, -60), (a + B, 40), 0),
         ((a + L, -60), (b + B, 60), 0),
         ((-55, b - L), (55, c - B), 90),
