@@ -78,7 +78,6 @@ TEST(FreeCityTraffic, TheTownsTrafficKeepsMovingForTwoMinutes) {
 TEST(FreeCityTraffic, NoCarWaitsBehindThePlayersStandingCar) {
     DemoWorld d;
     ASSERT_EQ(d.LoadFreeCityWithPlayer(), "");
-    const engine::Vec3 at = d.player->transform.Position();
     struct Waiting {
         engine::SceneObject* car;
         double now = 0, longest = 0;
@@ -92,6 +91,7 @@ TEST(FreeCityTraffic, NoCarWaitsBehindThePlayersStandingCar) {
     };
     for (int check = 0; check < 750; ++check) {
         d.world.RunFrames(6);
+        const engine::Vec3 at = d.player->transform.Position();
         for (Waiting& w : cars) {
             engine::Vec3 fwd = w.car->transform.Forward();
             engine::Vec3 rel = at - w.car->transform.Position();
@@ -119,7 +119,7 @@ TEST(FreeCityTraffic, DISABLED_TheTownsTrafficKeepsMovingForAnHourBesideThePlaye
     for (const CarFigures& f : figures) {
         std::printf("%-8s %14.0f %14.0f %13d %13d\n", f.name.c_str(), f.metres, f.leastMetres,
                     f.targets, f.leastTargets);
-        // Every car keeps driving: a few hundred metres and some waypoints every five minutes.
+        // Every car keeps driving: 100 m and five new targets in every five minutes at least.
         EXPECT_GE(f.leastMetres, 100) << f.name;
         EXPECT_GE(f.leastTargets, 5) << f.name;
     }
