@@ -54,7 +54,7 @@ def quest_points(objects, roads, lane, kerb, map_mark):
     # (point on a lane, bay centre, bay yaw): points and bays keep clear of the lamps.
     a, b, c = roads
     quests = [
-        ((b + lane, -35), (c + kerb, 60), 0),  # clear of the free-city start at (lane, -60)
+        ((b + lane, -35), (c + kerb, 60), 0),  # clear of the free-city start at (kerb, -45)
         ((c + lane, -60), (a + kerb, 40), 0),
         ((a + lane, -60), (b + kerb, 60), 0),
         ((-55, b - lane), (55, c - kerb), 90),

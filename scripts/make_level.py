@@ -880,7 +880,10 @@ def map_arrow_part(name, pos, yaw, size, y, color):
 
 
 def add_controllers(objects, track_paths):
-    objects.append({"name": "FreeCityStart", "position": [L, 0.05, -60], "rotation": [0, 0, 0]})
+    # The free city starts the car in a parking place at the kerb, off the lane, between a street
+    # lamp behind it and the first quest's point ahead: traffic passes a car that stands there.
+    objects.append({"name": "FreeCityStart", "position": [B, 0.05, -45], "rotation": [0, 0, 0],
+                    "children": [model("Bay", "parking_bay", (0, -0.05, 0), [0.32, 0.34, 0.38, 1])]})
     objects.append({"name": "LevelController", "tag": "LevelController", "components": [
         {"type": "LevelController", "standardSpanPos": "FreeCityStart", "listOfTraks": track_paths,
          "standInCar": "@LevelSedan", "freeCityObjects": ["Town/Traffic", "Town/Slots"]}]})

@@ -1,6 +1,8 @@
 // The generated traffic demo: it loads, its graph is sound, and its traffic keeps moving.
 #include "game/traffic/TrafficDemo.h"
 
+#include <cstdio>
+
 #include "game/traffic/SemforKontroller.h"
 #include "game/traffic/TrafficController.h"
 #include "game/traffic/TrafficLightController.h"
@@ -71,11 +73,56 @@ TEST(FreeCityTraffic, TheTownsTrafficKeepsMovingForTwoMinutes) {
     RunAndWatch(d, 120, 60);
 }
 
-// Twenty minutes of the free city's traffic; scripts/soak-traffic runs it.
-TEST(FreeCityTraffic, DISABLED_TheTownsTrafficKeepsMovingForTwentyMinutes) {
+// The player's car stands where the free city starts it, for as long as the player likes: the
+// traffic goes by it, and no car stands behind it for a minute.
+TEST(FreeCityTraffic, NoCarWaitsBehindThePlayersStandingCar) {
     DemoWorld d;
-    ASSERT_EQ(d.LoadFreeCity(), "");
-    RunAndWatch(d, 1200, 120);
+    ASSERT_EQ(d.LoadFreeCityWithPlayer(), "");
+    struct Waiting {
+        engine::SceneObject* car;
+        double now = 0, longest = 0;
+    };
+    std::vector<Waiting> cars;
+    for (auto* c : d.waypointCars) cars.push_back({&c->Object()});
+    for (auto* c : d.slotCars) cars.push_back({&c->Object()});
+    auto speed = [](engine::SceneObject& car) {
+        if (auto* slot = car.GetComponent<game::TrafficCarController>()) return slot->movementSpeed;
+        return glm::length(car.GetComponent<engine::RigidBody>()->Velocity());
+    };
+    for (int check = 0; check < 750; ++check) {
+        d.world.RunFrames(6);
+        const engine::Vec3 at = d.player->transform.Position();
+        for (Waiting& w : cars) {
+            engine::Vec3 fwd = w.car->transform.Forward();
+            engine::Vec3 rel = at - w.car->transform.Position();
+            float ahead = glm::dot(rel, fwd);
+            float aside = glm::length(rel - ahead * fwd);
+            // Standing with the player's car just ahead, in its lane or at its kerb.
+            bool behind = speed(*w.car) < 0.5f && ahead > 0 && ahead < 15 && aside < 4;
+            w.now = behind ? w.now + 0.1 : 0;
+            w.longest = std::max(w.longest, w.now);
+        }
+    }
+    for (const Waiting& w : cars) EXPECT_LT(w.longest, 60) << w.car->Name();
+}
+
+// An hour of the free city with the player's car standing at its start; scripts/soak-traffic
+// runs it and prints what each car did.
+TEST(FreeCityTraffic, DISABLED_TheTownsTrafficKeepsMovingForAnHourBesideThePlayer) {
+    DemoWorld d;
+    ASSERT_EQ(d.LoadFreeCityWithPlayer(), "");
+    std::vector<CarFigures> figures;
+    RunAndWatch(d, 3600, 120, &figures);
+    const engine::Vec3 at = d.player->transform.Position();
+    std::printf("player's car at (%.1f, %.1f)\n%-8s %14s %14s %13s %13s\n", at.x, at.z, "car",
+                "metres", "least in 5 min", "targets", "least in 5 min");
+    for (const CarFigures& f : figures) {
+        std::printf("%-8s %14.0f %14.0f %13d %13d\n", f.name.c_str(), f.metres, f.leastMetres,
+                    f.targets, f.leastTargets);
+        // Every car keeps driving: 100 m and five new targets in every five minutes at least.
+        EXPECT_GE(f.leastMetres, 100) << f.name;
+        EXPECT_GE(f.leastTargets, 5) << f.name;
+    }
 }
 
 }  // namespace
