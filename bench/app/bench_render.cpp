@@ -39,6 +39,7 @@ app::VirtualDisplay* Display() {
 app::WindowOptions Options() {
     app::WindowOptions o;
     o.audio = false;
+    o.frameTime = 1.0 / 60;  // each drawn frame also runs one game step, as at 60 Hz
     return o;
 }
 

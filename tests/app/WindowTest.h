@@ -44,6 +44,8 @@ protected:
     // the test where the display is required, which the caller's skip then leaves failed).
     bool Open(app::WindowOptions options) {
         options.audio = false;
+        // One drawn frame, one game step: the tests count frames, not the machine's speed.
+        if (options.frameTime == 0) options.frameTime = engine::Time::kHeadlessFrameTime;
         std::string error;
         if (!window.Open(world, options, &error)) {
             skipReason = error;

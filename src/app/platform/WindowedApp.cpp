@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ReadFile.h"
+#include "engine/scene/FrameStepper.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -96,6 +97,9 @@ struct WindowedApp::Impl {
     std::vector<uint8_t> lastFrame;
     std::vector<std::string> pendingShots;
     bool screenshotFailed = false;
+    bool shotAsked = false;       // F12 went down since the last draw
+    bool pressesStepped = false;  // a step has seen the presses read so far
+    engine::FrameStepper stepper;
     engine::Ref<engine::Button> pressedButton;
     engine::Ref<engine::Slider> draggedSlider;
     // Each finger on the screen holds its own button or slider: the accelerator stays held
@@ -301,7 +305,11 @@ struct WindowedApp::Impl {
             if (key == SDLK_F1) renderer->SetHelpVisible(!renderer->HelpVisible());
         }
         engine::InputAction action;
-        if (ActionForKeycode(key, action) && !e.key.repeat) input.SetHeld(action, down);
+        if (ActionForKeycode(key, action) && !e.key.repeat) {
+            input.SetHeld(action, down);
+            // Taken from the event: a frame's later steps forget the press before the draw.
+            if (down && action == engine::InputAction::Screenshot) shotAsked = true;
+        }
     }
 
     void ToggleFullScreen() {
@@ -309,9 +317,7 @@ struct WindowedApp::Impl {
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
-    void PollInput(engine::World& w) {
-        auto& input = w.Service<engine::Input>();
-        input.BeginFrame();
+    void PollInput() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -352,7 +358,8 @@ struct WindowedApp::Impl {
         int number = frames + 1;
         if (!options.screenshotPath.empty() && number == options.screenshotFrame)
             pendingShots.push_back(options.screenshotPath);
-        if (w.Service<engine::Input>().Pressed(engine::InputAction::Screenshot)) {
+        if (shotAsked) {
+            shotAsked = false;
             std::error_code ec;
             std::filesystem::create_directories(w.GetPlatform().DataFolder(), ec);
             auto path = NextScreenshotPath(w.GetPlatform().DataFolder());
@@ -495,8 +502,22 @@ bool WindowedApp::RunFrame() {
     d.lastFrameSeconds = dt;
 
     if (!d.world) return false;
-    d.PollInput(*d.world);
-    d.world->Frame(dt);
+    // The game steps by the headless frame time, however fast this draws, so what was driven
+    // here plays back headless step for step. The events are read once a drawn frame and held
+    // across its steps; a press counts on the next step only, so a frame with no step keeps it
+    // for the one after.
+    auto& input = d.world->Service<engine::Input>();
+    if (d.pressesStepped) input.BeginFrame();
+    d.pressesStepped = false;
+    d.PollInput();
+    int steps = d.stepper.Advance(d.options.frameTime > 0 ? d.options.frameTime : dt);
+    for (int i = 0; i < steps && d.world; ++i) {
+        if (i > 0) input.BeginFrame();
+        d.world->Step(engine::FrameStepper::kStep);
+        d.pressesStepped = true;
+    }
+    if (!d.world) return false;
+    d.world->Draw();
     d.audio.Update(*d.world);
     SDL_GL_SwapWindow(d.window);
     ++d.frames;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window around a world: an SDL2 window with an OpenGL 3.3 core context, frames
-// paced to the target frame rate with the measured frame time fed to the world, keyboard and
-// mouse input, sound, and screenshots.
+// paced to the target frame rate, the game stepped in fixed steps of the headless frame time by
+// the measured time, keyboard and mouse input, sound, and screenshots.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +32,9 @@ struct WindowOptions {
     int screenshotFrame = 1;
     // Stop after this many frames (0: run until the window is closed).
     int maxFrames = 0;
+    // Count every drawn frame as this many seconds instead of measuring it (tests: with the
+    // step's own length each drawn frame runs exactly one game step); 0 measures.
+    double frameTime = 0;
     // Keep a copy of every drawn frame (tests read it; it costs a read-back per frame).
     bool captureEveryFrame = false;
 };
@@ -49,8 +52,9 @@ public:
     bool Open(engine::World& world, const WindowOptions& options, std::string* error);
     // Whether the last Open failed for want of a display (rather than of a usable one).
     bool NoDisplay() const;
-    // Reads input, runs one frame of the measured time and shows it, paced to the target frame
-    // rate; false once the window was asked to close or the frame limit is hit.
+    // Reads input, runs the game steps the measured time asks for (none to a few) and shows the
+    // result, paced to the target frame rate; false once the window was asked to close or the
+    // frame limit is hit.
     bool RunFrame();
     void Close();
 

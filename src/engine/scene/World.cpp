@@ -558,6 +558,15 @@ void World::Release() {
 }
 
 void World::Frame(double unscaledDelta) {
+    Step(unscaledDelta);
+    Draw();
+}
+
+void World::Draw() {
+    if (draw_) draw_(*this);
+}
+
+void World::Step(double unscaledDelta) {
     Time& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDelta;
@@ -600,7 +609,6 @@ void World::Frame(double unscaledDelta) {
     RunHookList(late_, Component::kLateHook, &Component::LatePerFrame, "LatePerFrame");
     if (sceneSwap_) sceneSwap_(*this);
     if (needsRelease_ || hooksDirty_) Release();
-    if (draw_) draw_(*this);
 }
 
 void World::RunFrames(int count, double frameTime) {

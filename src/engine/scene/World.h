@@ -96,8 +96,12 @@ public:
     }
 
     // ---- Frames
-    // Runs one frame of `unscaledDelta` real seconds, in the fixed order.
+    // Runs one frame of `unscaledDelta` real seconds, in the fixed order: Step, then Draw.
     void Frame(double unscaledDelta);
+    // Phases 1 to 8: the game's logic and physics for `unscaledDelta` real seconds.
+    void Step(double unscaledDelta);
+    // Phase 9 alone: the window draws the world as the last step left it.
+    void Draw();
     // Runs frames of the headless frame time.
     void RunFrames(int count, double frameTime = Time::kHeadlessFrameTime);
     // Phase 1: input sampling or the next script step.
