@@ -3,6 +3,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 #include "engine/physics/BodyRecords.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -48,11 +50,15 @@ struct LayerIndex::Kept {
                     break;
                 }
         }
+        // In creation order, as Bullet's own tree was filled, so that a run repeats exactly.
+        std::vector<std::pair<uint64_t, const btCollisionObject*>> singles;
         for (const auto& [c, rec] : records.singles) {
             if (!rec->obj) continue;
             ++all;
-            if (OnMask(c, mask)) objects.push_back(rec->obj.get());
+            if (OnMask(c, mask)) singles.emplace_back(c->CreationIndex(), rec->obj.get());
         }
+        std::sort(singles.begin(), singles.end());
+        for (const auto& [key, o] : singles) objects.push_back(o);
         worth = objects.size() * kMostShare <= all;
         if (!worth) return;
         for (const btCollisionObject* o : objects)
