@@ -1,7 +1,8 @@
 // A frame of traffic with the player's vehicle, the waypoint cars on their wheels and the slot
 // cars, physics and logic together: in the traffic demo, and in the level's free city with all
 // its other logic. Arg 1 is the scene as shipped; arg 2 adds a second copy of its town beside
-// the first, doubling every count.
+// the first, doubling every count, and so on. The free city's empty frame is the same towns with
+// their traffic cars taken out: the difference is what the cars cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -53,7 +54,7 @@ BENCHMARK(BM_TrafficFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The level as a free-city drive starts it: the stand-in sedan at the free city's start and the
 // town's traffic switched on.
-std::unique_ptr<World> FreeCityWorld(int towns) {
+std::unique_ptr<World> FreeCityWorld(int towns, bool cars = true) {
     std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
     std::stringstream s;
     s << f.rdbuf();
@@ -69,6 +70,13 @@ std::unique_ptr<World> FreeCityWorld(int towns) {
     loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
     if (!loader.LoadAdditiveText(text, "level_alone.json").Ok()) std::abort();
     world->RunFrames(2);  // the level controller has switched the traffic on
+    if (!cars) {
+        for (auto* c : world->FindComponents<game::TraffikKarKontroller>())
+            world->Destroy(c->Object());
+        for (auto* c : world->FindComponents<game::TrafficCarController>())
+            world->Destroy(c->Object());
+        world->RunFrames(1);
+    }
     SceneObject* town = world->Find("Town");
     if (!town) std::abort();
     for (int i = 1; i < towns; ++i) {
@@ -91,6 +99,15 @@ void BM_FreeCityFrame(benchmark::State& state) {
     state.counters["slotCars"] = active(world->FindComponents<game::TrafficCarController>());
     state.SetLabel("frame of 1/60 s");
 }
-BENCHMARK(BM_FreeCityFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeCityFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+void BM_FreeCityEmptyFrame(benchmark::State& state) {
+    auto world = FreeCityWorld(int(state.range(0)), false);
+    for (auto _ : state) world->Frame(engine::Time::kHeadlessFrameTime);
+    state.counters["cars"] = double(world->FindComponents<game::TraffikKarKontroller>().size() +
+                                    world->FindComponents<game::TrafficCarController>().size());
+    state.SetLabel("frame of 1/60 s, no traffic cars");
+}
+BENCHMARK(BM_FreeCityEmptyFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

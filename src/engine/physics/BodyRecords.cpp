@@ -114,6 +114,7 @@ BodyRecords::~BodyRecords() {
 void BodyRecords::RemoveBody(const RigidBody* b) {
     auto it = bodies.find(Key(b));
     if (it == bodies.end()) return;
+    ++generation_;
     if (it->second->bt) bullet_.Remove(*it->second->bt);
     bodies.erase(it);
 }
@@ -121,6 +122,7 @@ void BodyRecords::RemoveBody(const RigidBody* b) {
 void BodyRecords::RemoveSingle(const Collider* c) {
     auto it = singles.find(const_cast<Collider*>(c));
     if (it == singles.end()) return;
+    ++generation_;
     if (it->second->obj) bullet_.Remove(*it->second->obj);
     singles.erase(it);
 }
@@ -173,6 +175,7 @@ void BodyRecords::BuildBody(RigidBody* b, const std::vector<Collider*>& children
     rec->lastPos = pos;
     rec->lastRot = rot;
     bullet_.Add(*rec->bt);
+    ++generation_;
     ApplySettings(*rec);
     if (!rec->kinematic) {
         rec->bt->setLinearVelocity(ToBt(had ? keepVel : b->velocity_));
@@ -213,14 +216,21 @@ void BodyRecords::BuildSingle(Collider* c, RigidBody* follows) {
     rec->obj->setCollisionFlags(flags);
     rec->obj->setUserIndex(kSingleTag);
     rec->obj->setUserPointer(rec.get());
-    rec->obj->forceActivationState(DISABLE_DEACTIVATION);
+    // A static collider sleeps, so Bullet does not work out its box again every step: it is
+    // placed, and its box with it, only when its object moved. Sleeping does not keep it out of
+    // contacts, which only need one side awake.
+    rec->obj->forceActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     PlaceSingle(*rec, true);
     bullet_.Add(*rec->obj);
+    ++generation_;
     singles[c] = std::move(rec);
 }
 
 void BodyRecords::PlaceSingle(SingleRecord& rec, bool force) {
     const Transform& t = rec.collider->GetTransform();
+    const uint64_t stamp = t.WorldStamp();
+    if (!force && stamp == rec.lastStamp) return;
+    rec.lastStamp = stamp;
     const Vec3 pos = t.Position();
     const Quat rot = t.Rotation();
     if (!force && pos == rec.lastPos && rot == rec.lastRot) return;
@@ -228,6 +238,8 @@ void BodyRecords::PlaceSingle(SingleRecord& rec, bool force) {
     rec.lastRot = rot;
     const Vec3 offset = rot * (rec.collider->center * AbsScale(t));
     rec.obj->setWorldTransform(Pose(pos + offset, rot));
+    // Bullet keeps the boxes of awake objects up to date itself.
+    if (!force && !rec.follows) bullet_.Dynamics().updateSingleAabb(rec.obj.get());
 }
 
 void BodyRecords::PushToSimulation() {

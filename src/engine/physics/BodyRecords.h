@@ -63,6 +63,7 @@ struct SingleRecord {
     std::unique_ptr<btCollisionObject> obj;  // empty when the shape has nothing to collide with
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
+    uint64_t lastStamp = 0;  // the object's world stamp when it was last placed
 };
 
 // Whose a Bullet collision object is: one of the two is set for every object we made.
@@ -115,6 +116,8 @@ public:
     void FindTriggerOverlaps(TriggerTracker& tracker);
 
     size_t ColliderCount() const;
+    // Changes whenever a Bullet object is made or removed.
+    uint64_t Generation() const { return generation_; }
 
 private:
     void ApplySettings(BodyRecord& rec);
@@ -122,6 +125,7 @@ private:
 
     BulletBridge& bullet_;
     ShapeStore& shapes_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine

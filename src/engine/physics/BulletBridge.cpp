@@ -28,6 +28,8 @@ struct BulletBridge::Impl {
 
 BulletBridge::BulletBridge() : impl_(std::make_unique<Impl>()) {
     impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
+    // Boxes of sleeping (static) objects are updated when they are placed, not every step.
+    impl_->dynamics.setForceUpdateAllAabbs(false);
 }
 
 BulletBridge::~BulletBridge() = default;

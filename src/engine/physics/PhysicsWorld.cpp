@@ -7,6 +7,7 @@
 #include "engine/physics/BodyRecords.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerIndex.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeStore.h"
@@ -33,6 +34,8 @@ struct PhysicsWorld::Impl {
     ShapeStore shapes;
     BodyRecords records{bullet, shapes};
     TriggerTracker triggers;
+    LayerIndex layers;   // brought up to date by the queries that use it
+    uint64_t steps = 0;  // Bullet moves the broadphase boxes in a step
 
     // Registered components by creation index, so every pass runs in a repeatable order.
     std::map<uint64_t, Collider*> colliders;
@@ -165,6 +168,7 @@ void PhysicsWorld::Step(double dt) {
     m.records.PushToSimulation();
     for (auto& [k, rec] : m.records.bodies) SimulateWheels(*rec, m.bullet, float(dt));
     m.bullet.Step(float(dt));
+    ++m.steps;
     m.records.PullFromSimulation();
     m.SendTriggerReports();
 }
@@ -182,14 +186,16 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
                            uint32_t layerMask) const {
     impl_->Rebuild();
     return CastRay(impl_->bullet, origin, direction, maxDistance,
-                   {layerMask, queriesHitTriggers, nullptr}, &hit);
+                   {layerMask, queriesHitTriggers, nullptr}, &hit,
+                   impl_->layers.Tree(layerMask, impl_->records, impl_->steps));
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                            uint32_t layerMask) const {
     impl_->Rebuild();
     return CastRay(impl_->bullet, origin, direction, maxDistance,
-                   {layerMask, queriesHitTriggers, nullptr}, nullptr);
+                   {layerMask, queriesHitTriggers, nullptr}, nullptr,
+                   impl_->layers.Tree(layerMask, impl_->records, impl_->steps));
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,

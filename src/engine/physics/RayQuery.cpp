@@ -178,12 +178,59 @@ struct Query : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Casts `q` against the objects of `tree` as btCollisionWorld::rayTest casts it against the
+// broadphase: the same ray-box test on every node, children taken second first, the same narrow
+// test on each leaf it reaches.
+void WalkTree(const btDbvt& tree, Query& q) {
+    if (!tree.m_root) return;
+    btVector3 dir = q.to - q.from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < 0;
+    }
+    const btScalar lambdaMax = dir.dot(q.to - q.from);
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(q.from);
+    toPose.setIdentity();
+    toPose.setOrigin(q.to);
+    thread_local std::vector<const btDbvtNode*> stack;
+    stack.assign(1, tree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            continue;
+        }
+        if (q.m_closestHitFraction == btScalar(0)) continue;
+        auto* o = static_cast<btCollisionObject*>(node->data);
+        if (q.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), q);
+    }
+}
+
+}  // namespace
+
 bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxDistance,
-             RayFilter filter, RaycastHit* hit) {
+             RayFilter filter, RaycastHit* hit, const btDbvt* within) {
     const float length = glm::length(direction);
     if (!(length > 0)) return false;
     Query q(origin, direction, length, maxDistance, filter);
-    bullet.Dynamics().rayTest(q.from, q.to, q);
+    if (within)
+        WalkTree(*within, q);
+    else
+        bullet.Dynamics().rayTest(q.from, q.to, q);
     if (q.hits.empty()) return false;
     if (hit) *hit = q.hits.front();
     return true;

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 class btCollisionObject;
+struct btDbvt;
 
 namespace engine {
 
@@ -34,9 +35,10 @@ struct RayFilter {
 };
 
 // The nearest hit within `maxDistance` along `direction` (any length but zero); false when there
-// is none. Passed in registers: ray casts are called by the thousand per frame.
+// is none. Passed in registers: ray casts are called by the thousand per frame. With `within`,
+// only the objects of that tree (a layer index's) are looked at, in place of the whole world.
 bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxDistance,
-             RayFilter filter, RaycastHit* hit);
+             RayFilter filter, RaycastHit* hit, const btDbvt* within = nullptr);
 // One of several rays cast together, and what it found.
 struct RayCast {
     Vec3 origin{0, 0, 0};

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/scene/World.h"
@@ -19,9 +20,19 @@ void SceneObject::SetTag(std::string tag) {
     world_->IndexTag(*this, old);
 }
 
+namespace {
+std::atomic<uint64_t> layerChanges{0};
+}  // namespace
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0 to 31");
+    if (layer == layer_) return;
     layer_ = layer;
+    layerChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t SceneObject::LayerChanges() {
+    return layerChanges.load(std::memory_order_relaxed);
 }
 
 void SceneObject::SetActive(bool active) {

@@ -24,6 +24,9 @@ public:
     void SetTag(std::string tag);
     int Layer() const { return layer_; }
     void SetLayer(int layer);  // 0 to 31
+    // Counts layer changes of every object, so that what is kept per layer can tell when to look
+    // again.
+    static uint64_t LayerChanges();
 
     bool ActiveSelf() const { return activeSelf_; }
     // Active and all ancestors active.

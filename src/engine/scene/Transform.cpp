@@ -1,19 +1,52 @@
 #include "engine/scene/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <atomic>
+#include <cstring>
 
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+
+namespace {
+
+// One count for every transform of every world, so a stamp is never handed out twice: a new
+// object made where a destroyed parent lived cannot pass for it.
+std::atomic<uint64_t> stamps{0};
+
+}  // namespace
 
 Transform* Transform::Parent() const {
     SceneObject* p = owner_->Parent();
     return p ? &p->transform : nullptr;
 }
 
-Vec3 Transform::Position() const {
+const Transform::Kept& Transform::World() const {
     const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    const Kept* up = p ? &p->World() : nullptr;
+    const uint64_t upStamp = up ? up->stamp : 0;
+    const Local now{localPosition, localRotation, localScale};
+    static_assert(sizeof(Local) == 10 * sizeof(float), "compared as bytes");
+    // Bytes, not values: a NaN written into a field still counts as a change.
+    if (kept_.stamp != 0 && kept_.parent == p && kept_.parentStamp == upStamp &&
+        std::memcmp(&now, &kept_.local, sizeof(Local)) == 0)
+        return kept_;
+    const glm::mat3 r = glm::mat3_cast(localRotation);
+    const Mat4 m(Vec4(r[0] * localScale.x, 0), Vec4(r[1] * localScale.y, 0),
+                 Vec4(r[2] * localScale.z, 0), Vec4(localPosition, 1));
+    if (up) {
+        kept_.matrix = up->matrix * m;
+        kept_.rotation = up->rotation * localRotation;
+        kept_.scale = up->scale * localScale;
+    } else {
+        kept_.matrix = m;
+        kept_.rotation = localRotation;
+        kept_.scale = localScale;
+    }
+    kept_.local = now;
+    kept_.parent = p;
+    kept_.parentStamp = upStamp;
+    kept_.stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    return kept_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -21,19 +54,9 @@ void Transform::SetPosition(Vec3 world) {
     localPosition = p ? p->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation : localRotation;
-}
-
 void Transform::SetRotation(Quat world) {
     const Transform* p = Parent();
     localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
-}
-
-Vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? p->LossyScale() * localScale : localScale;
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
@@ -59,13 +82,8 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
     SetRotation(LookRotation(dir, up));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition + localRotation * (localScale * local);
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(p) : p;
-}
-
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // Undone level by level rather than through an inverted matrix, which loses precision.
     const Transform* parent = Parent();
     Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
     Vec3 s = localScale;
@@ -75,13 +93,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::InverseTransformDirection(Vec3 world) const {
     return glm::inverse(Rotation()) * world;
-}
-
-Mat4 Transform::LocalToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-             glm::scale(Mat4(1.0f), localScale);
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * m : m;
 }
 
 }  // namespace engine

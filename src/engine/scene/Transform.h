@@ -1,6 +1,11 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
-// the world placement worked out through the parents on demand.
+// the world placement worked out through the parents. The world placement is kept and worked out
+// again only when this transform's local placement or a parent's world placement changed: the
+// local fields are plain members that any code may write, so a read compares them with the values
+// the kept placement was made from rather than relying on every writer to say so.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,11 +25,11 @@ public:
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1, 1, 1};
 
-    Vec3 Position() const;
+    Vec3 Position() const { return Vec3(World().matrix[3]); }
     void SetPosition(Vec3 world);
-    Quat Rotation() const;
+    Quat Rotation() const { return World().rotation; }
     void SetRotation(Quat world);
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return World().scale; }
 
     Vec3 EulerAngles() const { return engine::EulerAngles(Rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Euler(degrees)); }
@@ -43,14 +48,36 @@ public:
     // Turns so the forward axis points at `target`.
     void LookAt(Vec3 target, Vec3 up = axis::Up);
 
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const { return Vec3(World().matrix * Vec4(local, 1)); }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const;
-    Mat4 LocalToWorld() const;
+    Mat4 LocalToWorld() const { return World().matrix; }
+
+    // Changes whenever the world placement does, and only then (never to a value it had before):
+    // a reader that kept the stamp of what it last saw knows whether the object moved since.
+    uint64_t WorldStamp() const { return World().stamp; }
 
 private:
+    struct Local {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    struct Kept {
+        Mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        uint64_t stamp = 0;  // 0: never worked out
+        // What it was worked out from.
+        Local local{};
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+    };
+    const Kept& World() const;
+
     SceneObject* owner_;
+    mutable Kept kept_;
 };
 
 }  // namespace engine

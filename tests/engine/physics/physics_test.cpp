@@ -571,3 +571,57 @@ TEST_F(PhysicsTest, WorldTeardownWithLiveBodiesIsClean) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, StaticCollidersMovedByGameCodeAreWhereTheyMovedAtTheNextStep) {
+    // A box with no body, under a parent, starts at the world's origin and is moved to x 10 one
+    // way or another: after one step rays and a falling crate find it there, and nothing where
+    // it was.
+    struct Case {
+        const char* name;
+        Vec3 parentAt, boxAt;  // local positions at the start
+        void (*move)(SceneObject& parent, SceneObject& box);
+    };
+    const Case cases[] = {
+        {"own field",
+         {0, 0, 0},
+         {0, 0, 0},
+         [](SceneObject&, SceneObject& box) { box.transform.localPosition.x = 10; }},
+        {"own world position",
+         {3, 0, 0},
+         {-3, 0, 0},
+         [](SceneObject&, SceneObject& box) {
+             box.transform.SetPosition({10, 0, 0});
+         }},
+        {"parent moved",
+         {0, 0, 0},
+         {0, 0, 0},
+         [](SceneObject& parent, SceneObject&) { parent.transform.localPosition.x = 10; }},
+        {"parent turned",
+         {5, 0, 0},
+         {-5, 0, 0},
+         [](SceneObject& parent, SceneObject&) {
+             parent.transform.localRotation = Euler(0, 180, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        struct Local : PhysicsTest {
+            void TestBody() override {}
+        } t;
+        SceneObject& parent = t.world.CreateObject("Rack");
+        parent.transform.localPosition = c.parentAt;
+        SceneObject& box = t.world.CreateObject("Shelf", &parent);
+        box.transform.localPosition = c.boxAt;
+        box.AddComponent<BoxCollider>().size = {2, 1, 2};
+        t.Steps(5);
+        ASSERT_TRUE(t.physics.Raycast({0, 5, 0}, {0, -1, 0}, 10)) << c.name;
+        c.move(parent, box);
+        t.Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(t.physics.Raycast({10, 5, 0}, {0, -1, 0}, hit, 10)) << c.name;
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f) << c.name;
+        EXPECT_FALSE(t.physics.Raycast({0, 5, 0}, {0, -1, 0}, 10)) << c.name;
+        SceneObject& crate = t.Crate({10, 2, 0});
+        t.Steps(100);
+        EXPECT_NEAR(crate.transform.Position().y, 1.0f, 0.03f) << c.name << ": landed on it";
+    }
+}

@@ -1,0 +1,117 @@
+// World placements are kept between reads: whatever moves a transform or one of its parents, by
+// a method or by writing a local field, the next read must see it, and only a move changes the
+// stamp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+// The world placement worked out through every parent on each call. The fixture stays within a
+// few metres of the origin, where floats resolve well under a micrometre.
+struct Reference {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+Reference Through(const Transform& t, Vec3 local = Vec3(0)) {
+    Reference r{t.localPosition + t.localRotation * (t.localScale * local), t.localRotation,
+                t.localScale};
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) {
+        r.position = p->localPosition + p->localRotation * (p->localScale * r.position);
+        r.rotation = p->localRotation * r.rotation;
+        r.scale = p->localScale * r.scale;
+    }
+    return r;
+}
+
+void ExpectAgrees(const Transform& t, const char* name) {
+    constexpr float kMicrometre = 1e-6f;
+    const Reference r = Through(t);
+    EXPECT_LT(glm::distance(t.Position(), r.position), kMicrometre) << name;
+    EXPECT_GT(std::abs(glm::dot(t.Rotation(), r.rotation)), 1 - 1e-6f) << name;
+    EXPECT_LT(glm::distance(t.LossyScale(), r.scale), kMicrometre) << name;
+    const Vec3 local{0.5f, -1.25f, 2};
+    const Vec3 expected = Through(t, local).position;
+    EXPECT_LT(glm::distance(t.TransformPoint(local), expected), kMicrometre) << name;
+    EXPECT_LT(glm::distance(Vec3(t.LocalToWorld() * Vec4(local, 1)), expected), kMicrometre)
+        << name;
+}
+
+}  // namespace
+
+TEST(Transforms, KeptPlacementFollowsEveryKindOfMove) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& root, SceneObject& mid, SceneObject& leaf, World& w)> move;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&, auto&, auto&) {}, false},
+        {"the same value written again",
+         [](auto&, SceneObject& mid, auto&, auto&) {
+             mid.transform.localPosition = mid.transform.localPosition;
+         },
+         false},
+        {"own field",
+         [](auto&, auto&, SceneObject& leaf, auto&) { leaf.transform.localPosition.x += 0.125f; },
+         true},
+        {"own rotation by method",
+         [](auto&, auto&, SceneObject& leaf, auto&) {
+             leaf.transform.Rotate({0, 30, 0});
+         },
+         true},
+        {"grandparent turned",
+         [](SceneObject& root, auto&, auto&, auto&) {
+             root.transform.localRotation = Euler(10, 20, 30);
+         },
+         true},
+        {"parent scaled",
+         [](auto&, SceneObject& mid, auto&, auto&) { mid.transform.localScale.y = 3; }, true},
+        {"parent moved to a world position",
+         [](auto&, SceneObject& mid, auto&, auto&) {
+             mid.transform.SetPosition({-1, 0.5f, 1.5f});
+         },
+         true},
+        {"moved to another parent keeping its local placement",
+         [](SceneObject& root, auto&, SceneObject& leaf, auto&) { leaf.SetParent(&root, false); },
+         true},
+        {"made a root",
+         [](auto&, auto&, SceneObject& leaf, auto&) { leaf.SetParent(nullptr, false); }, true},
+        {"parent destroyed, another made in its place",
+         [](SceneObject& root, SceneObject& mid, SceneObject& leaf, World& w) {
+             leaf.SetParent(&root, false);
+             w.Destroy(mid);
+             w.RunFrames(1);
+             SceneObject& other = w.CreateObject("other", &root);
+             other.transform.localPosition = {0.5f, 0.25f, -0.5f};
+             leaf.SetParent(&other, false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        World w;
+        SceneObject& root = w.CreateObject("root");
+        SceneObject& mid = w.CreateObject("mid", &root);
+        SceneObject& leaf = w.CreateObject("leaf", &mid);
+        root.transform.localPosition = {1, 0.5f, -0.75f};
+        root.transform.localRotation = Euler(0, 90, 0);
+        root.transform.localScale = {2, 1, 0.5f};
+        mid.transform.localPosition = {0.25f, 0.5f, 0.75f};
+        mid.transform.localRotation = Euler(15, -40, 5);
+        mid.transform.localScale = {1, 1.5f, 1};
+        leaf.transform.localPosition = {0.5f, 0, 1.5f};
+        leaf.transform.localRotation = Euler(-20, 0, 60);
+        ExpectAgrees(leaf.transform, c.name);  // kept from here on
+        const uint64_t before = leaf.transform.WorldStamp();
+        c.move(root, mid, leaf, w);
+        ExpectAgrees(leaf.transform, c.name);
+        EXPECT_EQ(leaf.transform.WorldStamp() != before, c.moves) << c.name;
+        EXPECT_EQ(leaf.transform.WorldStamp(), leaf.transform.WorldStamp()) << c.name;
+    }
+}
