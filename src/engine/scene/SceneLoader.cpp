@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/JsonLimits.h"
+#include "engine/core/Text.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -51,12 +52,7 @@ std::string JsonKind(const Json& j) {
     return "an object";
 }
 
-// What an error message may show of a name or key from the file.
-std::string Quoted(const std::string& text) {
-    constexpr size_t kShown = 60;
-    std::string s = text.size() > kShown ? text.substr(0, kShown - 3) + "..." : text;
-    return "\"" + s + "\"";
-}
+using text::Quoted;
 
 // Within the folder, after links are followed: an include names a game data file, nothing else.
 bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
@@ -85,12 +81,13 @@ public:
             Pending{std::move(path), componentType, std::move(set), base_, where_, field_});
     }
 
+    // Names, keys and values from the file are in these messages: escaped whole.
     void Note(const std::string& what) override {
-        world_.GetLog().Write(label_ + ": " + where_ + ": " + what);
+        world_.GetLog().Write(text::Escaped(label_ + ": " + where_ + ": " + what));
     }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw BuildError{label_ + ": " + where + (where.empty() ? "" : ": ") + what};
+        throw BuildError{text::Escaped(label_ + ": " + where + (where.empty() ? "" : ": ") + what)};
     }
 
     // The file being built, so that a file that includes itself is caught.
@@ -544,9 +541,10 @@ FileRead SceneLoader::ReadFile(const std::filesystem::path& file) {
 std::string SceneLoader::Label(const std::filesystem::path& file) const {
     if (!dataFolder_.empty()) {
         auto rel = file.lexically_relative(dataFolder_);
-        if (!rel.empty() && rel.native().rfind("..", 0) != 0) return rel.generic_string();
+        if (!rel.empty() && rel.native().rfind("..", 0) != 0)
+            return text::Escaped(rel.generic_string());
     }
-    return file.generic_string();
+    return text::Escaped(file.generic_string());
 }
 
 SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
@@ -554,9 +552,9 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
     SceneBuild build;
     JsonParse parsed = ParseJson(text);
     if (!parsed.Ok()) {
-        build.error = label +
-                      (parsed.errorByte ? ":" + LineAndColumn(text, parsed.errorByte) : "") +
-                      ": malformed JSON: " + parsed.error;
+        build.error = text::Escaped(
+            label + (parsed.errorByte ? ":" + LineAndColumn(text, parsed.errorByte) : "") +
+            ": malformed JSON: " + parsed.error);
         return build;
     }
     const Json& doc = parsed.value;
@@ -569,7 +567,7 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
     } catch (const BuildError& e) {
         build.error = e.message;
     } catch (const std::exception& e) {
-        build.error = label + ": " + e.what();
+        build.error = text::Escaped(label + ": " + e.what());
     }
     if (!build.Ok()) Discard(build);
     return build;

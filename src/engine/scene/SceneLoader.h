@@ -70,6 +70,7 @@ public:
 
     // Reads a whole scene file: a regular file of at most kMaxFileBytes.
     static FileRead ReadFile(const std::filesystem::path& file);
+    // The file's name as messages show it.
     std::string Label(const std::filesystem::path& file) const;
 
 private:

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/HostileText.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
@@ -257,4 +259,36 @@ TEST_F(SceneLimitsTest, OnlyARegularFileIsReadAsAScene) {
     };
     for (const Case& c : cases) EXPECT_NE(c.error.find(c.says), std::string::npos) << c.error;
     EXPECT_NE(world.Find("Existing"), nullptr);  // the old scene stays
+}
+
+TEST_F(SceneLimitsTest, MessagesShowHostileTextEscaped) {
+    // Where a scene's own text reaches a message: a key, a name, a type, a value, a part's name.
+    const char* places[] = {
+        R"({"@": 1, "objects": []})",
+        R"({"objects": [ {"template": @} ]})",
+        R"({"objects": [ {"name": "A", "components": [ {"type": @} ]} ]})",
+        R"({"objects": [ {"name": "A", "components": [ {"type": "Holder", "numbers": @} ]} ]})",
+        R"({"objects": [ {"name": @, "nonsense": 1} ]})",
+        R"({"include": [@]})",
+    };
+    for (const hostile::Text& h : hostile::Texts()) {
+        for (std::string scene : places) {
+            const std::string quoted = hostile::JsonString(h.text);
+            const size_t at = scene.find('@');
+            scene.replace(at, 1,
+                          scene[at - 1] == '"' ? quoted.substr(1, quoted.size() - 2) : quoted);
+            const std::string error = Load(scene);
+            ASSERT_FALSE(error.empty()) << h.what << " in " << scene;
+            EXPECT_TRUE(hostile::Printable(error)) << h.what << ": " << error;
+        }
+        // The file's own name, as the command line gives it.
+        std::string name = h.text;
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::replace(name.begin(), name.end(), '\0', '_');
+        const std::string error = loader.LoadAdditive(data / "scenes" / (name + ".json")).error;
+        EXPECT_NE(error.find("cannot read the scene file"), std::string::npos) << error;
+        EXPECT_TRUE(hostile::Printable(error)) << h.what << ": " << error;
+    }
+    const std::string error = Load(R"({"objects": [ {"template": "\u001b]0;pwned\u0007"} ]})");
+    EXPECT_NE(error.find("unknown template \"\\x1b]0;pwned\\x07\""), std::string::npos) << error;
 }
