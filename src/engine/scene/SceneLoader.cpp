@@ -231,12 +231,14 @@ private:
             SceneObject* t = FindTemplate(tname);
             if (!t) Fail(at + (name.empty() ? tname : name), "unknown template \"" + tname + "\"");
             // Templates placed inside templates multiply: the copy is measured before it is made.
-            auto [count, height] = Measure(*t);
+            Parts parts;
+            auto [count, height] = Measure(*t, parts);
             if (depth + height - 1 > kMaxDepth)
                 Fail(at + (name.empty() ? tname : name), "objects nested deeper than " +
                                                              std::to_string(kMaxDepth) +
                                                              " (with the template's own)");
             Made(count, at + (name.empty() ? tname : name));
+            MadeParts(parts, at + (name.empty() ? tname : name));
             obj = &world_.Copy(*t, parent);
             if (!name.empty()) obj->SetName(name);
         } else {
@@ -318,6 +320,9 @@ private:
         const TypeInfo* info = ComponentRegistry::Find(type);
         if (!info) Fail(path, "unknown component \"" + type + "\"");
         if (!info->create) Fail(path, "component \"" + type + "\" cannot be placed by scene data");
+        Parts part;
+        part.Add(*info);
+        MadeParts(part, path);
         Component& made = o.AddComponentOfType(*info);
         for (auto& [key, value] : c.items()) {
             if (key == "type") continue;
@@ -387,8 +392,16 @@ private:
         Fail(path, "set \"" + key + "\": the object has no " + type);
     }
 
+    struct Parts {
+        size_t colliders = 0, bodies = 0;
+        void Add(const TypeInfo& type) {
+            colliders += type.physicsPart == PhysicsPart::Collider;
+            bodies += type.physicsPart == PhysicsPart::Body;
+        }
+    };
+
     // The objects a copy of the tree makes, and how many levels it adds below its parent.
-    static std::pair<size_t, int> Measure(const SceneObject& root) {
+    static std::pair<size_t, int> Measure(const SceneObject& root, Parts& parts) {
         size_t count = 0;
         int height = 0;
         std::vector<std::pair<const SceneObject*, int>> stack{{&root, 1}};
@@ -397,6 +410,8 @@ private:
             stack.pop_back();
             ++count;
             height = std::max(height, level);
+            for (const auto& c : o->Components())
+                if (c->IsAlive()) parts.Add(c->Type());
             for (const SceneObject* c : o->Children())
                 if (c->IsAlive()) stack.push_back({c, level + 1});
         }
@@ -407,6 +422,22 @@ private:
         made_ += count;
         if (made_ > loader_.MaxObjects())
             Fail(at, "more than " + std::to_string(loader_.MaxObjects()) + " objects in one scene");
+    }
+
+    void MadeParts(const Parts& more, const std::string& at) {
+        parts_.colliders += more.colliders;
+        parts_.bodies += more.bodies;
+        if (parts_.colliders > SceneLoader::kMaxColliders)
+            Fail(at, "more than " + std::to_string(SceneLoader::kMaxColliders) +
+                         " colliders in one scene");
+        if (parts_.bodies > SceneLoader::kMaxBodies)
+            Fail(at, "more than " + std::to_string(SceneLoader::kMaxBodies) +
+                         " rigid bodies in one scene");
+        if (parts_.bodies * parts_.colliders > SceneLoader::kMaxBodyPairs)
+            Fail(at, std::to_string(parts_.bodies) + " rigid bodies and " +
+                         std::to_string(parts_.colliders) + " colliders in one scene: more than " +
+                         std::to_string(SceneLoader::kMaxBodyPairs) +
+                         " pairs for the physics to test");
     }
 
     SceneObject* FindTemplate(const std::string& name) const {
@@ -486,6 +517,7 @@ private:
     std::set<std::filesystem::path> done_;     // the parts already built in this load
     size_t bytesRead_ = 0;
     size_t made_ = 0;
+    Parts parts_;
 };
 
 class DumpWriter : public FieldWriter {

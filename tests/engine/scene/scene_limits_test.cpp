@@ -218,6 +218,57 @@ TEST_F(SceneLimitsTest, ScenesThatMultiplyTheirObjectsStopAtTheLimits) {
     }
 }
 
+TEST_F(SceneLimitsTest, ALoadGivesThePhysicsNoMoreThanItCanStepAtOnce) {
+    // Objects in a row 10 m apart, the first `bodies` with a rigid body, the next `colliders`
+    // with a box; a template copy counts what it makes.
+    auto row = [](int objects, int bodies, int colliders) {
+        std::string s = R"({"templates": [ {"name": "Pair", "components": [
+            {"type": "BoxCollider"}, {"type": "BoxCollider"} ]} ], "objects": [)";
+        for (int i = 0; i < objects; ++i) {
+            s += (i ? ", " : "") + std::string(R"({"name": "O", "position": [)") +
+                 std::to_string(i * 10) + R"(, 0, 0], "components": [)";
+            if (i < bodies) s += R"({"type": "RigidBody"})";
+            if (i >= bodies && i < bodies + colliders) s += R"({"type": "BoxCollider"})";
+            s += "]}";
+        }
+        return s;
+    };
+    auto copies = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += R"(, {"template": "Pair"})";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string scene;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"objects past the default", row(10001, 0, 0) + "]}",
+         "more than 10000 objects in one scene"},
+        {"colliders", row(2001, 0, 2001) + "]}", "more than 2000 colliders in one scene"},
+        {"colliders in template copies", row(1, 0, 1) + copies(1000) + "]}",
+         "more than 2000 colliders in one scene"},
+        {"rigid bodies", row(501, 501, 0) + "]}", "more than 500 rigid bodies in one scene"},
+        {"bodies against colliders", row(1601, 100, 1501) + "]}",
+         "100 rigid bodies and 1501 colliders in one scene: more than 150000 pairs"},
+        {"at the limits", row(2073, 75, 1998) + "]}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        SceneLoader& fresh = w.Service<SceneManager>().Loader();
+        SceneBuild b = fresh.LoadAdditiveText(c.scene, "pile.json");
+        if (!c.error) {
+            EXPECT_TRUE(b.Ok()) << b.error;
+            continue;
+        }
+        EXPECT_NE(b.error.find(c.error), std::string::npos) << b.error;
+        w.Frame(1.0 / 60);
+        EXPECT_EQ(w.ObjectCount(), 0u);
+    }
+}
+
 TEST_F(SceneLimitsTest, ScenePartsHaveASizeLimit) {
     // Spaces are valid JSON around a value, so only the size is wrong with these files.
     std::string big(SceneLoader::kMaxFileBytes, ' ');
