@@ -102,4 +102,40 @@ void BM_Raycast1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast1000)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// The first step of a scene whose boxes all stand in one place: the worst a scene within the
+// loader's limits can ask of the broadphase. range(0) boxes, the first range(1) of them on
+// rigid bodies of their own.
+void BM_FirstStepOfAPile(benchmark::State& state) {
+    const auto boxes = static_cast<int>(state.range(0));
+    const auto bodies = static_cast<int>(state.range(1));
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < boxes; ++i)
+        scene += std::string(i ? "," : "") +
+                 R"({"name": "B", "components": [{"type": "BoxCollider"})" +
+                 (i < bodies ? R"(, {"type": "RigidBody"})" : "") + "]}";
+    scene += "]}";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        PhysicsWorld::Of(*world);
+        SceneBuild b = world->Service<SceneManager>().Loader().LoadAdditiveText(scene, "pile.json");
+        if (!b.Ok()) state.SkipWithError(b.error.c_str());
+        state.ResumeTiming();
+        world->Frame(0.02);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = boxes;
+    state.counters["bodies"] = bodies;
+}
+// At the loader's limits: colliders alone, bodies alone, and the pairs between them.
+BENCHMARK(BM_FirstStepOfAPile)
+    ->Args({2000, 0})
+    ->Args({387, 387})
+    ->Args({1500, 100})
+    ->Args({2000, 75})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace

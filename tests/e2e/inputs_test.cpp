@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "e2e/ProgramRun.h"
+#include "engine/core/HostileText.h"
+#include "game/profile/PlayerData.h"
+#include "game/profile/ProfileCodec.h"
 
 using e2e::Result;
 using e2e::RunProgram;
@@ -44,5 +48,35 @@ TEST(Inputs, FifosFoldersAndDeepScenesAreRefusedWithAMessage) {
         Result r = RunProgram(base + c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Inputs, AHostileProfileReachesTheTerminalEscaped) {
+    namespace fs = std::filesystem;
+    fs::path dir = e2e::Scratch();
+    // A member name that retitles the terminal and starts a C1 control sequence, in place of
+    // one of the same length, so the rest of the file stays as written.
+    const std::string from = "NumarInmatriculare";
+    const std::string to = std::string("\x1b]0;pwned\x07\xc2\x9b") + "3m\r\n\x7f\xff";
+    ASSERT_EQ(to.size(), from.size());
+    game::PlayerData p;
+    p.NumarInmatriculare = "DS 01 RAL";
+    std::vector<uint8_t> bytes = game::EncodeProfile(p);
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(to.begin(), to.end(), at);
+    const fs::path profile = dir / "profile" / "RT4418pd.txt";
+    std::ofstream(profile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::string runs[] = {
+        "profile show " + profile.string(),
+        "--headless --data-dir " + (dir / "profile").string() + " --frames 1",
+    };
+    for (const std::string& args : runs) {
+        e2e::Result r = e2e::RunProgram(args);
+        EXPECT_NE(r.output.find("\\x1b]0;pwned\\x07"), std::string::npos) << args << "\n"
+                                                                          << r.output;
+        EXPECT_TRUE(hostile::Printable(r.output, true)) << args << "\n" << r.output;
     }
 }

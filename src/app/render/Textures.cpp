@@ -8,14 +8,18 @@
 #include <stb/stb_image.h>
 
 #include "app/render/MeshAssets.h"
+#include "engine/core/Text.h"
 #include "engine/platform/ReadFile.h"
 
 namespace app {
 
 namespace {
 constexpr size_t kMaxPictureBytes = 8u << 20;
-constexpr int kMaxSide = 4096;
 }  // namespace
+
+void PictureFree::operator()(uint8_t* pixels) const {
+    stbi_image_free(pixels);
+}
 
 std::optional<Picture> DecodePng(std::string_view bytes, std::string* error) {
     if (bytes.size() > kMaxPictureBytes || bytes.size() > static_cast<size_t>(INT_MAX)) {
@@ -30,8 +34,10 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string* error) {
         if (error) *error = std::string("not a PNG picture: ") + stbi_failure_reason();
         return std::nullopt;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        if (error) *error = "the picture is larger than 4096 pixels a side";
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        if (error)
+            *error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                     ", larger than " + std::to_string(kMaxPictureSide) + " pixels a side";
         return std::nullopt;
     }
     stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
@@ -42,8 +48,7 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string* error) {
     Picture p;
     p.width = w;
     p.height = h;
-    p.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
+    p.pixels.reset(px);
     return p;
 }
 
@@ -77,14 +82,16 @@ GLuint Textures::Get(const std::string& name) {
     std::string why;
     std::optional<Picture> p = ReadPicture(folder_, name, &why);
     if (!p) {
-        if (log_) log_("Picture \"" + name + "\" not loaded (" + why + "); drawing its colour");
+        if (log_)
+            log_("Picture " + engine::text::Quoted(name) + " not loaded (" + why +
+                 "); drawing its colour");
         return 0;
     }
     glGenTextures(1, &slot);
     glBindTexture(GL_TEXTURE_2D, slot);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 p->rgba.data());
+                 p->pixels.get());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

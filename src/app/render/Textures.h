@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,10 +18,22 @@
 
 namespace app {
 
+// The decoder's own buffer, handed on as it is: a picture is held once, never copied.
+struct PictureFree {
+    void operator()(uint8_t* pixels) const;
+};
+
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // rows from the top
+    std::unique_ptr<uint8_t[], PictureFree> pixels;  // RGBA, rows from the top
+    std::span<const uint8_t> Rgba() const {
+        return {pixels.get(), static_cast<size_t>(width) * static_cast<size_t>(height) * 4};
+    }
 };
+
+// The largest picture the game draws is a full-screen advert; anything wider or taller than
+// this costs memory for detail no screen shows, so it is refused before a pixel is decoded.
+inline constexpr int kMaxPictureSide = 2048;
 
 // Decodes a PNG held in memory into RGBA.
 std::optional<Picture> DecodePng(std::string_view bytes, std::string* error);

@@ -13,6 +13,7 @@
 
 #include "app/run/NumberArgs.h"
 #include "engine/core/JsonLimits.h"
+#include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/Binding.h"
@@ -108,7 +109,9 @@ std::optional<std::string> ScriptPlayer::Parse(const std::string& text, std::str
     while (std::getline(in, line)) {
         ++number;
         auto words = SplitWords(line);
-        if (!words) return name_ + ":" + std::to_string(number) + ": a quote is not closed";
+        if (!words)
+            return engine::text::Escaped(name_ + ":" + std::to_string(number) +
+                                         ": a quote is not closed");
         if (words->empty()) continue;
         lines_.push_back(ScriptLine{number, std::move(*words)});
     }
@@ -119,12 +122,14 @@ std::optional<std::string> ScriptPlayer::Parse(const std::string& text, std::str
 
 std::optional<std::string> ScriptPlayer::ParseFile(const std::filesystem::path& file) {
     engine::FileRead read = engine::ReadRegularFile(file, kMaxScriptBytes);
-    if (!read.bytes) return file.string() + ": cannot read the script: " + read.error;
+    if (!read.bytes)
+        return engine::text::Escaped(file.string() + ": cannot read the script: " + read.error);
     return Parse(*read.bytes, file.string());
 }
 
 void ScriptPlayer::Fail(const ScriptLine& line, const std::string& what) {
-    failure_ = name_ + ":" + std::to_string(line.number) + ": " + what;
+    // The script's own words are in the message: escaped whole.
+    failure_ = engine::text::Escaped(name_ + ":" + std::to_string(line.number) + ": " + what);
     finished_ = true;
 }
 

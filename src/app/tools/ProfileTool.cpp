@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/JsonLimits.h"
+#include "engine/core/Text.h"
 #include "engine/platform/ReadFile.h"
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileStore.h"
@@ -11,6 +12,10 @@
 namespace app {
 
 namespace {
+
+// File names come from the command line and messages quote the files: neither reaches the
+// terminal unescaped.
+using engine::text::Escaped;
 
 constexpr const char* kUsage =
     "usage: drivingschool profile show FILE\n"
@@ -34,12 +39,13 @@ int Show(const std::string& file, std::ostream& out, std::ostream& err) {
     std::string error;
     auto bytes = game::ReadWholeFile(file, game::kMaxProfileBytes, error);
     if (!bytes) {
-        err << "profile show: " << error << "\n";
+        err << "profile show: " << Escaped(error) << "\n";
         return 1;
     }
     auto decoded = game::DecodeProfile(*bytes);
     if (!decoded.ok()) {
-        err << "profile show: " << file << " is not a readable profile: " << decoded.error << "\n";
+        err << "profile show: " << Escaped(file)
+            << " is not a readable profile: " << Escaped(decoded.error) << "\n";
         return 1;
     }
     // Invalid text cannot come out of the decoder, but never let the dump throw.
@@ -57,7 +63,8 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
         // no more than the cap.
         engine::FileRead read = engine::ReadRegularFile(*jsonFile, kMaxJsonBytes);
         if (!read.bytes) {
-            err << "profile write: cannot open " << *jsonFile << ": " << read.error << "\n";
+            err << "profile write: cannot open " << Escaped(*jsonFile) << ": " << read.error
+                << "\n";
             return 1;
         }
         text = std::move(*read.bytes);
@@ -73,13 +80,13 @@ int Write(const std::string& file, const std::string* jsonFile, std::istream& in
     }
     auto converted = game::PlayerDataFromJson(json);
     if (!converted.data) {
-        err << "profile write: " << converted.error << "\n";
+        err << "profile write: " << Escaped(converted.error) << "\n";
         return 1;
     }
     std::string error;
     // Under the game's own lock: a running game owns its profile.
     if (!game::WriteProfileLocked(*converted.data, file, error)) {
-        err << "profile write: " << error << "\n";
+        err << "profile write: " << Escaped(error) << "\n";
         return 1;
     }
     return 0;
@@ -96,7 +103,7 @@ int RunProfileTool(const std::vector<std::string>& args, std::istream& in, std::
         err << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        err << "profile: " << e.what() << "\n";
+        err << "profile: " << Escaped(e.what()) << "\n";
         return 1;
     }
 }

@@ -42,4 +42,27 @@ std::string Rounded(double value) {
     return fmt::format("{:.0f}", r);
 }
 
+std::string Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f) {
+            s += ch;
+        } else {
+            s += "\\x";
+            s += kHex[c >> 4];
+            s += kHex[c & 15];
+        }
+    }
+    return s;
+}
+
+std::string Quoted(std::string_view text, size_t shown) {
+    if (text.size() > shown && shown >= 3)
+        return "\"" + Escaped(text.substr(0, shown - 3)) + "...\"";
+    return "\"" + Escaped(text) + "\"";
+}
+
 }  // namespace engine::text

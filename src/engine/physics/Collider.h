@@ -44,7 +44,9 @@ public:
 protected:
     template <class T>
     static void DescribeCollider(Description<T>& d) {
-        d.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+        d.Part(PhysicsPart::Collider)
+            .Field("isTrigger", &Collider::isTrigger)
+            .Field("center", &Collider::center);
     }
     void Activated() override;
     void Deactivated() override;

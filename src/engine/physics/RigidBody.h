@@ -46,7 +46,8 @@ public:
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
     static void Describe(Description<RigidBody>& d) {
-        d.Field("mass", &RigidBody::mass)
+        d.Part(PhysicsPart::Body)
+            .Field("mass", &RigidBody::mass)
             .Field("drag", &RigidBody::drag)
             .Field("angularDrag", &RigidBody::angularDrag)
             .Field("useGravity", &RigidBody::useGravity)

@@ -172,9 +172,15 @@ struct OperationInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
+// What a component is to the physics step, whose first step after a load tests every body
+// against every collider that overlaps it: the scene loader bounds how many of each one load
+// makes.
+enum class PhysicsPart : uint8_t { None, Collider, Body };
+
 struct TypeInfo {
     std::string name;
     int order = 0;  // execution order: lower runs first
+    PhysicsPart physicsPart = PhysicsPart::None;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -227,6 +233,10 @@ public:
 
     Description& Order(int order) {
         info_.order = order;
+        return *this;
+    }
+    Description& Part(PhysicsPart part) {
+        info_.physicsPart = part;
         return *this;
     }
 

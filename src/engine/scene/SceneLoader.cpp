@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/JsonLimits.h"
+#include "engine/core/Text.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -51,12 +52,7 @@ std::string JsonKind(const Json& j) {
     return "an object";
 }
 
-// What an error message may show of a name or key from the file.
-std::string Quoted(const std::string& text) {
-    constexpr size_t kShown = 60;
-    std::string s = text.size() > kShown ? text.substr(0, kShown - 3) + "..." : text;
-    return "\"" + s + "\"";
-}
+using text::Quoted;
 
 // Within the folder, after links are followed: an include names a game data file, nothing else.
 bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
@@ -85,12 +81,13 @@ public:
             Pending{std::move(path), componentType, std::move(set), base_, where_, field_});
     }
 
+    // Names, keys and values from the file are in these messages: escaped whole.
     void Note(const std::string& what) override {
-        world_.GetLog().Write(label_ + ": " + where_ + ": " + what);
+        world_.GetLog().Write(text::Escaped(label_ + ": " + where_ + ": " + what));
     }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw BuildError{label_ + ": " + where + (where.empty() ? "" : ": ") + what};
+        throw BuildError{text::Escaped(label_ + ": " + where + (where.empty() ? "" : ": ") + what)};
     }
 
     // The file being built, so that a file that includes itself is caught.
@@ -234,12 +231,14 @@ private:
             SceneObject* t = FindTemplate(tname);
             if (!t) Fail(at + (name.empty() ? tname : name), "unknown template \"" + tname + "\"");
             // Templates placed inside templates multiply: the copy is measured before it is made.
-            auto [count, height] = Measure(*t);
+            Parts parts;
+            auto [count, height] = Measure(*t, parts);
             if (depth + height - 1 > kMaxDepth)
                 Fail(at + (name.empty() ? tname : name), "objects nested deeper than " +
                                                              std::to_string(kMaxDepth) +
                                                              " (with the template's own)");
             Made(count, at + (name.empty() ? tname : name));
+            MadeParts(parts, at + (name.empty() ? tname : name));
             obj = &world_.Copy(*t, parent);
             if (!name.empty()) obj->SetName(name);
         } else {
@@ -321,6 +320,9 @@ private:
         const TypeInfo* info = ComponentRegistry::Find(type);
         if (!info) Fail(path, "unknown component \"" + type + "\"");
         if (!info->create) Fail(path, "component \"" + type + "\" cannot be placed by scene data");
+        Parts part;
+        part.Add(*info);
+        MadeParts(part, path);
         Component& made = o.AddComponentOfType(*info);
         for (auto& [key, value] : c.items()) {
             if (key == "type") continue;
@@ -390,8 +392,16 @@ private:
         Fail(path, "set \"" + key + "\": the object has no " + type);
     }
 
+    struct Parts {
+        size_t colliders = 0, bodies = 0;
+        void Add(const TypeInfo& type) {
+            colliders += type.physicsPart == PhysicsPart::Collider;
+            bodies += type.physicsPart == PhysicsPart::Body;
+        }
+    };
+
     // The objects a copy of the tree makes, and how many levels it adds below its parent.
-    static std::pair<size_t, int> Measure(const SceneObject& root) {
+    static std::pair<size_t, int> Measure(const SceneObject& root, Parts& parts) {
         size_t count = 0;
         int height = 0;
         std::vector<std::pair<const SceneObject*, int>> stack{{&root, 1}};
@@ -400,6 +410,8 @@ private:
             stack.pop_back();
             ++count;
             height = std::max(height, level);
+            for (const auto& c : o->Components())
+                if (c->IsAlive()) parts.Add(c->Type());
             for (const SceneObject* c : o->Children())
                 if (c->IsAlive()) stack.push_back({c, level + 1});
         }
@@ -410,6 +422,22 @@ private:
         made_ += count;
         if (made_ > loader_.MaxObjects())
             Fail(at, "more than " + std::to_string(loader_.MaxObjects()) + " objects in one scene");
+    }
+
+    void MadeParts(const Parts& more, const std::string& at) {
+        parts_.colliders += more.colliders;
+        parts_.bodies += more.bodies;
+        if (parts_.colliders > SceneLoader::kMaxColliders)
+            Fail(at, "more than " + std::to_string(SceneLoader::kMaxColliders) +
+                         " colliders in one scene");
+        if (parts_.bodies > SceneLoader::kMaxBodies)
+            Fail(at, "more than " + std::to_string(SceneLoader::kMaxBodies) +
+                         " rigid bodies in one scene");
+        if (parts_.bodies * parts_.colliders > SceneLoader::kMaxBodyPairs)
+            Fail(at, std::to_string(parts_.bodies) + " rigid bodies and " +
+                         std::to_string(parts_.colliders) + " colliders in one scene: more than " +
+                         std::to_string(SceneLoader::kMaxBodyPairs) +
+                         " pairs for the physics to test");
     }
 
     SceneObject* FindTemplate(const std::string& name) const {
@@ -489,6 +517,7 @@ private:
     std::set<std::filesystem::path> done_;     // the parts already built in this load
     size_t bytesRead_ = 0;
     size_t made_ = 0;
+    Parts parts_;
 };
 
 class DumpWriter : public FieldWriter {
@@ -544,9 +573,10 @@ FileRead SceneLoader::ReadFile(const std::filesystem::path& file) {
 std::string SceneLoader::Label(const std::filesystem::path& file) const {
     if (!dataFolder_.empty()) {
         auto rel = file.lexically_relative(dataFolder_);
-        if (!rel.empty() && rel.native().rfind("..", 0) != 0) return rel.generic_string();
+        if (!rel.empty() && rel.native().rfind("..", 0) != 0)
+            return text::Escaped(rel.generic_string());
     }
-    return file.generic_string();
+    return text::Escaped(file.generic_string());
 }
 
 SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
@@ -554,9 +584,9 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
     SceneBuild build;
     JsonParse parsed = ParseJson(text);
     if (!parsed.Ok()) {
-        build.error = label +
-                      (parsed.errorByte ? ":" + LineAndColumn(text, parsed.errorByte) : "") +
-                      ": malformed JSON: " + parsed.error;
+        build.error = text::Escaped(
+            label + (parsed.errorByte ? ":" + LineAndColumn(text, parsed.errorByte) : "") +
+            ": malformed JSON: " + parsed.error);
         return build;
     }
     const Json& doc = parsed.value;
@@ -569,7 +599,7 @@ SceneBuild SceneLoader::Build(const std::string& text, const std::string& label,
     } catch (const BuildError& e) {
         build.error = e.message;
     } catch (const std::exception& e) {
-        build.error = label + ": " + e.what();
+        build.error = text::Escaped(label + ": " + e.what());
     }
     if (!build.Ok()) Discard(build);
     return build;

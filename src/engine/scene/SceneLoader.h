@@ -44,9 +44,15 @@ public:
     // data folder; each joins a load at most once.
     static constexpr size_t kMaxFileBytes = size_t{4} << 20;   // one scene file
     static constexpr size_t kMaxLoadBytes = size_t{16} << 20;  // a scene and its parts
-    // Objects one load makes: the level holds about 9,000, so the default leaves it room to
-    // grow; a tool that loads strangers' files under a tight memory limit may lower it.
-    static constexpr size_t kDefaultMaxObjects = 50000;
+    // Objects one load makes, templates included; a tool that loads strangers' files under a
+    // tight memory limit may lower it.
+    static constexpr size_t kDefaultMaxObjects = 10000;
+    // What one load may give the physics step. All piled in one place, the first step tests
+    // every rigid body against every collider and every other body: at these limits it stays
+    // well under a second (bench_physics, FirstStepOfAPile).
+    static constexpr size_t kMaxColliders = 2000;
+    static constexpr size_t kMaxBodies = 500;
+    static constexpr size_t kMaxBodyPairs = 150000;  // bodies times colliders
     void SetMaxObjects(size_t count) { maxObjects_ = count; }
     size_t MaxObjects() const { return maxObjects_; }
 
@@ -70,6 +76,7 @@ public:
 
     // Reads a whole scene file: a regular file of at most kMaxFileBytes.
     static FileRead ReadFile(const std::filesystem::path& file);
+    // The file's name as messages show it.
     std::string Label(const std::filesystem::path& file) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/scene/SettingsFile.h"
 
+#include "engine/core/Text.h"
+
 namespace engine {
 
 namespace {
@@ -25,12 +27,13 @@ SettingsRead ReadSettingsValue(const FieldType& type, void* value, const Json& d
     SettingsRead r;
     SettingsReader reader(r.notes);
     const std::string from = label.empty() ? "" : label + ": ";
+    // Keys and values from the file are in these messages: escaped whole.
     if (auto err = type.Read(value, data, reader, root))
-        r.error = from + err->at + (err->at.empty() ? "" : ": ") + "expected " + err->expected +
-                  ", found " + err->found;
+        r.error = text::Escaped(from + err->at + (err->at.empty() ? "" : ": ") + "expected " +
+                                err->expected + ", found " + err->found);
     else if (reader.referenced)
-        r.error = from + "a settings file cannot refer to scene objects";
-    for (std::string& note : r.notes) note = from + note;
+        r.error = text::Escaped(from + "a settings file cannot refer to scene objects");
+    for (std::string& note : r.notes) note = text::Escaped(from + note);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "game/profile/PlayerData.h"
 
+#include "engine/core/Text.h"
+
 namespace game {
 
 PlayerData FirstTimeProfile() {
@@ -31,7 +33,8 @@ PlayerDataFromJsonResult PlayerDataFromJson(const json::Json& j) {
     try {
         return {json::RecordFromJson<PlayerData>(j, ""), {}};
     } catch (const json::FieldError& e) {
-        return {std::nullopt, e.message};
+        // Keys and values from the JSON are in the message.
+        return {std::nullopt, engine::text::Escaped(e.message)};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/Text.h"
 #include "game/profile/NrbfReader.h"
 #include "game/profile/NrbfWriter.h"
 #include "game/profile/OnePassDecoder.h"
@@ -276,11 +277,13 @@ ProfileDecodeResult DecodeProfileChecked(std::span<const uint8_t> bytes) {
         reader.PushMember(schema::Record<PlayerData>::kClassName);
         return {ReadRecord<PlayerData>(reader, reader.RootId()), {}};
     } catch (const nrbf::Error& e) {
-        return {std::nullopt, e.message};
+        // Names from the file are in the message: escaped, like anything else it quotes.
+        return {std::nullopt, engine::text::Escaped(e.message)};
     } catch (const std::bad_alloc&) {
         return {std::nullopt, "out of memory while reading the profile"};
     } catch (const std::exception& e) {
-        return {std::nullopt, std::string("cannot read the profile: ") + e.what()};
+        return {std::nullopt,
+                engine::text::Escaped(std::string("cannot read the profile: ") + e.what())};
     }
 }
 

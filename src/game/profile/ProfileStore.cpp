@@ -1,6 +1,7 @@
 #include "game/profile/ProfileStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Platform.h"
 #include "game/profile/ProfileCodec.h"
 
@@ -45,8 +46,9 @@ ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log, bool move
         // Not a damaged profile: whatever the file holds stays as it is.
         result.status = ProfileLoadStatus::Unusable;
         result.error = error;
-        log.Tell("The profile cannot be read, so this run starts a new one and saves nothing: " +
-                 error);
+        log.Tell(engine::text::Escaped(
+            "The profile cannot be read, so this run starts a new one and saves nothing: " +
+            error));
         return result;
     }
     if (bytes) {
@@ -60,15 +62,16 @@ ProfileLoad LoadProfileFile(const std::string& path, engine::Log& log, bool move
     }
     result.status = ProfileLoadStatus::Damaged;
     result.error = error;
-    log.Write("Has error maybe no file " + error);
+    log.Write("Has error maybe no file " + engine::text::Escaped(error));
     if (!moveDamagedAside) return result;
     // Moved out of the way so the next save cannot destroy what is in it.
     std::string moveError;
     result.movedTo = engine::MoveAside(path, kDamagedSuffix, moveError);
     if (result.movedTo.empty())
-        log.Tell("Could not move the unreadable profile " + path + " aside: " + moveError);
+        log.Tell(engine::text::Escaped("Could not move the unreadable profile " + path +
+                                       " aside: " + moveError));
     else
-        log.Tell("Moved the unreadable profile to " + result.movedTo);
+        log.Tell("Moved the unreadable profile to " + engine::text::Escaped(result.movedTo));
     return result;
 }
 

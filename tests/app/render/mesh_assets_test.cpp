@@ -171,7 +171,7 @@ TEST(TexturesTest, PngDecodesTopRowFirstAndDamagedOnesFail) {
     ASSERT_EQ(p->height, 2);
     const std::vector<uint8_t> want = {255, 0, 0,   255, 0,   255, 0,   255,
                                        0,   0, 255, 255, 255, 255, 255, 128};
-    EXPECT_EQ(p->rgba, want);
+    EXPECT_EQ(std::vector<uint8_t>(p->Rgba().begin(), p->Rgba().end()), want);
     for (const std::string& bad : {std::string(), png.substr(0, 20), png.substr(0, png.size() - 20),
                                    std::string("GIF89a not a png")}) {
         why.clear();
@@ -181,6 +181,31 @@ TEST(TexturesTest, PngDecodesTopRowFirstAndDamagedOnesFail) {
     EXPECT_FALSE(app::ReadPicture(kFixtures, "missing", &why));
     EXPECT_FALSE(app::ReadPicture(kFixtures, "../textures/dots", &why));
     EXPECT_TRUE(app::ReadPicture(kFixtures, "dots", &why));
+}
+
+TEST(TexturesTest, PicturesOverTheLargestSideAreRefusedWithOneLogLine) {
+    // huge_4096 is the 65 KB file that decodes to 64 MB.
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"side_2048", true}, {"side_2049", false}, {"tall_2049", false}, {"huge_4096", false}};
+    for (const Case& c : cases) {
+        std::string why;
+        auto p = app::ReadPicture(kFixtures, c.name, &why);
+        EXPECT_EQ(p.has_value(), c.loads) << c.name << ": " << why;
+        if (c.loads) continue;
+        EXPECT_NE(why.find("larger than 2048 pixels a side"), std::string::npos) << why;
+        // Refused before any drawing, so no GL context is needed here.
+        std::vector<std::string> log;
+        app::Textures textures;
+        textures.SetFolder(kFixtures, [&](const std::string& l) { log.push_back(l); });
+        EXPECT_EQ(textures.Get(c.name), 0u);
+        EXPECT_EQ(textures.Get(c.name), 0u);
+        ASSERT_EQ(log.size(), 1u) << c.name;
+        EXPECT_NE(log[0].find(c.name), std::string::npos) << log[0];
+    }
 }
 
 // What the scenes name, by the field that names it.

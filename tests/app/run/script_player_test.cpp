@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/run/ScriptPlayer.h"
+#include "engine/core/HostileText.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScriptSteps.h"
@@ -137,6 +138,35 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasThere) {
     }
     app::ScriptPlayer unclosed;
     EXPECT_EQ(unclosed.Parse("log \"open", "u.txt").value_or(""), "u.txt:1: a quote is not closed");
+}
+
+TEST_F(ScriptTest, FailuresShowHostileWordsEscaped) {
+    for (const hostile::Text& h : hostile::Texts()) {
+        SCOPED_TRACE(h.what);
+        std::string quoted = "\"";
+        for (char c : h.text) {
+            if (c == '"' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        quoted += '"';
+        for (const std::string& script :
+             {quoted, "press " + quoted, "expect text Counter " + quoted}) {
+            World w;
+            ASSERT_TRUE(w.Service<SceneManager>().Loader().LoadAdditiveText(kScene, "s.json").Ok());
+            app::ScriptPlayer player;
+            std::string failure = player.Parse(script, "t.txt").value_or("");
+            if (failure.empty()) failure = Play(w, script).failure;
+            EXPECT_FALSE(failure.empty()) << script;
+            EXPECT_TRUE(hostile::Printable(failure)) << failure;
+        }
+        app::ScriptPlayer player;
+        auto error = player.ParseFile(std::filesystem::path("no-such-folder") / h.text);
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(hostile::Printable(*error)) << *error;
+        error = player.Parse("log \"open", h.text);
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(hostile::Printable(*error)) << *error;
+    }
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include "app/tools/ProfileTool.h"
+#include "engine/core/HostileText.h"
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileTestSupport.h"
 
@@ -221,6 +223,27 @@ TEST(ProfileTool, ReportsFilesItCannotUse) {
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadBytes(garbage), (std::vector<uint8_t>{'n', 'o', 'p', 'e'}));
+}
+
+TEST(ProfileTool, MessagesShowHostileNamesAndKeysEscaped) {
+    TempFolder folder;
+    std::string file = (folder.path() / "p.txt").string();
+    for (const hostile::Text& h : hostile::Texts()) {
+        SCOPED_TRACE(h.what);
+        std::string name = h.text;
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::replace(name.begin(), name.end(), '\0', '_');
+        const ToolRun runs[] = {
+            Tool({"write", file}, "{" + hostile::JsonString(h.text) + ": 1}"),
+            Tool({"write", file}, R"({"OwnedCars": [{)" + hostile::JsonString(h.text) + ": 1}]}"),
+            Tool({"show", (folder.path() / name).string()}),
+            Tool({"write", file, (folder.path() / name).string()}),
+        };
+        for (const ToolRun& r : runs) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(hostile::Printable(r.err, true)) << r.err;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // refused with where and what, or moved to the nearest end with a log line, the same way.
 #include <gtest/gtest.h>
 
+#include "engine/core/HostileText.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsFile.h"
 #include "engine/scene/World.h"
@@ -142,6 +143,18 @@ TEST(FieldHints, SettingsFilesNameTheFileTheKeyAndWhatWasExpected) {
         ASSERT_TRUE(r.Ok()) << r.error;
         ASSERT_EQ(r.notes.size(), 1u) << c.text;
         EXPECT_EQ(r.notes[0], c.note);
+    }
+}
+
+TEST(FieldHints, SettingsMessagesShowHostileKeysAndValuesEscaped) {
+    for (const hostile::Text& h : hostile::Texts()) {
+        for (const Json& data : {Json{{h.text, 1}}, Json{{"retries", h.text}},
+                                 Json{{"stops", Json::array({Json{{h.text, 1}}})}}}) {
+            hinttest::Settings s;
+            SettingsRead r = ReadSettings(data, s, "my.json");
+            ASSERT_FALSE(r.Ok()) << h.what;
+            EXPECT_TRUE(hostile::Printable(r.error)) << h.what << ": " << r.error;
+        }
     }
 }
 

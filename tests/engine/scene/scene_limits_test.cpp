@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/HostileText.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
@@ -216,6 +218,57 @@ TEST_F(SceneLimitsTest, ScenesThatMultiplyTheirObjectsStopAtTheLimits) {
     }
 }
 
+TEST_F(SceneLimitsTest, ALoadGivesThePhysicsNoMoreThanItCanStepAtOnce) {
+    // Objects in a row 10 m apart, the first `bodies` with a rigid body, the next `colliders`
+    // with a box; a template copy counts what it makes.
+    auto row = [](int objects, int bodies, int colliders) {
+        std::string s = R"({"templates": [ {"name": "Pair", "components": [
+            {"type": "BoxCollider"}, {"type": "BoxCollider"} ]} ], "objects": [)";
+        for (int i = 0; i < objects; ++i) {
+            s += (i ? ", " : "") + std::string(R"({"name": "O", "position": [)") +
+                 std::to_string(i * 10) + R"(, 0, 0], "components": [)";
+            if (i < bodies) s += R"({"type": "RigidBody"})";
+            if (i >= bodies && i < bodies + colliders) s += R"({"type": "BoxCollider"})";
+            s += "]}";
+        }
+        return s;
+    };
+    auto copies = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += R"(, {"template": "Pair"})";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string scene;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"objects past the default", row(10001, 0, 0) + "]}",
+         "more than 10000 objects in one scene"},
+        {"colliders", row(2001, 0, 2001) + "]}", "more than 2000 colliders in one scene"},
+        {"colliders in template copies", row(1, 0, 1) + copies(1000) + "]}",
+         "more than 2000 colliders in one scene"},
+        {"rigid bodies", row(501, 501, 0) + "]}", "more than 500 rigid bodies in one scene"},
+        {"bodies against colliders", row(1601, 100, 1501) + "]}",
+         "100 rigid bodies and 1501 colliders in one scene: more than 150000 pairs"},
+        {"at the limits", row(2073, 75, 1998) + "]}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        SceneLoader& fresh = w.Service<SceneManager>().Loader();
+        SceneBuild b = fresh.LoadAdditiveText(c.scene, "pile.json");
+        if (!c.error) {
+            EXPECT_TRUE(b.Ok()) << b.error;
+            continue;
+        }
+        EXPECT_NE(b.error.find(c.error), std::string::npos) << b.error;
+        w.Frame(1.0 / 60);
+        EXPECT_EQ(w.ObjectCount(), 0u);
+    }
+}
+
 TEST_F(SceneLimitsTest, ScenePartsHaveASizeLimit) {
     // Spaces are valid JSON around a value, so only the size is wrong with these files.
     std::string big(SceneLoader::kMaxFileBytes, ' ');
@@ -257,4 +310,36 @@ TEST_F(SceneLimitsTest, OnlyARegularFileIsReadAsAScene) {
     };
     for (const Case& c : cases) EXPECT_NE(c.error.find(c.says), std::string::npos) << c.error;
     EXPECT_NE(world.Find("Existing"), nullptr);  // the old scene stays
+}
+
+TEST_F(SceneLimitsTest, MessagesShowHostileTextEscaped) {
+    // Where a scene's own text reaches a message: a key, a name, a type, a value, a part's name.
+    const char* places[] = {
+        R"({"@": 1, "objects": []})",
+        R"({"objects": [ {"template": @} ]})",
+        R"({"objects": [ {"name": "A", "components": [ {"type": @} ]} ]})",
+        R"({"objects": [ {"name": "A", "components": [ {"type": "Holder", "numbers": @} ]} ]})",
+        R"({"objects": [ {"name": @, "nonsense": 1} ]})",
+        R"({"include": [@]})",
+    };
+    for (const hostile::Text& h : hostile::Texts()) {
+        for (std::string scene : places) {
+            const std::string quoted = hostile::JsonString(h.text);
+            const size_t at = scene.find('@');
+            scene.replace(at, 1,
+                          scene[at - 1] == '"' ? quoted.substr(1, quoted.size() - 2) : quoted);
+            const std::string error = Load(scene);
+            ASSERT_FALSE(error.empty()) << h.what << " in " << scene;
+            EXPECT_TRUE(hostile::Printable(error)) << h.what << ": " << error;
+        }
+        // The file's own name, as the command line gives it.
+        std::string name = h.text;
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::replace(name.begin(), name.end(), '\0', '_');
+        const std::string error = loader.LoadAdditive(data / "scenes" / (name + ".json")).error;
+        EXPECT_NE(error.find("cannot read the scene file"), std::string::npos) << error;
+        EXPECT_TRUE(hostile::Printable(error)) << h.what << ": " << error;
+    }
+    const std::string error = Load(R"({"objects": [ {"template": "\u001b]0;pwned\u0007"} ]})");
+    EXPECT_NE(error.find("unknown template \"\\x1b]0;pwned\\x07\""), std::string::npos) << error;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/core/HostileText.h"
 #include "game/profile/ProfileCodec.h"
 #include "game/profile/ProfileTestSupport.h"
 
@@ -593,6 +594,33 @@ TEST(ProfileCodec, RejectsWhatItDoesNotUnderstand) {
         auto result = DecodeProfile(c.bytes);
         ASSERT_FALSE(result.ok());
         EXPECT_NE(result.error.find(c.error), std::string::npos) << "error: " << result.error;
+    }
+}
+
+TEST(ProfileCodec, MessagesShowHostileNamesEscaped) {
+    using N = Nrbf;
+    auto base = [] { return N().Header().Library(); };
+    for (const hostile::Text& h : hostile::Texts()) {
+        SCOPED_TRACE(h.what);
+        const std::vector<uint8_t> files[] = {
+            base().Class(1, h.text, {}).End().b,
+            base().Class(1, "PlayerData", {N::Prim(h.text, N::kInt32)}).I32(5).End().b,
+            base()
+                .Class(1, "PlayerData", {N::Sys("IdUnlockedCars", N::RecordList(h.text))})
+                .Ref(3)
+                .ListClass(3, N::RecordList(h.text))
+                .Ref(4)
+                .I32(0)
+                .I32(0)
+                .ObjectArray(4, 0)
+                .End()
+                .b,
+        };
+        for (const auto& bytes : files) {
+            auto result = DecodeProfile(bytes);
+            ASSERT_FALSE(result.ok());
+            EXPECT_TRUE(hostile::Printable(result.error)) << result.error;
+        }
     }
 }
 
