@@ -74,7 +74,7 @@ void SetIcon(SDL_Window* window, const std::string& path, engine::Log& log) {
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        icon->pixels.get(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
