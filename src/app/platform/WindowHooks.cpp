@@ -1,5 +1,6 @@
 #include "app/platform/WindowHooks.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/platform/WindowedApp.h"
@@ -26,6 +27,11 @@ RunHooks WindowRunHooks() {
     };
     hooks.windowFrame = [window](engine::World&) { return window->RunFrame(); };
     hooks.screenshot = [window](const std::string& path) { return window->SaveScreenshot(path); };
+    hooks.showFailure = [window](const std::string& message) {
+        // The box waits for a click: tests and scripts, where no one would click, turn it off.
+        if (const char* off = std::getenv("DS_NO_DIALOGS"); off && *off) return;
+        window->ShowError(message);
+    };
     return hooks;
 }
 
