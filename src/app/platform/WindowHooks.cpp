@@ -1,7 +1,9 @@
 #include "app/platform/WindowHooks.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/platform/WindowedApp.h"
 #include "engine/scene/World.h"
@@ -30,7 +32,9 @@ RunHooks WindowRunHooks() {
     hooks.showFailure = [window](const std::string& message) {
         // The box waits for a click: tests and scripts, where no one would click, turn it off.
         if (const char* off = std::getenv("DS_NO_DIALOGS"); off && *off) return;
-        window->ShowError(message);
+        // The message is on stderr already; a desktop without the box's font only loses the box.
+        if (std::string why; !window->ShowError(message, &why))
+            std::fprintf(stderr, "drivingschool: no message box: %s\n", why.c_str());
     };
     return hooks;
 }

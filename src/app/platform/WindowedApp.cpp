@@ -547,9 +547,12 @@ bool WindowedApp::SaveScreenshot(const std::string& path) {
     return ok;
 }
 
-void WindowedApp::ShowError(const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Driving School", message.c_str(),
-                             impl_->window);
+bool WindowedApp::ShowError(const std::string& message, std::string* error) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Driving School", message.c_str(),
+                                 impl_->window) == 0)
+        return true;
+    if (error) *error = SDL_GetError();
+    return false;
 }
 
 void WindowedApp::RequestScreenshot(const std::string& path) {

@@ -72,8 +72,8 @@ public:
     double LastFrameSeconds() const;
 
     // An error message box over the window (or on its own when the window did not open);
-    // returns once the player has closed it.
-    void ShowError(const std::string& message);
+    // returns once the player has closed it, or false with `error` set when none could be shown.
+    bool ShowError(const std::string& message, std::string* error);
 
     // The world is going away: forget it.
     void Detach();
