@@ -58,8 +58,6 @@ bool VirtualDisplay::Start(std::string& why, const std::string& screen) {
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // No one sees this display, so a message box on it would wait for a click forever.
-    setenv("DS_NO_DIALOGS", "1", 1);
     return true;
 }
 

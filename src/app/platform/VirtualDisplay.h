@@ -1,8 +1,7 @@
 #pragma once
 // A private virtual X display (Xvfb) for render tests and measurements on machines without a
 // screen. Xvfb picks a free display number itself and reports it through a pipe, so runs side
-// by side never share one. Starting it points DISPLAY at it for this process, and turns the
-// game's message boxes off (DS_NO_DIALOGS), which no one could click there.
+// by side never share one. Starting it points DISPLAY at it for this process.
 #include <sys/types.h>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "app/platform/WindowHooks.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,7 +34,13 @@ RunHooks WindowRunHooks() {
         // The box waits for a click: tests and scripts, where no one would click, turn it off.
         if (const char* off = std::getenv("DS_NO_DIALOGS"); off && *off) return;
         // The message is on stderr already; a desktop without the box's font only loses the box.
-        if (std::string why; !window->ShowError(message, &why))
+        // A sentence a line: the box does not wrap, and the message may name long paths.
+        std::string text = message;
+        for (size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at))
+            text.replace(at, 2, ".\n");
+        if (!text.empty())
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        if (std::string why; !window->ShowError(text, &why))
             std::fprintf(stderr, "drivingschool: no message box: %s\n", why.c_str());
     };
     return hooks;

@@ -20,6 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// No one sees the virtual display, so the game's message boxes, which wait for a click, stay off.
+const std::string kGame =
+    "DS_NO_DIALOGS=1 " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
+
 const char* kScene = R"({
   "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -6],
@@ -45,9 +49,8 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
     std::ofstream(scene) << kScene;
     fs::remove(shot);
 
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 3 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
-                      shot.string() + " 2>&1";
+    std::string cmd = kGame + " --frames 3 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " --screenshot " + shot.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -90,8 +93,8 @@ TEST(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     fs::create_directories(dir);
     fs::path scene = dir / "scene.json";
     std::ofstream(scene) << kScene;
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+    std::string cmd = kGame + " --frames 2 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " --screenshot " +
                       (dir / "no_such_folder" / "shot.png").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -116,9 +119,9 @@ TEST(ProgramWindowTest, ADisplayWithoutOpenGL33IsAnErrorThatSaysWhatToDo) {
     fs::path scene = dir / "scene.json";
     std::ofstream(scene) << kScene;
     // The driver made to offer no more than OpenGL 3.0.
-    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " +
-                      std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " 2>&1";
+    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " + kGame +
+                      " --frames 2 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -147,10 +150,9 @@ TEST(ProgramWindowTest, ScreenshotsAreNamedByTheTimeAndNeverReplaceEachOther) {
     // The clock held still: all three fall in one second.
     std::ofstream(script) << "clock advance 0\nframes 1\nscreenshot\nscreenshot\n"
                              "key Screenshot down\nframes 1\nkey Screenshot up\nframes 1\n";
-    std::string cmd = "XDG_PICTURES_DIR=" + (dir / "pictures").string() + " " +
-                      std::string(DS_BINARY_DIR) + "/src/app/drivingschool --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " --script " +
-                      script.string() + " 2>&1";
+    std::string cmd = "XDG_PICTURES_DIR=" + (dir / "pictures").string() + " " + kGame +
+                      " --scene " + scene.string() + " --data-dir " + (dir / "data").string() +
+                      " --script " + script.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
