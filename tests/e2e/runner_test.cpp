@@ -81,6 +81,9 @@ TEST(Runner, CommandLineErrorsAndHelp) {
         {"--headless --frames 1 --screenshot x.png", 2, "--screenshot needs a window"},
         {"--frames 1 --screenshot x.png", 1,
          "--screenshot needs a window, and there is no display"},
+        {"--help", 0, "6  a save of the profile failed"},
+        {"--headless --frames 1 --game-data /nonexistent", 4,
+         "/nonexistent cannot be read. Reinstall the game"},
     };
     for (const Case& c : cases) {
         Result r = RunProgram(DataDir() + " " + c.args);
@@ -94,4 +97,45 @@ TEST(Runner, DumpSceneWritesTheLiveScene) {
                           Fixture("two_screens.json"));
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("\"name\": \"Garage\""), std::string::npos) << r.output;
+}
+
+// The profile may be no larger than `limit` bytes, so a purchase's save is refused by the disk.
+TEST(Runner, ARunWhoseSaveFailedEndsWithItsOwnCode) {
+    fs::path dir = e2e::Scratch();
+    fs::path script = WriteScript("buy.txt", R"(clock advance 0
+frames 2
+press GarageCanvas/Next
+press GarageCanvas/Buy/BuyCash
+frames 1
+expect text SaveNotice/Panel/Text "Progress could not be saved"
+)");
+    fs::path input =
+        e2e::Write(dir / "start.json", R"({"cash": 12000, "races": 2, "OwnedCars": [{"Id": 1}]})");
+    ASSERT_EQ(RunProgram("profile write " + (dir / "profile/RT4418pd.txt").string() + " " +
+                         input.string())
+                  .code,
+              0);
+    struct Case {
+        const char* limit;
+        int code;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--fsize=200", 6, "progress could not be saved in this run"},
+                          Case{"--fsize=unlimited", 1, "buy.txt:6:"}}) {
+        std::string cmd = std::string("prlimit ") + c.limit +
+                          " env -u DISPLAY -u WAYLAND_DISPLAY " + DS_BINARY_DIR +
+                          "/src/app/drivingschool --headless --data-dir " +
+                          (dir / "profile").string() + " --scene " + Fixture("garage_menu.json") +
+                          " --script " + script.string() + " 2>&1";
+        Result r{-1, {}};
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 4096> buf{};
+        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+            r.output.append(buf.data(), n);
+        int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(r.code, c.code) << c.limit << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.limit << "\n" << r.output;
+    }
 }

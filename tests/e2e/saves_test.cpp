@@ -92,7 +92,7 @@ expect active GarageCanvas/Buy true
 expect active GarageCanvas/Cooldown false
 )",
                             run.Folder().string(), c.limit);
-        ASSERT_EQ(r.code, 0) << r.output;
+        ASSERT_EQ(r.code, 6) << r.output;  // the exit code of a run whose save failed
         EXPECT_NE(r.output.find("Could not save the profile"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("File too large"), std::string::npos) << r.output;
         EXPECT_EQ(run.Bytes(run.Profile()), before) << "the file holds no half purchase";

@@ -7,7 +7,8 @@ namespace app {
 
 // Hooks backed by one desktop window (1280×720, resizable) with the game's icon. Opening fails,
 // and the runner goes headless, when there is no display; a display without OpenGL 3.3 or
-// without the UI font is a failure the runner reports.
+// without the UI font is a failure the runner reports. Failures that end the run are shown in a
+// message box as well, unless DS_NO_DIALOGS is set.
 RunHooks WindowRunHooks();
 
 }  // namespace app

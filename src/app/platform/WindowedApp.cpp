@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/platform/AudioOutput.h"
+#include "app/platform/ScreenshotFiles.h"
 #include "app/render/Gl.h"
 #include "app/render/KeyMap.h"
 #include "app/render/Renderer.h"
@@ -351,6 +352,14 @@ struct WindowedApp::Impl {
         }
     }
 
+    // A fresh name by the world's clock, so a script that pins the clock names its shots.
+    static std::string NewScreenshotPath(engine::World& w) {
+        std::filesystem::path folder = ScreenshotFolder(w.GetPlatform().DataFolder());
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return ScreenshotPath(folder, w.GetClock().NowLocal()).string();
+    }
+
     void Draw(engine::World& w) {
         engine::Vec2 s = Screen();
         int width = static_cast<int>(s.x), height = static_cast<int>(s.y);
@@ -360,10 +369,7 @@ struct WindowedApp::Impl {
             pendingShots.push_back(options.screenshotPath);
         if (shotAsked) {
             shotAsked = false;
-            std::error_code ec;
-            std::filesystem::create_directories(w.GetPlatform().DataFolder(), ec);
-            auto path = NextScreenshotPath(w.GetPlatform().DataFolder());
-            pendingShots.push_back(path.string());
+            pendingShots.push_back(NewScreenshotPath(w));
         }
         // The back buffer is only defined until the swap, so it is read here or not at all.
         if (!options.captureEveryFrame && pendingShots.empty()) return;
@@ -466,24 +472,6 @@ bool WindowedApp::Open(engine::World& world, const WindowOptions& options, std::
     return true;
 }
 
-std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder) {
-    // After the highest number there, not the count: an earlier run's shots, or a gap left by
-    // one the player deleted, are never written over.
-    long highest = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!name.starts_with("screenshot-") || !name.ends_with(".png")) continue;
-        std::string digits = name.substr(11, name.size() - 15);
-        if (digits.empty() || digits.size() > 9 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        highest = std::max(highest, std::stol(digits));
-    }
-    return folder / ("screenshot-" + std::to_string(highest + 1) + ".png");
-}
-
 bool WindowedApp::NoDisplay() const {
     return impl_->noDisplay;
 }
@@ -570,13 +558,23 @@ void WindowedApp::Detach() {
 bool WindowedApp::SaveScreenshot(const std::string& path) {
     Impl& d = *impl_;
     if (!d.window || !d.world) return false;
+    std::string file = path.empty() ? Impl::NewScreenshotPath(*d.world) : path;
     engine::Vec2 s = d.Screen();
     int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
     d.renderer->Draw(*d.world, w, h);
     d.lastFrame = Renderer::ReadPixels(w, h);
-    bool ok = WritePng(path, w, h, d.lastFrame);
+    bool ok = WritePng(file, w, h, d.lastFrame);
     if (!ok) d.screenshotFailed = true;
+    d.world->GetLog().Tell(ok ? "Saved screenshot " + file : "Could not write screenshot " + file);
     return ok;
+}
+
+bool WindowedApp::ShowError(const std::string& message, std::string* error) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Driving School", message.c_str(),
+                                 impl_->window) == 0)
+        return true;
+    if (error) *error = SDL_GetError();
+    return false;
 }
 
 void WindowedApp::RequestScreenshot(const std::string& path) {

@@ -61,7 +61,8 @@ public:
     // Size of what is drawn, in pixels.
     engine::Vec2 ScreenSize() const;
     void ToggleFullScreen();
-    // Draws the scene as it stands now and writes it to a PNG file.
+    // Draws the scene as it stands now and writes it to a PNG file; with no path, to a new one
+    // named by the time in the screenshot folder (as F12 does). Says where it wrote.
     bool SaveScreenshot(const std::string& path);
     // Writes the next drawn frame to a PNG file (F12 goes through here).
     void RequestScreenshot(const std::string& path);
@@ -74,6 +75,10 @@ public:
     int FramesRun() const;
     double LastFrameSeconds() const;
 
+    // An error message box over the window (or on its own when the window did not open);
+    // returns once the player has closed it, or false with `error` set when none could be shown.
+    bool ShowError(const std::string& message, std::string* error);
+
     // The world is going away: forget it.
     void Detach();
 
@@ -81,10 +86,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Where F12 saves the next screenshot in `folder`: screenshot-N.png, N one above the highest
-// number there.
-std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder);
 
 // Opens a window on `world` and runs frames until it is closed (or `maxFrames`). Returns a
 // process exit code: 0, or 1 when the window could not be opened or a screenshot not written.

@@ -1,12 +1,14 @@
 #include "app/run/Runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
 #include "app/run/ScriptPlayer.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/GameDataFolder.h"
 #include "engine/platform/LogFile.h"
 #include "engine/scene/SceneManager.h"
@@ -32,10 +34,24 @@ engine::GameDataSearch SearchGameData() {
     return engine::FindGameData(program, candidates);
 }
 
+namespace {
+
+// What the world logs when a step stopped because the profile could not be written; the
+// player saw it in the game, and the run's exit code says so too.
+bool NamesAFailedSave(const std::string& line) {
+    return line.find("the profile could not be written") != std::string::npos;
+}
+
+}  // namespace
+
 int Run(const Options& options, std::ostream& out, std::ostream& err, const RunHooks& hooks) {
-    // Declared first so it outlives the world, which may still log as it goes.
+    // Declared first so they outlive the world, which may still log as it goes.
     engine::LogFile logFile;
+    std::atomic<bool> saveFailed{false};
     engine::World world;
+    world.GetLog().AddSink([&saveFailed](const std::string& line) {
+        if (NamesAFailedSave(line)) saveFailed = true;
+    });
     if (std::string why; logFile.Open(engine::DefaultStateFolder(), why))
         world.GetLog().AddSink([&logFile](const std::string& line) { logFile.Write(line); });
     else
@@ -60,12 +76,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     std::string windowFailure;
     if (!options.headless && hooks.openWindow)
         windowed = hooks.openWindow(world, options, windowFailure);
+    // A player at a display sees why the game stopped there, not only on a terminal they may
+    // not have.
+    const bool atDisplay = windowed || !windowFailure.empty();
+    auto fail = [&](int code, const std::string& message) {
+        err << "drivingschool: " << message << "\n";
+        if (atDisplay && hooks.showFailure) hooks.showFailure(message);
+        return code;
+    };
     // Headless only for want of a display: a display the game cannot draw on is the player's
     // to fix, and a run that quietly drew nothing would look like success.
-    if (!windowFailure.empty()) {
-        err << "drivingschool: " << windowFailure << "\n";
-        return kExitNoWindow;
-    }
+    if (!windowFailure.empty()) return fail(kExitNoWindow, windowFailure);
     if (!options.headless && !windowed) out << "drivingschool: no display, running headless\n";
     if (!windowed && !options.screenshot.empty()) {
         err << "drivingschool: --screenshot needs a window, and there is no display\n";
@@ -78,20 +99,26 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     std::string gameData = options.gameData;
     if (gameData.empty()) {
         engine::GameDataSearch search = SearchGameData();
-        if (search.found.empty()) {
-            err << "drivingschool: " << engine::GameDataNotFound(search) << "\n";
-            return 1;
-        }
+        if (search.found.empty()) return fail(kExitGameData, engine::GameDataNotFound(search));
         gameData = search.found.string();
     }
-    if (std::string e = scenes.UseDataFolder(gameData); !e.empty()) {
+    const std::string damagedData =
+        ": the game's data in " + gameData +
+        " cannot be read. Reinstall the game, or name a good copy with --game-data DIR";
+    if (std::string e = scenes.UseDataFolder(gameData); !e.empty())
+        return fail(kExitGameData, e + damagedData);
+    // Someone at the window would play for nothing in a folder that takes no saves; scripts
+    // and headless runs go on without saving, and the game says so.
+    if (std::string why; windowed && !engine::WritableFolder(world.GetPlatform().DataFolder(), why))
+        return fail(
+            kExitDataFolder,
+            "the player's data folder cannot be used (" + why +
+                "). Make it a folder you can write to, or name another with --data-dir DIR");
+    if (options.scene.empty()) {
+        if (std::string e = scenes.LoadScene(0); !e.empty())
+            return fail(kExitGameData, e + damagedData);
+    } else if (std::string e = scenes.LoadSceneFile(options.scene); !e.empty()) {
         err << e << "\n";
-        return 1;
-    }
-    std::string loadError =
-        options.scene.empty() ? scenes.LoadScene(0) : scenes.LoadSceneFile(options.scene);
-    if (!loadError.empty()) {
-        err << loadError << "\n";
         return 1;
     }
 
@@ -132,6 +159,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     if (!windowed)
         out << "drivingschool: ran " << frames << " frames headless (" << world.GetTime().time
             << " s of game time)\n";
+    if (saveFailed) {
+        err << "drivingschool: progress could not be saved in this run; the profile in "
+            << world.GetPlatform().DataFolderText()
+            << " holds the last save that worked. Free space on its disk or make it writable\n";
+        return kExitSaveFailed;
+    }
     return 0;
 }
 

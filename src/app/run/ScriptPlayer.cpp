@@ -339,11 +339,12 @@ bool LogText(ScriptContext& ctx) {
 }
 
 bool Screenshot(ScriptContext& ctx) {
-    if (!Need(ctx, 1, "screenshot FILE.png")) return false;
+    // Without a file the window names it by the time, as F12 does.
+    std::string file = ctx.args.empty() ? std::string() : ctx.args[0];
     if (!ctx.screenshot)
-        ctx.world.GetLog().Write("screenshot " + ctx.args[0] + " skipped: no window");
-    else if (!ctx.screenshot(ctx.args[0]))
-        return Named(ctx, "cannot write " + ctx.args[0]);
+        ctx.world.GetLog().Write("screenshot " + file + " skipped: no window");
+    else if (!ctx.screenshot(file))
+        return Named(ctx, "cannot write " + (file.empty() ? "the screenshot" : file));
     return true;
 }
 
@@ -406,7 +407,10 @@ bool Quit(ScriptContext& ctx) {
     ScriptSteps::Add(
         {"log", "log TEXT                       write TEXT to the debug log", LogText});
     ScriptSteps::Add(
-        {"screenshot", "screenshot FILE.png            save the frame (window only)", Screenshot});
+        {"screenshot",
+         "screenshot [FILE.png]          save the frame (window only; named by the time\n"
+         "                               in the screenshot folder without FILE)",
+         Screenshot});
     ScriptSteps::Add({"timescale", "timescale X                    set the time scale", TimeScale});
     ScriptSteps::Add({"clock", "clock advance SECONDS          move the wall clock on", Clock});
     ScriptSteps::Add(

@@ -200,6 +200,22 @@ bool MakeFolders(const std::filesystem::path& folder, std::string& error) {
     return false;
 }
 
+bool WritableFolder(const std::filesystem::path& folder, std::string& error) {
+    if (!MakeFolders(folder, error)) return false;
+    static std::atomic<unsigned> serial{0};
+    std::string probe =
+        (folder / (".write-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++)))
+            .string();
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = Errno("cannot write in " + folder.string(), errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
 FileLock::FileLock(FileLock&& other) noexcept
     : fd_(other.fd_),
       state_(other.state_),

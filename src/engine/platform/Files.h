@@ -38,6 +38,10 @@ std::string MoveAside(const std::string& path, const std::string& suffix, std::s
 // Makes `folder` and its parents. False with `error` set when it cannot be a folder.
 bool MakeFolders(const std::filesystem::path& folder, std::string& error);
 
+// Makes `folder` if needed and proves a new file can be made in it (a read-only disk or a
+// folder without write permission passes MakeFolders). False with `error` set otherwise.
+bool WritableFolder(const std::filesystem::path& folder, std::string& error);
+
 // An exclusive advisory lock on a lock file, held until released or destroyed. Other processes
 // that ask for the same file wait or are refused; the file itself stays behind, empty.
 class FileLock {

@@ -2,10 +2,13 @@
 // --screenshot. Runs on a private Xvfb display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -16,6 +19,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// No one sees the virtual display, so the game's message boxes, which wait for a click, stay off.
+const std::string kGame =
+    "DS_NO_DIALOGS=1 " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
 
 const char* kScene = R"({
   "objects": [
@@ -42,9 +49,8 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
     std::ofstream(scene) << kScene;
     fs::remove(shot);
 
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 3 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
-                      shot.string() + " 2>&1";
+    std::string cmd = kGame + " --frames 3 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " --screenshot " + shot.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -87,8 +93,8 @@ TEST(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     fs::create_directories(dir);
     fs::path scene = dir / "scene.json";
     std::ofstream(scene) << kScene;
-    std::string cmd = std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+    std::string cmd = kGame + " --frames 2 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " --screenshot " +
                       (dir / "no_such_folder" / "shot.png").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -113,9 +119,9 @@ TEST(ProgramWindowTest, ADisplayWithoutOpenGL33IsAnErrorThatSaysWhatToDo) {
     fs::path scene = dir / "scene.json";
     std::ofstream(scene) << kScene;
     // The driver made to offer no more than OpenGL 3.0.
-    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " +
-                      std::string(DS_BINARY_DIR) + "/src/app/drivingschool --frames 2 --scene " +
-                      scene.string() + " --data-dir " + (dir / "data").string() + " 2>&1";
+    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " + kGame +
+                      " --frames 2 --scene " + scene.string() + " --data-dir " +
+                      (dir / "data").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -128,5 +134,54 @@ TEST(ProgramWindowTest, ADisplayWithoutOpenGL33IsAnErrorThatSaysWhatToDo) {
     EXPECT_NE(output.find("the game needs OpenGL 3.3"), std::string::npos) << output;
     EXPECT_NE(output.find("--headless"), std::string::npos) << output;
     EXPECT_EQ(output.find("running headless"), std::string::npos) << output;
+}
+
+// F12 and the script's own step both name shots by the time, in the pictures folder, and a
+// second shot in the same second gets a name of its own.
+TEST(ProgramWindowTest, ScreenshotsAreNamedByTheTimeAndNeverReplaceEachOther) {
+    app::VirtualDisplay display;
+    std::string why;
+    if (!display.Start(why)) GTEST_SKIP() << "no virtual display: " << why;
+    fs::path dir = fs::path(DS_BINARY_DIR) / "app_scratch" / "named_shots";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path scene = dir / "scene.json", script = dir / "shots.txt";
+    std::ofstream(scene) << kScene;
+    // The clock held still: all three fall in one second.
+    std::ofstream(script) << "clock advance 0\nframes 1\nscreenshot\nscreenshot\n"
+                             "key Screenshot down\nframes 1\nkey Screenshot up\nframes 1\n";
+    std::string cmd = "XDG_PICTURES_DIR=" + (dir / "pictures").string() + " " + kGame +
+                      " --scene " + scene.string() + " --data-dir " + (dir / "data").string() +
+                      " --script " + script.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "pictures" / "drivingschool"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u) << output;
+    std::string stem = names[2].substr(0, names[2].size() - 4);
+    const std::string form = "drivingschool-####-##-##_##-##-##";  // #: a digit
+    bool fits = stem.size() == form.size();
+    for (size_t i = 0; fits && i < form.size(); ++i)
+        fits = form[i] == '#' ? std::isdigit(static_cast<unsigned char>(stem[i])) != 0
+                              : form[i] == stem[i];
+    EXPECT_TRUE(fits) << names[2];
+    EXPECT_EQ(names[0], stem + "-2.png");
+    EXPECT_EQ(names[1], stem + "-3.png");
+    for (const std::string& name : names) {
+        std::string line =
+            "Saved screenshot " + (dir / "pictures" / "drivingschool" / name).string() + "\n";
+        EXPECT_NE(output.find(line), std::string::npos) << output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data" / "screenshot-1.png"));
 }
 }  // namespace
