@@ -503,6 +503,8 @@ bool WindowedApp::RunFrame() {
         if (i > 0) input.BeginFrame();
         d.world->Step(engine::FrameStepper::kStep);
         d.pressesStepped = true;
+        // A script's key step presses F12 inside a step, where no key event sees it.
+        if (d.world && input.Pressed(engine::InputAction::Screenshot)) d.shotAsked = true;
     }
     if (!d.world) return false;
     d.world->Draw();
