@@ -180,25 +180,38 @@ struct Query : btCollisionWorld::RayResultCallback {
 
 namespace {
 
+// What btCollisionWorld::rayTest works out once per ray before its ray-box tests.
+struct RaySetup {
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btTransform fromPose, toPose;
+
+    explicit RaySetup(const Query& q) {
+        btVector3 dir = q.to - q.from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(q.to - q.from);
+        fromPose.setIdentity();
+        fromPose.setOrigin(q.from);
+        toPose.setIdentity();
+        toPose.setOrigin(q.to);
+    }
+};
+
 // Casts `q` against the objects of `tree` as btCollisionWorld::rayTest casts it against the
 // broadphase: the same ray-box test on every node, children taken second first, the same narrow
 // test on each leaf it reaches.
 void WalkTree(const btDbvt& tree, Query& q) {
     if (!tree.m_root) return;
-    btVector3 dir = q.to - q.from;
-    dir.normalize();
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-        signs[i] = inverse[i] < 0;
-    }
-    const btScalar lambdaMax = dir.dot(q.to - q.from);
-    btTransform fromPose, toPose;
-    fromPose.setIdentity();
-    fromPose.setOrigin(q.from);
-    toPose.setIdentity();
-    toPose.setOrigin(q.to);
+    const RaySetup ray(q);
+    const btVector3& inverse = ray.inverse;
+    const unsigned int* signs = ray.signs;
+    const btScalar lambdaMax = ray.lambdaMax;
+    const btTransform &fromPose = ray.fromPose, &toPose = ray.toPose;
     thread_local std::vector<const btDbvtNode*> stack;
     stack.assign(1, tree.m_root);
     while (!stack.empty()) {
@@ -278,20 +291,11 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
     // the same early stop once a hit at the very start was found, the same narrow test.
     for (RayCast& r : rays) {
         Query q(r.origin, direction, length, r.maxDistance, filter);
-        btVector3 dir = q.to - q.from;
-        dir.normalize();
-        btVector3 inverse;
-        unsigned int signs[3];
-        for (int i = 0; i < 3; ++i) {
-            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            signs[i] = inverse[i] < 0;
-        }
-        const btScalar lambdaMax = dir.dot(q.to - q.from);
-        btTransform fromPose, toPose;
-        fromPose.setIdentity();
-        fromPose.setOrigin(q.from);
-        toPose.setIdentity();
-        toPose.setOrigin(q.to);
+        const RaySetup ray(q);
+        const btVector3& inverse = ray.inverse;
+        const unsigned int* signs = ray.signs;
+        const btScalar lambdaMax = ray.lambdaMax;
+        const btTransform &fromPose = ray.fromPose, &toPose = ray.toPose;
         for (const btDbvtNode* leaf : leaves) {
             const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
             btScalar tmin = 1;

@@ -24,6 +24,18 @@ namespace fs = std::filesystem;
 const std::string kGame =
     "DS_NO_DIALOGS=1 " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
 
+// Runs a shell command line; its exit code (-1 when it did not exit normally) and its output.
+std::pair<int, std::string> RunGame(const std::string& cmd) {
+    std::string output;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "cannot start: " + cmd};
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 const char* kScene = R"({
   "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -6],
@@ -51,15 +63,9 @@ TEST(ProgramWindowTest, DrawsASceneFileAndSavesTheScreenshot) {
 
     std::string cmd = kGame + " --frames 3 --scene " + scene.string() + " --data-dir " +
                       (dir / "data").string() + " --screenshot " + shot.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    auto [code, output] = RunGame(cmd);
+    ASSERT_GE(code, 0) << output;
+    EXPECT_EQ(code, 0) << output;
     EXPECT_EQ(output.find("no display"), std::string::npos) << output;
     ASSERT_TRUE(fs::exists(shot)) << output;
 
@@ -96,15 +102,9 @@ TEST(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     std::string cmd = kGame + " --frames 2 --scene " + scene.string() + " --data-dir " +
                       (dir / "data").string() + " --screenshot " +
                       (dir / "no_such_folder" / "shot.png").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    auto [code, output] = RunGame(cmd);
+    ASSERT_GE(code, 0) << output;
+    EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("could not write " + (dir / "no_such_folder" / "shot.png").string()),
               std::string::npos)
         << output;
@@ -122,15 +122,9 @@ TEST(ProgramWindowTest, ADisplayWithoutOpenGL33IsAnErrorThatSaysWhatToDo) {
     std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 " + kGame +
                       " --frames 2 --scene " + scene.string() + " --data-dir " +
                       (dir / "data").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+    auto [code, output] = RunGame(cmd);
+    ASSERT_GE(code, 0) << output;
+    EXPECT_EQ(code, 3) << output;
     EXPECT_NE(output.find("the game needs OpenGL 3.3"), std::string::npos) << output;
     EXPECT_NE(output.find("--headless"), std::string::npos) << output;
     EXPECT_EQ(output.find("running headless"), std::string::npos) << output;
@@ -153,15 +147,9 @@ TEST(ProgramWindowTest, ScreenshotsAreNamedByTheTimeAndNeverReplaceEachOther) {
     std::string cmd = "XDG_PICTURES_DIR=" + (dir / "pictures").string() + " " + kGame +
                       " --scene " + scene.string() + " --data-dir " + (dir / "data").string() +
                       " --script " + script.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    auto [code, output] = RunGame(cmd);
+    ASSERT_GE(code, 0) << output;
+    EXPECT_EQ(code, 0) << output;
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir / "pictures" / "drivingschool"))
