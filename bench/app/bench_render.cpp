@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "LevelAlone.h"
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
 #include "app/render/Gl.h"
@@ -189,17 +190,7 @@ void BM_LevelFreeCity(benchmark::State& state) {
         state.SkipWithError("no virtual display");
         return;
     }
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string scene = text.str();
-    auto replace = [&](const std::string& from, const std::string& to) {
-        for (size_t at = scene.find(from); at != std::string::npos;
-             at = scene.find(from, at + to.size()))
-            scene.replace(at, from.size(), to);
-    };
-    replace("@KIND@", "FreeRide");
-    replace("@ID@", "1");
+    std::string scene = LevelAloneText("FreeRide", 1);
     engine::World world;
     world.GetLog().SetEcho(false);
     world.GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_render");

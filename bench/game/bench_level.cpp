@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LevelAlone.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/missions/CasyCanvasController.h"
@@ -16,15 +17,7 @@ using namespace engine;
 namespace {
 
 std::string LevelWithCard(int track) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
-    std::stringstream s;
-    s << f.rdbuf();
-    std::string text = s.str();
-    for (auto [from, to] : {std::pair<std::string, std::string>{"@KIND@", "DrivingSchool"},
-                            {"@ID@", std::to_string(track)}})
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
-            text.replace(at, from.size(), to);
-    return text;
+    return LevelAloneText("DrivingSchool", track);
 }
 
 std::unique_ptr<World> NewWorld() {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "LevelAlone.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -55,14 +56,7 @@ BENCHMARK(BM_TrafficFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // The level as a free-city drive starts it: the stand-in sedan at the free city's start and the
 // town's traffic switched on.
 std::unique_ptr<World> FreeCityWorld(int towns, bool cars = true) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
-    std::stringstream s;
-    s << f.rdbuf();
-    std::string text = s.str();
-    for (auto [from, to] :
-         {std::pair<std::string, std::string>{"@KIND@", "FreeRide"}, {"@ID@", "0"}})
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
-            text.replace(at, from.size(), to);
+    std::string text = LevelAloneText("FreeRide", 0);
     auto world = std::make_unique<World>();
     world->GetLog().SetEcho(false);
     world->GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_traffic");

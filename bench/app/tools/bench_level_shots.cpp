@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "LevelAlone.h"
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
 #include "engine/scene/SceneManager.h"
@@ -18,17 +19,7 @@
 namespace {
 
 bool Shoot(int weather, const std::string& path) {
-    std::ifstream f(std::string(DS_SOURCE_DIR) + "/tests/e2e/fixtures/level_alone.json");
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string scene = text.str();
-    auto replace = [&](const std::string& from, const std::string& to) {
-        for (size_t at = scene.find(from); at != std::string::npos;
-             at = scene.find(from, at + to.size()))
-            scene.replace(at, from.size(), to);
-    };
-    replace("@KIND@", "FreeRide");
-    replace("@ID@", "1");
+    std::string scene = LevelAloneText("FreeRide", 1);
     engine::World world;
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
