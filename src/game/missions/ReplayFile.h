@@ -20,6 +20,14 @@ struct ReplayStep {
     bool operator==(const ReplayStep&) const = default;
 };
 
+// Where the player's vehicle was, sampled through the drive, for a ghost to follow.
+struct ReplayPose {
+    float seconds = 0;  // game time since the start
+    float position[3] = {0, 0, 0};
+    float rotation[4] = {0, 0, 0, 1};  // quaternion x, y, z, w
+    bool operator==(const ReplayPose&) const = default;
+};
+
 struct Replay {
     static constexpr uint16_t kVersion = 1;
     // Twenty minutes of steps; a longer drive stops recording rather than growing the file.
@@ -40,6 +48,7 @@ struct Replay {
     uint64_t finalHash = 0;
     float finalPosition[3] = {0, 0, 0};
     std::vector<ReplayStep> steps;
+    std::vector<ReplayPose> path;  // a pose every few steps, in time order
 
     bool Finished() const { return finishSeconds >= 0; }
 };
