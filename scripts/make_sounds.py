@@ -186,16 +186,18 @@ def secs(s):
 ENGINES = {
     "small_petrol": dict(cyl=4, idle=850, rpms=(2000, 3800, 6000), limiter=6600,
                          res=((210, 0.012, 1.0), (760, 0.005, 0.45), (2300, 0.002, 0.3)),
-                         rasp=0.35, uneven=0.10, offsets=(0, 0, 0, 0), seed=11),
+                         rasp=0.35, uneven=0.10, offsets=(0, 0, 0, 0), throb=0.8, seed=11),
     "large_petrol": dict(cyl=6, idle=800, rpms=(2000, 3800, 6000), limiter=6200,
                          res=((120, 0.018, 1.0), (430, 0.008, 0.5), (1500, 0.003, 0.2)),
-                         rasp=0.2, uneven=0.08, offsets=(0, 0, 0, 0, 0, 0), seed=12),
+                         rasp=0.2, uneven=0.08, offsets=(0, 0, 0, 0, 0, 0), throb=0.8, seed=12),
     "diesel_taxi": dict(cyl=4, idle=750, rpms=(1800, 3000, 4200), limiter=4600,
                         res=((150, 0.014, 1.0), (520, 0.006, 0.4), (3400, 0.0015, 0.9)),
-                        rasp=0.6, uneven=0.12, offsets=(0, 0, 0, 0), knock=True, seed=13),
+                        rasp=0.6, uneven=0.12, offsets=(0, 0, 0, 0), knock=True, throb=0.8,
+                        seed=13),
     "sports": dict(cyl=8, idle=900, rpms=(2000, 3800, 6000), limiter=7400,
                    res=((95, 0.02, 1.0), (330, 0.01, 0.7), (1250, 0.004, 0.35)),
-                   rasp=0.3, uneven=0.18, offsets=(0, 0.09, -0.05, 0.11, 0, -0.09, 0.05, -0.11), seed=14),
+                   rasp=0.3, uneven=0.14, offsets=(0, 0.06, -0.03, 0.07, 0, -0.06, 0.03, -0.07), throb=1.6,
+                   seed=14),
 }
 SPEEDS = ("low", "mid", "high")
 
@@ -207,6 +209,10 @@ def engine_pulse(spec, seed, strength):
     for hz, tau, gain in spec["res"]:
         for i, v in enumerate(damped(n, hz, tau, 0.25)):
             out[i] += gain * v
+    # a fast but not instant rise: the pressure front, without a click
+    rise = 6
+    for i in range(rise):
+        out[i] *= i / rise
     burst = lowpass(noise(n, seed), 2600)
     e, k = 1.0, decay(0.004)
     rasp = spec["rasp"] * strength
@@ -248,7 +254,8 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
         if cut and f % (cut[0] + cut[1]) >= cut[0]:
             continue
         j = f % cyl
-        start = int((f + spec["offsets"][j]) * period + 0.5)
+        # half a firing in, so the loop's seam falls between pulses
+        start = int((f + 0.5 + spec["offsets"][j]) * period + 0.5)
         a = base[j] * (1.0 + 0.12 * (r.random() * 2 - 1))
         p = pulses[r.randrange(len(pulses))]
         e = 1.0
@@ -260,8 +267,12 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
     roar = bandpass(noise(length, seed + 1), min(3000.0, 400.0 + rpm * 0.3), 1.2, wrap=True)
     whine_hz = periodic(rpm / 60.0 * 9.0, length)
     whine = [sine(i * whine_hz / RATE) for i in range(length)]
+    # the pressure pulsing at the firing rate itself, which the ear hears as the engine's pitch
+    rms = math.sqrt(math.fsum(v * v for v in out) / length)
+    beat = firings / length
+    throb = [sine(i * beat) + 0.3 * sine(2 * i * beat + 0.2) for i in range(length)]
     load = 0.15 + 0.25 * min(1.0, rpm / 6000.0)
-    out = mix((1.0, out), (load, roar), (0.015, whine))
+    out = mix((1.0, out), (load, roar), (0.015, whine), (spec["throb"] * rms, throb))
     out = lowpass(out, 6500, 1, wrap=True)
     return out
 

@@ -4,7 +4,7 @@
 # make_sounds.py synthesised: length, gain and signal-to-noise ratio per clip, and for each
 # engine loop the strongest low component of its spectrum against the firing frequency
 # (rpm / 60 * cylinders / 2). Exits non-zero when a file does not decode, has the wrong length
-# or is far from its source. Slow-ish (it synthesises everything again); a tool, not a test.
+# or is far from its source, or when a loop's end does not run smoothly into its start. Slow-ish (it synthesises everything again); a tool, not a test.
 # Run: python3 scripts/sound_report.py [NAME ...]
 import json
 import math
@@ -48,6 +48,14 @@ def compare(src, out):
         den += a * a
         err += (a - b) * (a - b)
     return num / den, 10.0 * math.log10(den / max(err, 1e-20))
+
+
+def seam(x):
+    """The step from a loop's last sample to its first, against the largest steps inside it (the
+    99th percentile): above 1 the seam is a step the loop does not make elsewhere."""
+    steps = [abs(x[i + 1] - x[i]) for i in range(len(x) - 1)]
+    steps.sort()
+    return abs(x[0] - x[-1]) / max(steps[len(steps) * 99 // 100], 1e-9)
 
 
 def strongest(x, lo, hi):
@@ -106,16 +114,24 @@ def main():
                     g2, s2 = compare(src, read_raw(raw))
                     notes.append("stb %s" % ("wrong length" if s2 is None else "%.1f dB" % s2))
             meta = manifest[name]
+            if meta["loop"] and snr is not None:
+                jump = seam(decoded)
+                notes.append("seam %.1f" % jump)
+                if jump > 1.5:
+                    notes.append("BAD seam")
             if "rpm" in meta:
                 cyl = ms.ENGINES[meta["kind"]]["cyl"]
                 firing = meta["rpm"] / 60.0 * cyl / 2.0
                 peak = strongest(decoded, 10, min(1500.0, firing * 1.5))
                 notes.append("firing %.0f Hz, peak %.0f Hz (x%.2f)" % (firing, peak, peak / firing))
+                # the limiter's stutter moves energy off the firing rate; the steady loops keep it
+                if not name.endswith("_limiter") and abs(peak / firing - 1.0) > 0.03:
+                    notes.append("BAD pitch")
             if snr is None:
                 print("%-30s wrong length" % name)
                 bad += 1
                 continue
-            if snr < MIN_SNR or any("fails" in n or "wrong" in n for n in notes):
+            if snr < MIN_SNR or any("fails" in n or "wrong" in n or "BAD" in n for n in notes):
                 bad += 1
                 notes.append("BAD")
             print("%-30s %7d %8.2f %7.3f %7.1f %s" % (name, os.path.getsize(path), len(src) / ms.RATE, gain,
