@@ -785,7 +785,8 @@ def music_clip(make):
 
 
 # ================================================================ writing
-QUALITY = {"rain": 0.14, "wind": 0.12, "skid": 0.14}
+# the quantiser's step against the local level of the spectrum: about 35 dB of signal to noise
+QUALITY = 0.05
 
 
 def clips():
@@ -805,7 +806,7 @@ def samples_of(name):
 def build(name):
     """(name, ogg bytes) of one clip, made on its own (a worker's job)."""
     _, meta, block = clips()[name]
-    return name, oggvorbis.encode(samples_of(name), RATE, block=block, quality=QUALITY.get(name, 0.1),
+    return name, oggvorbis.encode(samples_of(name), RATE, block=block, quality=QUALITY,
                                   loop=meta["loop"])
 
 

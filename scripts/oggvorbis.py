@@ -462,7 +462,7 @@ class Mdct:
 
 
 # ================================================================ the encoder
-def encode(samples, rate, block=1024, quality=0.3, loop=False, deadzone=0.2):
+def encode(samples, rate, block=1024, quality=0.3, loop=False, deadzone=0.1):
     """Mono float samples in [-1, 1] -> bytes of an Ogg Vorbis file that decodes to them.
 
     quality is the quantiser's step against the local level of the spectrum (smaller is finer)."""
