@@ -569,6 +569,17 @@ def hat(seed, open_=False):
     return shaped(highpass(noise(n, seed), 6500), envelope(n, 0.0005, 0.09 if open_ else 0.018))
 
 
+def blep(t, dt):
+    """Smooths an oscillator's jump at phase 0 over a sample either side, so it does not alias."""
+    if t < dt:
+        t /= dt
+        return t + t - t * t - 1.0
+    if t > 1.0 - dt:
+        t = (t - 1.0) / dt
+        return t * t + t + t + 1.0
+    return 0.0
+
+
 def voice(freq, dur, wave, cutoff, attack=0.005, release=0.08, tau=None, detune=0.0):
     """A held note: naive oscillator through a one-pole low-pass, attack-hold-release shaped."""
     n = secs(dur + release)
@@ -586,11 +597,12 @@ def voice(freq, dur, wave, cutoff, attack=0.005, release=0.08, tau=None, detune=
     out = []
     for i in range(n):
         if wave == "saw":
-            v = 2.0 * p - 1.0
+            v = 2.0 * p - 1.0 - blep(p, step)
             if detune:
-                v = 0.5 * (v + 2.0 * p2 - 1.0)
+                v = 0.5 * (v + 2.0 * p2 - 1.0 - blep(p2, step2))
         elif wave == "square":
-            v = 1.0 if p < 0.5 else -1.0
+            h = p + 0.5 if p < 0.5 else p - 0.5
+            v = (1.0 if p < 0.5 else -1.0) + blep(p, step) - blep(h, step)
         elif wave == "tri":
             v = 4.0 * p - 1.0 if p < 0.5 else 3.0 - 4.0 * p
         else:
