@@ -288,10 +288,11 @@ def engine_clips():
         yield ("engine_%s_idle" % kind, (engine_clip, kind, spec["idle"], 1.6, seed, 0.55),
                meta(spec["idle"]), 1024)
         for level, (name, rpm) in enumerate(zip(SPEEDS, spec["rpms"])):
-            yield ("engine_%s_%s" % (kind, name), (engine_clip, kind, rpm, 1.5, seed + rpm, 0.6 + 0.1 * level),
-                   meta(rpm), 1024)
-        yield ("engine_%s_limiter" % kind, (engine_clip, kind, spec["limiter"], 0.9, seed + 9, 0.75, (cyl * 2, cyl)),
-               meta(spec["limiter"]), 1024)
+            recipe = (engine_clip, kind, rpm, 1.5, seed + rpm, 0.6 + 0.1 * level)
+            yield "engine_%s_%s" % (kind, name), recipe, meta(rpm), 1024
+        # two engine cycles fired, one cut
+        recipe = (engine_clip, kind, spec["limiter"], 0.9, seed + 9, 0.75, (cyl * 2, cyl))
+        yield "engine_%s_limiter" % kind, recipe, meta(spec["limiter"]), 1024
 
 
 def engine_clip(kind, rpm, seconds, seed, peak, cut=None):
@@ -372,7 +373,8 @@ def skid():
 def impact(heavy):
     n = secs(1.3 if heavy else 0.45)
     seed = 30 if heavy else 40
-    boom = shaped(sweep(n, 110 if heavy else 180, 40 if heavy else 80, 0.06), envelope(n, 0.001, 0.18 if heavy else 0.05))
+    boom = shaped(sweep(n, 110 if heavy else 180, 40 if heavy else 80, 0.06),
+                  envelope(n, 0.001, 0.18 if heavy else 0.05))
     crunch = shaped(lowpass(noise(n, seed), 3500), envelope(n, 0.001, 0.12 if heavy else 0.03))
     metal = [0.0] * n
     r = random.Random(seed + 1)
@@ -435,7 +437,7 @@ def police_siren():
     out = []
     for i in range(n):
         t = i / RATE
-        # a rise and a slower fall per wail; the deviation's mean is zero so the loop closes
+        # one wail up and down per loop; the sweep averages to the base, so the phase closes
         f = base + 380.0 * sine(t * sweep_hz - 0.25)
         phase += f / RATE
         out.append(sine(phase) + 0.3 * sine(2 * phase) + 0.12 * sine(3 * phase))
@@ -688,7 +690,8 @@ def track_menu1():
                 note = ch[0] - 24 + (12 if half else 0)
                 loop.add(t + half, voice(note_hz(note), beat_s * 0.4, "saw", 700, release=0.04), 0.35)
             for c in ch:
-                loop.add(t + 0.5, voice(note_hz(c), beat_s * 0.22, "saw", 2200, release=0.06, detune=0.006), 0.09)
+                stab = voice(note_hz(c), beat_s * 0.22, "saw", 2200, release=0.06, detune=0.006)
+                loop.add(t + 0.5, stab, 0.09)
     rhythm = [[(0, 0.75), (0.75, 0.75), (1.5, 0.5), (2, 1), (3, 0.5), (3.5, 0.5)],
               [(0, 1.5), (1.5, 0.5), (2, 0.5), (2.5, 1.5)]]
     melody(loop, bars, chords, 57, "minor", rhythm, 310,
@@ -746,9 +749,11 @@ def track_menu3():
         arp = ch + [ch[1] + 12]
         for i in range(16):
             note = arp[(i * 3) % len(arp)] + (12 if i % 8 >= 4 else 0)
-            loop.add(t0 + i * 0.25, voice(note_hz(note), beat_s * 0.18, "saw", 1800, release=0.05, tau=0.15), 0.09)
+            pluck = voice(note_hz(note), beat_s * 0.18, "saw", 1800, release=0.05, tau=0.15)
+            loop.add(t0 + i * 0.25, pluck, 0.09)
         for c in ch:
-            loop.add(t0, voice(note_hz(c - 12), beat_s * 3.8, "saw", 900, attack=0.4, release=0.3, detune=0.008), 0.08)
+            pad = voice(note_hz(c - 12), beat_s * 3.8, "saw", 900, attack=0.4, release=0.3, detune=0.008)
+            loop.add(t0, pad, 0.08)
         for b in range(8):
             loop.add(t0 + b * 0.5, voice(note_hz(ch[0] - 24), beat_s * 0.35, "saw", 400, release=0.03), 0.35)
     rhythm = [[(0, 2), (2, 1), (3, 1)], [(0, 3), (3, 1)]]
@@ -765,7 +770,8 @@ def track_menu4():
     prog = [(50, "m7"), (55, "7")]
     chords = [chord_notes(r, q) for r, q in prog]
     k, s = kick(1.1), snare(380, 1.4)
-    bass = [(0, 0, 0.3), (0.75, 0, 0.15), (1.5, 12, 0.2), (2, 0, 0.3), (2.75, 10, 0.15), (3.25, 7, 0.2), (3.5, 5, 0.2)]
+    bass = [(0, 0, 0.3), (0.75, 0, 0.15), (1.5, 12, 0.2), (2, 0, 0.3), (2.75, 10, 0.15), (3.25, 7, 0.2),
+            (3.5, 5, 0.2)]
     for bar in range(bars):
         ch = chords[bar % 2]
         t0 = bar * 4
@@ -777,11 +783,14 @@ def track_menu4():
         for i in range(16):
             loop.add(t0 + i * 0.25, hat(390 + i % 4), 0.11 if i % 4 == 2 else 0.06)
         for b, off, d in bass:
-            loop.add(t0 + b, voice(note_hz(ch[0] - 24 + off), beat_s * d, "square", 650, release=0.03, tau=0.3), 0.28)
+            note = voice(note_hz(ch[0] - 24 + off), beat_s * d, "square", 650, release=0.03, tau=0.3)
+            loop.add(t0 + b, note, 0.28)
         for b in (0.5, 1.25, 2.5, 3.25):
             for c in ch[1:]:
-                loop.add(t0 + b, voice(note_hz(c), beat_s * 0.12, "square", 2500, release=0.02, tau=0.08), 0.05)
-    rhythm = [[(0, 0.5), (0.5, 0.5), (1, 0.25), (1.5, 1), (3, 0.5)], [(0.25, 0.5), (1, 1), (2.5, 0.5), (3, 1)]]
+                clav = voice(note_hz(c), beat_s * 0.12, "square", 2500, release=0.02, tau=0.08)
+                loop.add(t0 + b, clav, 0.05)
+    rhythm = [[(0, 0.5), (0.5, 0.5), (1, 0.25), (1.5, 1), (3, 0.5)],
+              [(0.25, 0.5), (1, 1), (2.5, 0.5), (3, 1)]]
     melody(loop, bars, chords, 50, "dorian", rhythm, 400,
            lambda f, d: voice(f, d, "saw", 2200, release=0.1, tau=0.6), 0.1, 62, 81, first_bar=4)
     return loop.buf
