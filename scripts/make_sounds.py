@@ -116,6 +116,20 @@ def normalise(x, peak):
     return [v * k for v in x]
 
 
+def level(x, rms_db, peak=0.9):
+    """Scaled to the given loudness (RMS in dB of full scale), or less where its peak would pass
+    peak; neighbouring engine loops then match when the mixer crossfades them."""
+    m = 0.0
+    for v in x:
+        if abs(v) > m:
+            m = abs(v)
+    rms = math.sqrt(math.fsum(v * v for v in x) / len(x))
+    k = dmath.exp(rms_db * 0.11512925464970229) / rms  # 10^(dB/20)
+    if m * k > peak:
+        k = peak / m
+    return [v * k for v in x]
+
+
 def fade(x, start=0.002, end=0.01):
     """Short fades so one-shots start and stop without a click."""
     n = len(x)
@@ -200,6 +214,8 @@ ENGINES = {
                    seed=14),
 }
 SPEEDS = ("low", "mid", "high")
+# RMS in dB of full scale: an engine grows louder with its speed, the same for every kind
+LOUDNESS = {"low": -18.0, "mid": -16.0, "high": -14.0}
 
 
 def engine_pulse(spec, seed, strength):
@@ -285,18 +301,18 @@ def engine_clips():
         def meta(rpm, kind=kind):
             return {"loop": True, "group": "effects", "rpm": rpm, "kind": kind}
 
-        yield ("engine_%s_idle" % kind, (engine_clip, kind, spec["idle"], 1.6, seed, 0.55),
+        yield ("engine_%s_idle" % kind, (engine_clip, kind, spec["idle"], 1.6, seed, -21.0),
                meta(spec["idle"]), 1024)
-        for level, (name, rpm) in enumerate(zip(SPEEDS, spec["rpms"])):
-            recipe = (engine_clip, kind, rpm, 1.5, seed + rpm, 0.6 + 0.1 * level)
+        for name, rpm in zip(SPEEDS, spec["rpms"]):
+            recipe = (engine_clip, kind, rpm, 1.5, seed + rpm, LOUDNESS[name])
             yield "engine_%s_%s" % (kind, name), recipe, meta(rpm), 1024
         # two engine cycles fired, one cut
-        recipe = (engine_clip, kind, spec["limiter"], 0.9, seed + 9, 0.75, (cyl * 2, cyl))
+        recipe = (engine_clip, kind, spec["limiter"], 0.9, seed + 9, -15.0, (cyl * 2, cyl))
         yield "engine_%s_limiter" % kind, recipe, meta(spec["limiter"]), 1024
 
 
-def engine_clip(kind, rpm, seconds, seed, peak, cut=None):
-    return normalise(engine_loop(kind, rpm, seconds, seed, cut), peak)
+def engine_clip(kind, rpm, seconds, seed, loudness, cut=None):
+    return level(engine_loop(kind, rpm, seconds, seed, cut), loudness)
 
 
 # ================================================================ effects
