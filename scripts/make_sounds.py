@@ -210,15 +210,15 @@ ENGINES = {
                         seed=13),
     "sports": dict(cyl=8, idle=900, rpms=(2000, 3800, 6000), limiter=7400,
                    res=((95, 0.02, 1.0), (330, 0.01, 0.7), (1250, 0.004, 0.35)),
-                   rasp=0.3, uneven=0.14, offsets=(0, 0.06, -0.03, 0.07, 0, -0.06, 0.03, -0.07), throb=1.6,
-                   seed=14),
+                   rasp=0.3, uneven=0.14, offsets=(0, 0.06, -0.03, 0.07, 0, -0.06, 0.03, -0.07),
+                   throb=1.6, seed=14),
 }
 SPEEDS = ("low", "mid", "high")
 # RMS in dB of full scale: an engine grows louder with its speed, the same for every kind
 LOUDNESS = {"low": -18.0, "mid": -16.0, "high": -14.0}
 
 
-def engine_pulse(spec, seed, strength):
+def engine_pulse(spec, seed):
     """One cylinder's exhaust pulse: the pipe's ringing plus a burst of combustion noise."""
     n = secs(0.045)
     out = [0.0] * n
@@ -231,7 +231,7 @@ def engine_pulse(spec, seed, strength):
         out[i] *= i / rise
     burst = lowpass(noise(n, seed), 2600)
     e, k = 1.0, decay(0.004)
-    rasp = spec["rasp"] * strength
+    rasp = spec["rasp"]
     for i in range(n):
         out[i] += rasp * 2.5 * burst[i] * e
         e *= k
@@ -260,11 +260,11 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
         firings = cycles * cyl
     length = int(cycles * RATE / cycle_hz + 0.5)
     r = random.Random(seed)
-    pulses = [engine_pulse(spec, seed * 100 + j, 1.0) for j in range(6)]
+    pulses = [engine_pulse(spec, seed * 100 + j) for j in range(6)]
     base = [1.0 + spec["uneven"] * (r.random() * 2 - 1) for _ in range(cyl)]
     out = [0.0] * length
     period = length / firings
-    # at speed the pipe rings less between firings and the rasp rises
+    # at speed the next firing cuts the pipe's ringing short
     ring = min(1.0, 1.6 - rpm / 6000.0)
     for f in range(firings):
         if cut and f % (cut[0] + cut[1]) >= cut[0]:
@@ -279,7 +279,7 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
         for i, v in enumerate(p):
             out[(start + i) % length] += a * v * e
             e *= k
-    # the intake's roar and a little mechanical whine, both whole cycles of the loop
+    # the intake's roar and a little mechanical whine, both wrapping round the loop
     roar = bandpass(noise(length, seed + 1), min(3000.0, 400.0 + rpm * 0.3), 1.2, wrap=True)
     whine_hz = periodic(rpm / 60.0 * 9.0, length)
     whine = [sine(i * whine_hz / RATE) for i in range(length)]
@@ -287,6 +287,12 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
     rms = math.sqrt(math.fsum(v * v for v in out) / length)
     beat = firings / length
     throb = [sine(i * beat) + 0.3 * sine(2 * i * beat + 0.2) for i in range(length)]
+    if cut:
+        # the limiter's cuts silence the throb and the roar too, with a short fall and rise
+        gate = [1.0 if int(i / period) % (cut[0] + cut[1]) < cut[0] else 0.15 for i in range(length)]
+        gate = lowpass(gate, 40, 2, wrap=True)
+        throb = [a * b for a, b in zip(throb, gate)]
+        roar = [a * b for a, b in zip(roar, gate)]
     load = 0.15 + 0.25 * min(1.0, rpm / 6000.0)
     out = mix((1.0, out), (load, roar), (0.015, whine), (spec["throb"] * rms, throb))
     out = lowpass(out, 6500, 1, wrap=True)
