@@ -9,6 +9,7 @@
 #include "engine/input/Bindings.h"
 #include "engine/platform/PlayerSettings.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiFocus.h"
 #include "vehiclekit/control/VehicleInput.h"
 
 namespace app {
@@ -120,6 +121,7 @@ void PlayerControls::Key(const std::string& name, bool down, bool repeat) {
         return;
     }
     if (down) {
+        engine::UiFocus::Of(world_).Reveal();
         bool shift = keysDown_.count("Left Shift") || keysDown_.count("Right Shift");
         if (auto nav = KeyNav(name, shift)) input.PushNav(*nav);
         if (repeat) return;
@@ -141,6 +143,7 @@ void PlayerControls::PadButton(const std::string& name, bool down) {
         return;
     }
     if (down) {
+        engine::UiFocus::Of(world_).Reveal();
         if (auto nav = PadNav(name)) input.PushNav(*nav);
         input.SetRawPad(name);
         controls_[name] = 1;

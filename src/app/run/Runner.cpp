@@ -126,9 +126,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     script.SetOutput(&out);
     bool scripted = !options.script.empty();
     // The menu keys move the screen's focus after the frame's input, before the game runs.
+    // A script's key steps move the focus themselves, so its next step sees where it went.
     world.SetFrameInput([&script, scripted](engine::World& w) {
-        if (scripted) script.Step(w);
         engine::UiFocus::Of(w).Step();
+        if (scripted) script.Step(w);
     });
 
     // Without a script or a limit, a headless run would never end: stop after ten seconds.

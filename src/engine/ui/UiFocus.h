@@ -33,6 +33,14 @@ public:
     Component* Focused() const;
     // The mouse took over: the highlight goes until the next menu key.
     void Hide() { shown_ = false; }
+    // Puts the focus on a widget (a button or a slider) and shows it.
+    void FocusOn(Component* widget) {
+        focused_ = widget;
+        shown_ = true;
+        placed_ = false;
+    }
+    // A key or button was used: the focus shows from now on, on the next panel that opens too.
+    void Reveal() { shown_ = true; }
 
     // Geometry is worked out on a screen of this size (the window's, when there is one).
     Vec2 screen{1920, 1080};
