@@ -100,6 +100,7 @@ struct WindowedApp::Impl {
     bool screenshotFailed = false;
     bool shotAsked = false;       // F12 went down since the last draw
     bool pressesStepped = false;  // a step has seen the presses read so far
+    bool helpTaken = false;       // the help key's press this frame has shown or hidden it
     engine::FrameStepper stepper;
     engine::Ref<engine::Button> pressedButton;
     engine::Ref<engine::Slider> draggedSlider;
@@ -216,17 +217,15 @@ struct WindowedApp::Impl {
         }
     }
 
-    // The window's own answers to the help and screenshot actions, whichever key or button
-    // the player bound them to.
+    // The window's own answer to the screenshot action, whichever key or button the player
+    // bound it to.
     template <class F>
     void Pressing(F&& press) {
         auto& input = world->Service<engine::Input>();
         using engine::InputAction;
-        bool help = input.Pressed(InputAction::Help), shot = input.Pressed(InputAction::Screenshot);
+        bool shot = input.Pressed(InputAction::Screenshot);
         press();
         if (!world) return;
-        if (!help && input.Pressed(InputAction::Help))
-            renderer->SetHelpVisible(!renderer->HelpVisible());
         // Taken from the event: a frame's later steps forget the press before the draw.
         if (!shot && input.Pressed(InputAction::Screenshot)) shotAsked = true;
     }
@@ -468,18 +467,30 @@ bool WindowedApp::RunFrame() {
     // across its steps; a press counts on the next step only, so a frame with no step keeps it
     // for the one after.
     auto& input = d.world->Service<engine::Input>();
-    if (d.pressesStepped) input.BeginFrame();
+    if (d.pressesStepped) {
+        input.BeginFrame();
+        d.helpTaken = false;
+    }
     d.pressesStepped = false;
     d.PollInput();
     if (!d.world) return false;
     engine::UiFocus::Of(*d.world).screen = d.Screen();
     int steps = d.stepper.Advance(d.options.frameTime > 0 ? d.options.frameTime : dt);
     for (int i = 0; i < steps && d.world; ++i) {
-        if (i > 0) input.BeginFrame();
+        if (i > 0) {
+            input.BeginFrame();
+            d.helpTaken = false;
+        }
         d.world->Step(engine::FrameStepper::kStep);
         d.pressesStepped = true;
         // A script's key step presses F12 inside a step, where no key event sees it.
         if (d.world && input.Pressed(engine::InputAction::Screenshot)) d.shotAsked = true;
+        // The help key, from a key event or a script, once for each press however many steps
+        // see it.
+        if (d.world && input.Pressed(engine::InputAction::Help) && !d.helpTaken) {
+            d.renderer->SetHelpVisible(!d.renderer->HelpVisible());
+            d.helpTaken = true;
+        }
     }
     if (!d.world) return false;
     d.world->Draw();
