@@ -697,12 +697,14 @@ def mission_panel():
         button("ResumeButton", (0.5, 0.5), (0, 200), (420, 100), "RESUME", [call("ClosePausePanel")], cancel=True),
         button("RestartButton", (0.5, 0.5), (0, 85), (420, 100), "RESTART", [call("RestartFromPausePanel")],
                color=(0.85, 0.5, 0.1, 1)),
-        button("ControlsButton", (0.5, 0.5), (0, -30), (420, 100), "CONTROLS", [controls_panel.open_call(C)],
+        button("ControlsButton", (0.5, 0.5), (0, -30), (420, 100), "CONTROLS", [controls_panel.open_call(f"{C}/PausePanel")],
                color=(0.16, 0.3, 0.5, 1)),
         button("MenuButton", (0.5, 0.5), (0, -145), (420, 100), "MENU", [call("BackToMenu")],
                color=(0.3, 0.32, 0.38, 1)),
         button("QuitButton", (0.5, 0.5), (0, -260), (420, 100), "QUIT GAME", [call("AskQuit")],
                color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 820))
+    # The controls screen goes with the pause panel: whatever closes the one closes the other.
+    pause["children"].append(controls_panel.controls_panel(f"{C}/PausePanel"))
     # Quitting asks first; the question covers the pause panel's buttons.
     pause["children"].append(modal("QuitConfirm", [
         label("Title", (0.5, 1), (0, -80), (640, 70), "Quit the game?", 52, AMBER, True),
@@ -712,7 +714,7 @@ def mission_panel():
         size=(760, 440)))
     return ([timer_box, stars_panel, speed_warn],
             [park_btn, pause_btn, camera_btn, first_time, finish, finish_taxi, start_taxi, police_speed,
-             police_time, pause, controls_panel.controls_panel(C)])
+             police_time, pause])
 
 
 # ---------------------------------------------------------------- the driving controls

@@ -37,6 +37,7 @@ protected:
     void FirstFrame() override;
     void PerFrame() override;
     void Deactivated() override;
+    void Destroyed() override { Deactivated(); }
 
 private:
     void Show();
