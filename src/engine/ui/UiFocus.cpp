@@ -80,17 +80,30 @@ UiFocus::Layer UiFocus::CurrentLayer() const {
     std::vector<std::pair<Component*, ScreenRect>> items;
     Layer layer;
     layer.panel = panel;
-    for (size_t i = from; i < order.size(); ++i) {
-        if (!panel && !order[i].navigable) continue;
-        Component* w = Widget(*order[i].object);
-        if (!w) continue;
-        ScreenRect r = ScreenRectOf(*order[i].object, screen);
-        if (r.width <= 0 || r.height <= 0) continue;
-        // What the mouse could not press (under a panel) the keys do not reach either.
-        UiHit hit = HitTest(world_, r.Center(), screen);
-        if (hit.button != w && hit.slider != w) continue;
-        items.push_back({w, r});
-        if (auto* b = dynamic_cast<Button*>(w); b && b->cancel) layer.cancel = b;
+    // From the top down, as a click looks: what the mouse could not press (under a panel, under
+    // another button) the keys do not reach either.
+    std::vector<ScreenRect> above;
+    // A driving screen alone offers nothing: no need to look further.
+    if (!panel &&
+        std::none_of(order.begin(), order.end(), [](const Entry& e) { return e.navigable; }))
+        return layer;
+    for (size_t i = order.size(); i-- > 0;) {
+        SceneObject& o = *order[i].object;
+        Component* w = Widget(o);
+        auto* img = o.GetComponent<Image>();
+        if (!w && !(img && img->Enabled() && img->blocksClicks)) continue;
+        ScreenRect r = ScreenRectOf(o, screen);
+        if (w && i >= from && (panel || order[i].navigable) && r.width > 0 && r.height > 0) {
+            Vec2 c = r.Center();
+            bool covered = std::any_of(above.begin(), above.end(),
+                                       [&](const ScreenRect& a) { return a.Contains(c); });
+            if (!covered) {
+                items.push_back({w, r});
+                if (auto* b = dynamic_cast<Button*>(w); b && b->cancel && !layer.cancel)
+                    layer.cancel = b;
+            }
+        }
+        above.push_back(r);
     }
     ReadingOrder(items);
     for (auto& [w, r] : items) layer.widgets.push_back(w);

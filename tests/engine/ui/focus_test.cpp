@@ -100,6 +100,11 @@ TEST_F(FocusTest, EachMoveGoesToTheNearestWidgetThatWay) {
     focus.FocusOn(w["A"]);
     focus.Apply(N::Right);
     EXPECT_EQ(Focused(), "C");
+    // Nor is one the mouse could not press for what lies over it.
+    Place("Cover", {300, 200}, {260, 120}, nullptr).AddComponent<Image>().blocksClicks = true;
+    focus.FocusOn(w["A"]);
+    focus.Apply(N::Right);
+    EXPECT_EQ(Focused(), "S");
 }
 
 TEST_F(FocusTest, TheFirstKeyShowsTheFocusEnterPressesAndSlidersMoveSideways) {
