@@ -121,7 +121,8 @@ def quest_modals(templates):
         label("OfferCaption", (0.5, 0.5), (-180, -30), (320, 60), "Up to", 34, [0.7, 0.75, 0.8, 1]),
         label("Offer", (0.5, 0.5), (150, -30), (320, 60), "", 44, [0.45, 0.9, 0.45, 1], True, "MiddleLeft"),
         button("YesButton", (0.5, 0), (-190, 90), (320, 100), "ACCEPT", [], color=(0.15, 0.65, 0.3, 1)),
-        button("NoButton", (0.5, 0), (190, 90), (320, 100), "NO THANKS", [], color=(0.3, 0.32, 0.38, 1))],
+        button("NoButton", (0.5, 0), (190, 90), (320, 100), "NO THANKS", [], color=(0.3, 0.32, 0.38, 1),
+               cancel=True)],
         (900, 560))
     def result_modal(name, title, subtitle, taxi):
         # The quest's and the taxi stand's finish: the result and its double, taken as shown.
@@ -136,7 +137,7 @@ def quest_modals(templates):
             label("DoubleCaption", (0.5, 0.5), (-180, -30), (320, 60), "Doubled", 34, [0.7, 0.75, 0.8, 1]),
             label("Double", (0.5, 0.5), (150, -30), (320, 60), "", 48, [0.95, 0.6, 0.1, 1], True, "MiddleLeft"),
             button("TakeButton", (0.5, 0), (-190, 90), (320, 100), "COLLECT",
-                   [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1)),
+                   [me("FinishParkingQuest", False), me("Close")], color=(0.15, 0.65, 0.3, 1), cancel=True),
             button("DoubleButton", (0.5, 0), (190, 90), (320, 100), "COLLECT x2",
                    [me("FinishParkingQuest", True)], color=(0.85, 0.5, 0.1, 1))],
             (900, 560))

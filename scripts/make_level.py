@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_traffic as mt  # noqa: E402
+import controls_panel  # noqa: E402
 import level_quests  # noqa: E402
 import scenegen  # noqa: E402
 from scenegen import r3, rect, at, model, flat, label, button, panel, ring_and_beacon  # noqa: E402
@@ -638,7 +639,7 @@ def finish_panel(name, prefix, continue_name, x2_name, slider_name, title):
                                               {"type": "Slider", "interactable": False, "value": 1,
                                                "trackColor": [0.2, 0.24, 0.35, 1], "fillColor": [0.95, 0.6, 0.1, 1]}]},
         button(continue_name, (0.5, 0), (220, 120), (340, 110), "CONTINUE", [call("FinishTask", False)],
-               color=(0.15, 0.65, 0.3, 1), active=False)], size=(960, 800))
+               color=(0.15, 0.65, 0.3, 1), active=False, cancel=True)], size=(960, 800))
 
 
 def police(name, title, body):
@@ -646,7 +647,7 @@ def police(name, title, body):
         label("Title", (0.5, 1), (0, -70), (820, 70), title, 54, [1, 0.35, 0.3, 1], True),
         label("Body", (0.5, 0.5), (0, 40), (800, 200), body, 36),
         button("ContinueButton", (0.5, 0), (-200, 90), (340, 100), "CONTINUE",
-               [call("ViewAddToContinueAfterPoliceStop")], color=(0.16, 0.45, 0.85, 1)),
+               [call("ViewAddToContinueAfterPoliceStop")], color=(0.16, 0.45, 0.85, 1), cancel=True),
         button("RetryButton", (0.5, 0), (200, 90), (340, 100), "RETRY",
                [call("RetryLevelAfterPoliceStop")], color=(0.85, 0.5, 0.1, 1), active=False)],
         size=(900, 560), color=(0.1, 0.08, 0.14, 0.96))
@@ -677,7 +678,7 @@ def mission_panel():
               "Follow the yellow arrows to the blue parking bay and park inside its lines before the "
               "time runs out. Watch the red speed signs: drive through them below 50 km/h, or the "
               "police will stop you.", 34),
-        button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")])],
+        button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")], cancel=True)],
         size=(900, 560))
 
     finish = finish_panel("FinishModal", "", "ContinueButton", "X2Button", "X2Slider", "Parked!")
@@ -686,25 +687,31 @@ def mission_panel():
     start_taxi = modal("StartTaxiModal", [
         label("Title", (0.5, 1), (0, -70), (820, 70), "Passenger on board", 52, AMBER, True),
         label("Body", (0.5, 0.5), (0, 30), (800, 200), "Follow the arrows to the orange drop-off point.", 36),
-        button("GoButton", (0.5, 0), (0, 90), (320, 100), "DRIVE", [call("CloseStartTaxiModal")])], size=(900, 520))
+        button("GoButton", (0.5, 0), (0, 90), (320, 100), "DRIVE", [call("CloseStartTaxiModal")], cancel=True)],
+        size=(900, 520))
 
     police_speed = police("SpeedPoliceModal", "Police stop", "You drove too fast through the speed limits.")
     police_time = police("TimeOverPoliceModal", "Time is up", "The police stopped you: the lesson took too long.")
     pause = modal("PausePanel", [
         label("Title", (0.5, 1), (0, -80), (600, 80), "Paused", 60, AMBER, True),
-        button("ResumeButton", (0.5, 0.5), (0, 150), (420, 100), "RESUME", [call("ClosePausePanel")]),
-        button("RestartButton", (0.5, 0.5), (0, 30), (420, 100), "RESTART", [call("RestartFromPausePanel")],
+        button("ResumeButton", (0.5, 0.5), (0, 200), (420, 100), "RESUME", [call("ClosePausePanel")], cancel=True),
+        button("RestartButton", (0.5, 0.5), (0, 85), (420, 100), "RESTART", [call("RestartFromPausePanel")],
                color=(0.85, 0.5, 0.1, 1)),
-        button("MenuButton", (0.5, 0.5), (0, -90), (420, 100), "MENU", [call("BackToMenu")],
+        button("ControlsButton", (0.5, 0.5), (0, -30), (420, 100), "CONTROLS", [controls_panel.open_call(f"{C}/PausePanel")],
+               color=(0.16, 0.3, 0.5, 1)),
+        button("MenuButton", (0.5, 0.5), (0, -145), (420, 100), "MENU", [call("BackToMenu")],
                color=(0.3, 0.32, 0.38, 1)),
-        button("QuitButton", (0.5, 0.5), (0, -210), (420, 100), "QUIT GAME", [call("AskQuit")],
-               color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 720))
+        button("QuitButton", (0.5, 0.5), (0, -260), (420, 100), "QUIT GAME", [call("AskQuit")],
+               color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 820))
+    # The controls screen goes with the pause panel: whatever closes the one closes the other.
+    pause["children"].append(controls_panel.controls_panel(f"{C}/PausePanel"))
     # Quitting asks first; the question covers the pause panel's buttons.
     pause["children"].append(modal("QuitConfirm", [
         label("Title", (0.5, 1), (0, -80), (640, 70), "Quit the game?", 52, AMBER, True),
         label("Body", (0.5, 0.5), (0, 30), (640, 80), "Your progress is already saved.", 34),
         button("YesButton", (0.5, 0), (-170, 80), (300, 100), "QUIT", [call("ConfirmQuit")], color=(0.6, 0.12, 0.1, 1)),
-        button("NoButton", (0.5, 0), (170, 80), (300, 100), "BACK", [call("CancelQuit")])], size=(760, 440)))
+        button("NoButton", (0.5, 0), (170, 80), (300, 100), "BACK", [call("CancelQuit")], cancel=True)],
+        size=(760, 440)))
     return ([timer_box, stars_panel, speed_warn],
             [park_btn, pause_btn, camera_btn, first_time, finish, finish_taxi, start_taxi, police_speed,
              police_time, pause])
@@ -822,7 +829,8 @@ def casy_canvas(above, controls, below):
                                            {"type": "Image", "color": [0, 0, 0, 0]}]}
 
     return {"name": C, "tag": C, "components": [
-        {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 10},
+        # Its keys drive: the arrows and Enter move between buttons only on a panel over it.
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "sortOrder": 10, "keyboardNavigation": False},
         {"type": "CasyCanvasController",
          "pauseUiButton": f"{C}/PauseButton", "firstTimeModal": f"{C}/FirstTimeModal",
          "parkingLevelModal": f"{C}/FinishModal",

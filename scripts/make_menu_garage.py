@@ -7,6 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import controls_panel  # noqa: E402
 import make_vehicles  # noqa: E402
 import scenegen  # noqa: E402
 from scenegen import rect, at  # noqa: E402
@@ -230,7 +231,7 @@ def reward_panel(garage):
         label("Heading", (0.5, 1), (0, -60), (560, 60), "Daily reward", 44, bold=True),
         label("Hint", (0.5, 1), (0, -105), (900, 36), "Come back every day: a new box opens each day", 24),
         button("Close", (1, 1), (-90, -55), (140, 70), "Close", [call("CloseRewardPanel")],
-               color=(0.35, 0.38, 0.45, 1), font=30)] + boxes + [
+               color=(0.35, 0.38, 0.45, 1), font=30, cancel=True)] + boxes + [
         label("LinksHeading", (0.5, 0), (0, 215), (900, 40), "Follow us for a one-off bonus", 26, bold=True),
         {"name": "Links", "components": [at((0.5, 0), (0, 135), (1340, 90))], "children": links},
     ], color=(0.05, 0.07, 0.1, 0.97), active=False)
@@ -375,6 +376,13 @@ def tuning_canvas(parts_panel, wheels):
     return tuning_canvas
 
 
+def controls_canvas():
+    # Over every menu screen; the title screen's Controls button opens it.
+    return {"name": "ControlsCanvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 30}],
+        "children": [controls_panel.controls_panel("ControlsCanvas")]}
+
+
 def document():
     vehicles, lists = shown_vehicles()
     garage = garage_root(vehicles, lists)
@@ -383,7 +391,8 @@ def document():
     parts = parts_on_sale(garage)
     wheels = wheel_designs()
     return {"include": ["scenes/vehicles.json"], "templates": [notice] + wheels,
-            "objects": [garage, canvas, tuning_canvas(tuning_cards(), wheels), parts, wheel_registry(wheels)]}
+            "objects": [garage, canvas, tuning_canvas(tuning_cards(), wheels), parts, wheel_registry(wheels),
+                        controls_canvas()]}
 
 
 def main():

@@ -91,10 +91,14 @@ def call(op, arg=None, *, target, comp):
     return b
 
 
-def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), font=34, active=True):
+def button(name, anchor, pos, size, text, calls, color=(0.16, 0.45, 0.85, 1), font=34, active=True, cancel=False):
+    """`cancel`: the screen's back, close or continue button, which Esc and the controller's B press."""
+    b = {"type": "Button", "onClick": calls}
+    if cancel:
+        b["cancel"] = True
     o = {"name": name, "components": [at(anchor, pos, size),
                                       {"type": "Image", "color": list(color), "rounded": True, "cornerRadius": 14},
-                                      {"type": "Button", "onClick": calls}],
+                                      b],
          "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                         {"type": "TextLabel", "text": text, "fontSize": font, "bold": True}]}]}
     if not active:

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/platform/AudioOutput.h"
+#include "app/platform/PlayerControls.h"
 #include "app/platform/ScreenshotFiles.h"
 #include "app/render/Gl.h"
-#include "app/render/KeyMap.h"
 #include "app/render/Renderer.h"
 #include "app/render/Textures.h"
 #include "engine/core/Log.h"
@@ -23,9 +23,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
-#include "vehiclekit/control/VehicleInput.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -100,6 +100,7 @@ struct WindowedApp::Impl {
     bool screenshotFailed = false;
     bool shotAsked = false;       // F12 went down since the last draw
     bool pressesStepped = false;  // a step has seen the presses read so far
+    bool helpTaken = false;       // the help key's press this frame has shown or hidden it
     engine::FrameStepper stepper;
     engine::Ref<engine::Button> pressedButton;
     engine::Ref<engine::Slider> draggedSlider;
@@ -179,42 +180,9 @@ struct WindowedApp::Impl {
         }
     }
 
-    static bool PadAction(Uint8 button, engine::InputAction& action) {
-        using engine::InputAction;
-        switch (button) {
-            case SDL_CONTROLLER_BUTTON_A:
-                action = InputAction::Nitrous;
-                return true;
-            case SDL_CONTROLLER_BUTTON_B:
-                action = InputAction::Handbrake;
-                return true;
-            case SDL_CONTROLLER_BUTTON_Y:
-                action = InputAction::CameraChange;
-                return true;
-            case SDL_CONTROLLER_BUTTON_X:
-                action = InputAction::Lights;
-                return true;
-            case SDL_CONTROLLER_BUTTON_START:
-                action = InputAction::Pause;
-                return true;
-            case SDL_CONTROLLER_BUTTON_BACK:
-                action = InputAction::Hazards;
-                return true;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                action = InputAction::IndicatorLeft;
-                return true;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                action = InputAction::IndicatorRight;
-                return true;
-            default:
-                return false;
-        }
-    }
-
-    // SDL's game-controller mapping: triggers for throttle and brake, the left stick steers,
-    // buttons act like their keys.
+    // Controllers go through the player's bindings (PlayerControls), by SDL's names.
     void Pad(const SDL_Event& e) {
-        auto& pad = vehiclekit::VehicleInput::Of(*world).keyboard;
+        PlayerControls& controls = PlayerControls::Of(*world);
         switch (e.type) {
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_IsGameController(e.cdevice.which))
@@ -230,30 +198,36 @@ struct WindowedApp::Impl {
                         break;
                     }
                 }
-                // A pulled controller lets go of everything it held.
-                pad.throttle = pad.brake = pad.steer = 0;
+                controls.PadRemoved();
                 break;
-            case SDL_CONTROLLERAXISMOTION: {
-                float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                    pad.throttle = std::max(v, 0.0f);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.brake = std::max(v, 0.0f);
-                // A resting stick is never quite centred.
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                    pad.steer = std::abs(v) < 0.1f ? 0 : v;
+            case SDL_CONTROLLERAXISMOTION:
+                if (const char* axis =
+                        SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis)))
+                    controls.PadAxis(axis, static_cast<float>(e.caxis.value) / 32767.0f);
                 break;
-            }
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                engine::InputAction action;
-                if (PadAction(e.cbutton.button, action))
-                    world->Service<engine::Input>().SetHeld(action,
-                                                            e.type == SDL_CONTROLLERBUTTONDOWN);
+            case SDL_CONTROLLERBUTTONUP:
+                if (const char* button = SDL_GameControllerGetStringForButton(
+                        SDL_GameControllerButton(e.cbutton.button)))
+                    Pressing(
+                        [&] { controls.PadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN); });
                 break;
-            }
             default:
                 break;
         }
+    }
+
+    // The window's own answer to the screenshot action, whichever key or button the player
+    // bound it to.
+    template <class F>
+    void Pressing(F&& press) {
+        auto& input = world->Service<engine::Input>();
+        using engine::InputAction;
+        bool shot = input.Pressed(InputAction::Screenshot);
+        press();
+        if (!world) return;
+        // Taken from the event: a frame's later steps forget the press before the draw.
+        if (!shot && input.Pressed(InputAction::Screenshot)) shotAsked = true;
     }
 
     void Pointer(const SDL_Event& e) {
@@ -264,6 +238,7 @@ struct WindowedApp::Impl {
         auto& input = w.Service<engine::Input>();
         engine::Vec2 screen = Screen();
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            engine::UiFocus::Of(w).Hide();  // the mouse took over from the keys
             engine::Vec2 p = ToPixels(e.button.x, e.button.y);
             input.pointer = p;
             input.pointerDown = true;
@@ -297,20 +272,17 @@ struct WindowedApp::Impl {
     }
 
     void Key(const SDL_Event& e) {
-        auto& input = world->Service<engine::Input>();
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
-        if (down && !e.key.repeat) {
-            if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
-                ToggleFullScreen();
-            if (key == SDLK_F1) renderer->SetHelpVisible(!renderer->HelpVisible());
+        if (down && !e.key.repeat &&
+            (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            ToggleFullScreen();
+            return;
         }
-        engine::InputAction action;
-        if (ActionForKeycode(key, action) && !e.key.repeat) {
-            input.SetHeld(action, down);
-            // Taken from the event: a frame's later steps forget the press before the draw.
-            if (down && action == engine::InputAction::Screenshot) shotAsked = true;
-        }
+        // Bound by position: the key where W is on a US keyboard accelerates on any layout.
+        const char* name = SDL_GetScancodeName(e.key.keysym.scancode);
+        if (!name || !*name) return;
+        Pressing([&] { PlayerControls::Of(*world).Key(name, down, e.key.repeat != 0); });
     }
 
     void ToggleFullScreen() {
@@ -495,16 +467,30 @@ bool WindowedApp::RunFrame() {
     // across its steps; a press counts on the next step only, so a frame with no step keeps it
     // for the one after.
     auto& input = d.world->Service<engine::Input>();
-    if (d.pressesStepped) input.BeginFrame();
+    if (d.pressesStepped) {
+        input.BeginFrame();
+        d.helpTaken = false;
+    }
     d.pressesStepped = false;
     d.PollInput();
+    if (!d.world) return false;
+    engine::UiFocus::Of(*d.world).screen = d.Screen();
     int steps = d.stepper.Advance(d.options.frameTime > 0 ? d.options.frameTime : dt);
     for (int i = 0; i < steps && d.world; ++i) {
-        if (i > 0) input.BeginFrame();
+        if (i > 0) {
+            input.BeginFrame();
+            d.helpTaken = false;
+        }
         d.world->Step(engine::FrameStepper::kStep);
         d.pressesStepped = true;
         // A script's key step presses F12 inside a step, where no key event sees it.
         if (d.world && input.Pressed(engine::InputAction::Screenshot)) d.shotAsked = true;
+        // The help key, from a key event or a script, once for each press however many steps
+        // see it.
+        if (d.world && input.Pressed(engine::InputAction::Help) && !d.helpTaken) {
+            d.renderer->SetHelpVisible(!d.renderer->HelpVisible());
+            d.helpTaken = true;
+        }
     }
     if (!d.world) return false;
     d.world->Draw();

@@ -12,12 +12,12 @@
 namespace app {
 
 namespace {
-// Latin-1, Latin Extended-A (the Romanian ă, â, î) and the comma-below ș, ț.
+// Latin-1, Latin Extended-A (the Romanian ă, â, î), the comma-below ș, ț and the ellipsis.
 struct Range {
     int first, count;
 };
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {536, 4}};
-constexpr int kGlyphCount = 95 + 96 + 128 + 4;
+constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {536, 4}, {0x2026, 1}};
+constexpr int kGlyphCount = 95 + 96 + 128 + 4 + 1;
 }  // namespace
 
 struct Font::Info {

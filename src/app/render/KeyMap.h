@@ -1,28 +1,29 @@
 #pragma once
-// The one key table: which window keys press which input action, and how F1's overlay and
-// README.md's key table put it in words. The window reads its bindings from here, so what the
-// player is shown is what the keys do.
-#include <array>
-#include <cstdint>
-#include <string_view>
+// The key table in words: what each input action does and which keys and controller buttons
+// press it, as F1's overlay shows it (with the player's own bindings) and README.md's key
+// table lists it (the defaults). The bindings themselves live in engine/input/Bindings.h.
+#include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
 
+namespace engine {
+struct PlayerSettingsValues;
+}
+
 namespace app {
 
 struct KeyMapRow {
-    std::string_view does;  // "Steer left"
-    std::string_view keys;  // "A / Left"
+    std::string does;  // "Steer left"
+    std::string keys;  // "A / Left"
+    std::string pad;   // "Stick left", empty for none
     // The action the keys press; Count for the window's own keys (full screen).
     engine::InputAction action = engine::InputAction::Count;
-    std::array<int32_t, 2> keycodes{};  // the window's key codes, 0 for none
 };
 
-// Every input action the window binds, in the engine's order, then the window's own keys.
+// Every input action with its default keys, in the engine's order, then the window's own keys.
 const std::vector<KeyMapRow>& KeyMap();
-
-// The input action a window key code presses, if any.
-bool ActionForKeycode(int32_t keycode, engine::InputAction& action);
+// The same rows for the player's bindings now.
+std::vector<KeyMapRow> KeyMap(const engine::PlayerSettingsValues& settings);
 
 }  // namespace app

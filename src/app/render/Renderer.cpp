@@ -28,6 +28,7 @@
 #include "app/render/ViewList.h"
 #include "app/render/Widgets.h"
 #include "app/render/WorldText.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Transform.h"
@@ -299,7 +300,12 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         d.shadow.Flip();
     }
     d.widgets.Draw(from, d.ui, d.textures, stats_);
-    if (help_) Widgets::DrawHelp(d.ui, screen);
+    Widgets::DrawFocus(world, d.ui, screen);
+    if (help_) {
+        // The player's own bindings; a world without settings shows the defaults.
+        const auto* settings = world.FindService<engine::PlayerSettings>();
+        Widgets::DrawHelp(d.ui, screen, settings ? KeyMap(settings->Values()) : KeyMap());
+    }
     d.ui.Flush();
     glBindVertexArray(0);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 
 namespace app {
@@ -102,27 +103,43 @@ void Widgets::DrawPost(std::vector<const engine::PostEffectVolume*>& volumes, Ui
     }
 }
 
-void Widgets::DrawHelp(UiBatcher& ui, engine::Vec2 screen) {
+void Widgets::DrawHelp(UiBatcher& ui, engine::Vec2 screen, const std::vector<KeyMapRow>& rows) {
     float k = screen.y / 720.0f;
-    float line = 26 * k;
-    const std::vector<KeyMapRow>& rows = KeyMap();
-    float h = line * (static_cast<float>(rows.size()) + 2), w = 460 * k;
+    float line = std::min(26 * k, screen.y / (static_cast<float>(rows.size()) + 3));
+    float h = line * (static_cast<float>(rows.size()) + 2), w = 680 * k;
     ScreenRect panel{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
     ui.Rect(panel, {0.02f, 0.03f, 0.06f, 0.94f}, 16 * k);  // the screen below must not show through
     float y = panel.y + line * 0.5f;
-    ui.Text("Keys", {panel.x, y, w, line}, 20 * k, Color::White(),
-            engine::TextAlignment::MiddleCenter, true);
-    y += line;
-    // What a key does takes more room than the key's name.
-    const float split = w * 0.62f;
-    auto row = [&](std::string_view name, std::string_view keys) {
-        ui.Text(name, {panel.x + 24 * k, y, split - 24 * k, line}, 17 * k, Color::White(),
-                engine::TextAlignment::MiddleLeft, false);
-        ui.Text(keys, {panel.x + split, y, w - split - 24 * k, line}, 17 * k, {1, 0.85f, 0.4f, 1},
-                engine::TextAlignment::MiddleRight, false);
+    const Color key{1, 0.85f, 0.4f, 1}, pad{0.55f, 0.8f, 1, 1};
+    // What a key does takes more room than the key's name; the controller's column is last.
+    const float keysAt = w * 0.42f, padAt = w * 0.70f, font = 17 * k;
+    auto row = [&](std::string_view name, std::string_view keys, std::string_view buttons,
+                   float size, bool bold) {
+        ui.Text(name, {panel.x + 24 * k, y, keysAt - 24 * k, line}, size, Color::White(),
+                engine::TextAlignment::MiddleLeft, bold);
+        ui.Text(keys, {panel.x + keysAt, y, padAt - keysAt - 12 * k, line}, size, key,
+                engine::TextAlignment::MiddleLeft, bold);
+        ui.Text(buttons, {panel.x + padAt, y, w - padAt - 24 * k, line}, size, pad,
+                engine::TextAlignment::MiddleLeft, bold);
         y += line;
     };
-    for (const KeyMapRow& r : rows) row(r.does, r.keys);
+    row("", "Keys", "Controller", 20 * k, true);
+    for (const KeyMapRow& r : rows) row(r.does, r.keys, r.pad, font, false);
+}
+
+void Widgets::DrawFocus(const engine::World& world, UiBatcher& ui, engine::Vec2 screen) {
+    const auto* focus = world.FindService<engine::UiFocus>();
+    const engine::Component* on = focus ? focus->Focused() : nullptr;
+    if (!on) return;
+    ScreenRect r = engine::ScreenRectOf(on->Object(), screen);
+    float k = std::max(1.0f, screen.y / 720.0f);
+    float t = 3 * k, gap = 4 * k;
+    ScreenRect o{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
+    const Color amber{1.0f, 0.76f, 0.15f, 1};
+    ui.Rect({o.x, o.y, o.width, t}, amber, 0);
+    ui.Rect({o.x, o.y + o.height - t, o.width, t}, amber, 0);
+    ui.Rect({o.x, o.y + t, t, o.height - 2 * t}, amber, 0);
+    ui.Rect({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, amber, 0);
 }
 
 }  // namespace app

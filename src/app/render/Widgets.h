@@ -1,9 +1,11 @@
 #pragma once
 // The UI canvases' widgets in draw order, each with its canvas's scale, drawn through the UI
-// batcher; the post volumes' tints over the whole screen; the key map over everything.
+// batcher; the post volumes' tints over the whole screen; the keyboard focus and the
+// key map over everything.
 #include <utility>
 #include <vector>
 
+#include "app/render/KeyMap.h"
 #include "app/render/UiBatcher.h"
 
 namespace engine {
@@ -30,7 +32,10 @@ public:
     // The volumes' tints, by priority (the list is sorted in place).
     static void DrawPost(std::vector<const engine::PostEffectVolume*>& volumes, UiBatcher& ui,
                          engine::Vec2 screen);
-    static void DrawHelp(UiBatcher& ui, engine::Vec2 screen);
+    // The key table (F1), with the keys and controller buttons bound now.
+    static void DrawHelp(UiBatcher& ui, engine::Vec2 screen, const std::vector<KeyMapRow>& rows);
+    // The keyboard's and controller's focus: a frame round the widget that Enter presses.
+    static void DrawFocus(const engine::World& world, UiBatcher& ui, engine::Vec2 screen);
 
 private:
     std::vector<std::pair<engine::SceneObject*, float>> order_;

@@ -13,6 +13,7 @@
 #include "engine/platform/LogFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiFocus.h"
 
 namespace app {
 
@@ -124,7 +125,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
 
     script.SetOutput(&out);
     bool scripted = !options.script.empty();
-    if (scripted) world.SetFrameInput([&script](engine::World& w) { script.Step(w); });
+    // The menu keys move the screen's focus after the frame's input, before the game runs.
+    // A script's key steps move the focus themselves, so its next step sees where it went.
+    world.SetFrameInput([&script, scripted](engine::World& w) {
+        engine::UiFocus::Of(w).Step();
+        if (scripted) script.Step(w);
+    });
 
     // Without a script or a limit, a headless run would never end: stop after ten seconds.
     std::optional<int> frameLimit = options.frames;

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include "app/platform/PlayerControls.h"
 #include "app/run/NumberArgs.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Text.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScriptSteps.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiFocus.h"
 
 namespace app {
 
@@ -278,12 +281,19 @@ bool Slide(ScriptContext& ctx) {
 
 bool Expect(ScriptContext& ctx) {
     const auto& w = ctx.args;
-    if (!Need(ctx, 2, "expect text|active|field|log ...")) return false;
+    if (!Need(ctx, 2, "expect text|active|field|log|focus ...")) return false;
     const std::string& what = w[0];
     if (what == "log") {
         std::string frag = Joined(w, 1);
         if (!ctx.world.GetLog().Contains(frag))
             return Whole(ctx, "expected the log to contain \"" + frag + "\"");
+        return true;
+    }
+    if (what == "focus") {
+        // Where the menu keys are: the widget Enter would press.
+        const engine::Component* on = engine::UiFocus::Of(ctx.world).Focused();
+        std::string at = on ? on->Object().Path() : "nothing";
+        if (at != w[1]) return Whole(ctx, "expected the focus on " + w[1] + ", but it is on " + at);
         return true;
     }
     SceneObject* o = ObjectAt(ctx, w[1]);
@@ -368,16 +378,59 @@ bool Clock(ScriptContext& ctx) {
     return true;
 }
 
+// Down, up, or both in one frame: a tap is a press that the frame's readers all see.
+bool PressFor(ScriptContext& ctx, size_t at, const char* usage,
+              const std::function<void(bool)>& press) {
+    if (ctx.args.size() <= at) {
+        press(true);
+        press(false);
+        return true;
+    }
+    if (ctx.args[at] != "down" && ctx.args[at] != "up") return Whole(ctx, usage);
+    press(ctx.args[at] == "down");
+    return true;
+}
+
 bool Key(ScriptContext& ctx) {
-    if (!Need(ctx, 2, "key ACTION down|up")) return false;
-    const engine::InputActionInfo* action = engine::FindInputAction(ctx.args[0]);
-    if (!action || (ctx.args[1] != "down" && ctx.args[1] != "up"))
-        return Whole(ctx, "usage: key ACTION down|up, ACTION as in the key table (Pause)");
+    const char* usage =
+        "usage: key NAME [down|up], NAME a key (W, Return, Left Shift) or an action";
+    if (!Need(ctx, 1, "key NAME [down|up]")) return false;
     engine::Input& input = ctx.world.Service<engine::Input>();
     // Headless, no window begins the input frame: an earlier press would still be marked.
     if (ctx.world.GetPlatform().Headless()) input.BeginFrame();
-    input.SetHeld(action->action, ctx.args[1] == "down");
-    return true;
+    const engine::InputActionInfo* action = engine::FindInputAction(ctx.args[0]);
+    // An action by its name presses it whatever its keys are.
+    if (action)
+        return PressFor(ctx, 1, usage, [&](bool down) { input.SetHeld(action->action, down); });
+    std::optional<std::string> name = PlayerControls::KeyName(ctx.args[0]);
+    if (!name) return Whole(ctx, usage);
+    bool ok =
+        PressFor(ctx, 1, usage, [&](bool down) { PlayerControls::Of(ctx.world).Key(*name, down); });
+    // The menu moves now, so the next step (another key, an expectation) sees where they went.
+    engine::UiFocus::Of(ctx.world).Step();
+    return ok;
+}
+
+bool Pad(ScriptContext& ctx) {
+    const char* usage =
+        "usage: pad NAME [down|up] or pad AXIS VALUE, NAME a controller button (a, dpdown, start)";
+    if (!Need(ctx, 1, "pad NAME [down|up]")) return false;
+    engine::Input& input = ctx.world.Service<engine::Input>();
+    if (ctx.world.GetPlatform().Headless()) input.BeginFrame();
+    PlayerControls& controls = PlayerControls::Of(ctx.world);
+    if (PlayerControls::IsPadAxis(ctx.args[0])) {
+        auto v = ctx.args.size() >= 2 ? Number(ctx.args[1]) : std::nullopt;
+        if (!v || *v < -1 || *v > 1) return Whole(ctx, "usage: pad AXIS VALUE, VALUE from -1 to 1");
+        controls.PadAxis(ctx.args[0], static_cast<float>(*v));
+        engine::UiFocus::Of(ctx.world).Step();
+        return true;
+    }
+    std::optional<std::string> name = PlayerControls::PadName(ctx.args[0]);
+    if (!name || PlayerControls::IsPadAxis(*name) || name->back() == '+' || name->back() == '-')
+        return Whole(ctx, usage);
+    bool ok = PressFor(ctx, 1, usage, [&](bool down) { controls.PadButton(*name, down); });
+    engine::UiFocus::Of(ctx.world).Step();
+    return ok;
 }
 
 bool Quit(ScriptContext& ctx) {
@@ -399,7 +452,8 @@ bool Quit(ScriptContext& ctx) {
          "expect text PATH \"TEXT\"        the label's text\n"
          "expect active PATH true|false  whether the object is active in the hierarchy\n"
          "expect field PATH Type.field VALUE   a described field, VALUE as scene data writes it\n"
-         "expect log TEXT                the debug log holds TEXT",
+         "expect log TEXT                the debug log holds TEXT\n"
+         "expect focus PATH|nothing      the menu keys' focus is on the widget at PATH",
          Expect});
     ScriptSteps::Add(
         {"dump", "dump [FILE]                    the scene as JSON, to FILE or standard output",
@@ -414,8 +468,23 @@ bool Quit(ScriptContext& ctx) {
     ScriptSteps::Add({"timescale", "timescale X                    set the time scale", TimeScale});
     ScriptSteps::Add({"clock", "clock advance SECONDS          move the wall clock on", Clock});
     ScriptSteps::Add(
-        {"key", "key ACTION down|up             hold or let go of a key (Pause, Nitrous, ...)",
+        {"key",
+         "key NAME [down|up]             press (or hold, let go of) the key at NAME's place,\n"
+         "                               through the player's bindings (W, Up, Return, Tab,\n"
+         "                               Escape, \"Left Shift\"); arrows, Tab, Return and\n"
+         "                               Escape also move through menus\n"
+         "key ACTION [down|up]           press an action by its name whatever its keys\n"
+         "                               (Throttle, Pause, Nitrous)",
          Key});
+    ScriptSteps::Add(
+        {"pad",
+         "pad BUTTON [down|up]           press (or hold, let go of) a controller button through\n"
+         "                               the bindings (a, b, x, y, start, back, dpup, dpdown,\n"
+         "                               dpleft, dpright, leftshoulder, ...); the d-pad, A and\n"
+         "                               B also move through menus\n"
+         "pad AXIS VALUE                 move a stick or trigger (leftx, lefty, lefttrigger,\n"
+         "                               righttrigger) to VALUE from -1 to 1",
+         Pad});
     ScriptSteps::Add({"quit", "quit                           end the run", Quit});
     return true;
 }();

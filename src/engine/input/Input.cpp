@@ -4,20 +4,20 @@ namespace engine {
 
 std::span<const InputActionInfo> InputActions() {
     static const InputActionInfo t[] = {
-        {InputAction::Throttle, "Throttle"},
-        {InputAction::Brake, "Brake"},
-        {InputAction::SteerLeft, "SteerLeft"},
-        {InputAction::SteerRight, "SteerRight"},
-        {InputAction::Handbrake, "Handbrake"},
-        {InputAction::CameraChange, "CameraChange"},
-        {InputAction::Lights, "Lights"},
-        {InputAction::IndicatorLeft, "IndicatorLeft"},
-        {InputAction::IndicatorRight, "IndicatorRight"},
-        {InputAction::Hazards, "Hazards"},
-        {InputAction::Nitrous, "Nitrous"},
-        {InputAction::Pause, "Pause"},
-        {InputAction::Screenshot, "Screenshot"},
-        {InputAction::Help, "Help"},
+        {InputAction::Throttle, "Throttle", "Accelerate"},
+        {InputAction::Brake, "Brake", "Brake, reverse when stopped"},
+        {InputAction::SteerLeft, "SteerLeft", "Steer left"},
+        {InputAction::SteerRight, "SteerRight", "Steer right"},
+        {InputAction::Handbrake, "Handbrake", "Handbrake"},
+        {InputAction::CameraChange, "CameraChange", "Change camera"},
+        {InputAction::Lights, "Lights", "Lights"},
+        {InputAction::IndicatorLeft, "IndicatorLeft", "Left indicator"},
+        {InputAction::IndicatorRight, "IndicatorRight", "Right indicator"},
+        {InputAction::Hazards, "Hazards", "Hazard lights"},
+        {InputAction::Nitrous, "Nitrous", "Nitrous"},
+        {InputAction::Pause, "Pause", "Pause"},
+        {InputAction::Screenshot, "Screenshot", "Screenshot"},
+        {InputAction::Help, "Help", "Show or hide these keys"},
     };
     return t;
 }

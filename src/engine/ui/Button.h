@@ -16,6 +16,8 @@ public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // The screen's back, close or continue button: Esc and the controller's B press it.
+    bool cancel = false;
 
     // Runs the click bindings when the button is interactable and active; returns whether it did.
     bool Click();
@@ -33,6 +35,7 @@ public:
             .Field("normalColor", &Button::normalColor)
             .Field("pressedColor", &Button::pressedColor)
             .Field("disabledColor", &Button::disabledColor)
+            .Field("cancel", &Button::cancel)
             .Operation("Click", &Button::ClickOperation)
             .Operation("SetInteractable", &Button::SetInteractable);
     }

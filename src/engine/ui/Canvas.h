@@ -15,6 +15,9 @@ public:
     bool scaleWithScreenSize = true;
     // Canvases draw in ascending order; equal orders draw in creation order.
     int sortOrder = 0;
+    // Whether the arrows and the d-pad move between its buttons. A driving screen says no: its
+    // keys drive; a panel that covers it (a full-screen blocking image) still takes them.
+    bool keyboardNavigation = true;
 
     // Pixels per canvas unit on a screen of this size.
     float ScaleFactor(Vec2 screenSize) const;
@@ -23,7 +26,8 @@ public:
         d.Field("referenceResolution", &Canvas::referenceResolution)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
-            .Field("sortOrder", &Canvas::sortOrder);
+            .Field("sortOrder", &Canvas::sortOrder)
+            .Field("keyboardNavigation", &Canvas::keyboardNavigation);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/WindowTest.h"
+#include "app/platform/PlayerControls.h"
 #include "app/platform/WindowedApp.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
@@ -108,7 +109,9 @@ TEST_F(TouchPadTest, ControllerTriggersStickAndButtonsDrive) {
     PadButton(SDL_CONTROLLER_BUTTON_Y, true);
     window.RunFrame();
     EXPECT_FLOAT_EQ(pad.throttle, 1);
-    EXPECT_NEAR(pad.brake, 0.5f, 1e-3);
+    // Half way down, less the trigger's dead zone, stretched over the rest of its travel.
+    const float dz = app::PlayerControls::kTriggerDeadZone;
+    EXPECT_NEAR(pad.brake, (0.5f - dz) / (1 - dz), 1e-3);
     EXPECT_FLOAT_EQ(pad.steer, -1);
     EXPECT_TRUE(input.Held(InputAction::Nitrous));
     EXPECT_TRUE(input.Pressed(InputAction::CameraChange));

@@ -9,8 +9,6 @@
 #include <string>
 #include <utility>
 
-#include <SDL_keycode.h>
-
 #include "app/render/KeyMap.h"
 #include "engine/input/Input.h"
 
@@ -74,21 +72,4 @@ TEST(KeyMap, ShowsEveryBoundKeyInWordsAndMatchesTheReadme) {
     std::set<std::pair<std::string, std::string>> shown;
     for (const app::KeyMapRow& r : map) shown.emplace(std::string(r.keys), std::string(r.does));
     EXPECT_EQ(ReadmeKeyTable(), shown);
-}
-
-TEST(KeyMap, TheWindowPressesWhatTheTableShows) {
-    using A = engine::InputAction;
-    struct Case {
-        int32_t keycode;
-        bool bound;
-        A action;
-    };
-    for (Case c : {Case{SDLK_ESCAPE, true, A::Pause}, Case{SDLK_p, true, A::Pause},
-                   Case{SDLK_LSHIFT, true, A::Nitrous}, Case{SDLK_n, true, A::Nitrous},
-                   Case{SDLK_UP, true, A::Throttle}, Case{SDLK_F11, false, A::Count},
-                   Case{SDLK_x, false, A::Count}, Case{0, false, A::Count}}) {
-        A got = A::Count;
-        EXPECT_EQ(app::ActionForKeycode(c.keycode, got), c.bound) << c.keycode;
-        EXPECT_EQ(got, c.action) << c.keycode;
-    }
 }

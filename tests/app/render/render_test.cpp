@@ -440,10 +440,13 @@ TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
     slider.wholeNumbers = true;
 
     if (!Open()) GTEST_SKIP() << skipReason;
-    auto key = [](Uint32 type, SDL_Keycode k) {
+    // Keys by their place: the key where W is on a US keyboard, whatever the layout prints on
+    // it (here Z, as on a French keyboard), accelerates.
+    auto key = [](Uint32 type, SDL_Scancode place, SDL_Keycode printed) {
         SDL_Event e{};
         e.type = type;
-        e.key.keysym.sym = k;
+        e.key.keysym.scancode = place;
+        e.key.keysym.sym = printed;
         SDL_PushEvent(&e);
     };
     auto mouse = [](Uint32 type, int x, int y) {
@@ -461,8 +464,8 @@ TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
     };
     auto& input = world.Service<Input>();
 
-    key(SDL_KEYDOWN, SDLK_w);
-    key(SDL_KEYDOWN, SDLK_LEFT);
+    key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_z);
+    key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT);
     window.RunFrame();
     EXPECT_TRUE(input.Held(InputAction::Throttle));
     EXPECT_TRUE(input.Pressed(InputAction::Throttle));
@@ -470,8 +473,8 @@ TEST_F(RenderTest, KeysFillTheInputStateAndTheMouseDragsSliders) {
     window.RunFrame();
     EXPECT_TRUE(input.Held(InputAction::Throttle));
     EXPECT_FALSE(input.Pressed(InputAction::Throttle)) << "a press counts in one frame only";
-    key(SDL_KEYUP, SDLK_w);
-    key(SDL_KEYDOWN, SDLK_F1);
+    key(SDL_KEYUP, SDL_SCANCODE_W, SDLK_z);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1);
     window.RunFrame();
     EXPECT_FALSE(input.Held(InputAction::Throttle));
     EXPECT_TRUE(window.GetRenderer().HelpVisible());
