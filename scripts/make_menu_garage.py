@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_vehicles  # noqa: E402
 import scenegen  # noqa: E402
+import settings_screen  # noqa: E402
 from scenegen import rect, at  # noqa: E402
 
 
@@ -383,7 +384,8 @@ def document():
     parts = parts_on_sale(garage)
     wheels = wheel_designs()
     return {"include": ["scenes/vehicles.json"], "templates": [notice] + wheels,
-            "objects": [garage, canvas, tuning_canvas(tuning_cards(), wheels), parts, wheel_registry(wheels)]}
+            "objects": [garage, canvas, tuning_canvas(tuning_cards(), wheels), parts, wheel_registry(wheels),
+                        settings_screen.settings_screen()]}
 
 
 def main():

@@ -385,6 +385,12 @@ bool Quit(ScriptContext& ctx) {
     return true;
 }
 
+// What the window learns from a finger going down, without pressing anything.
+bool TouchScreen(ScriptContext& ctx) {
+    ctx.world.Service<engine::Input>().touchSeen = true;
+    return true;
+}
+
 [[maybe_unused]] const bool registered = [] {
     using engine::ScriptSteps;
     ScriptSteps::Add(
@@ -417,6 +423,8 @@ bool Quit(ScriptContext& ctx) {
         {"key", "key ACTION down|up             hold or let go of a key (Pause, Nitrous, ...)",
          Key});
     ScriptSteps::Add({"quit", "quit                           end the run", Quit});
+    ScriptSteps::Add(
+        {"touch", "touch                          a finger touches the screen", TouchScreen});
     return true;
 }();
 
