@@ -23,7 +23,7 @@ CONTROL = (0.2, 0.3, 0.48, 1)
 
 
 def _caption(name, y, text):
-    return scenegen.label(name + "Caption", (0.5, 0.5), (-380, y), (440, 56), text, 32, CAPTION, False,
+    return scenegen.label(name + "Caption", (0.5, 0.5), (-360, y), (440, 56), text, 32, CAPTION, False,
                           "MiddleLeft")
 
 
@@ -76,7 +76,7 @@ def settings_screen(sort_order=50):
     ]
     box = scenegen.panel("Box", (0.5, 0.5), (0, 0), (BOX_W, BOX_H),
                          [scenegen.label("Title", (0.5, 1), (0, -70), (800, 80), "Settings", 56, AMBER, True)]
-                         + rows + footer, color=(0.06, 0.08, 0.12, 0.97))
+                         + rows + footer, color=(0.06, 0.08, 0.12, 1))
     panel = {"name": "Panel", "active": False,
              "components": [rect((0, 0), (1, 1), size=(0, 0)),
                             {"type": "Image", "color": [0, 0, 0, 0.55], "blocksClicks": True}],

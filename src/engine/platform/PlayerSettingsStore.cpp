@@ -1,7 +1,9 @@
 #include "engine/platform/PlayerSettingsStore.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -108,7 +110,15 @@ Json PlayerSettingsJson(const PlayerSettingsValues& values, const Json& unknown)
     StoredSettings described;
     static_cast<PlayerSettingsValues&>(described) = values;
     Json out = unknown.is_object() ? unknown : Json::object();
-    const Json known = WriteSettings(described);
+    Json known = WriteSettings(described);
+    // A float written as the double it widens to reads 0.800000011920929 in the file; its
+    // shortest form reads back to the same float.
+    for (const char* key : {"masterVolume", "musicVolume", "effectsVolume"}) {
+        char text[32];
+        const float value = known[key].get<float>();
+        auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        known[key] = std::strtod(std::string(text, end).c_str(), nullptr);
+    }
     for (auto it = known.begin(); it != known.end(); ++it) out[it.key()] = it.value();
     return out;
 }
