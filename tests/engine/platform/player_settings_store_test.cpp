@@ -103,7 +103,12 @@ TEST_F(PlayerSettingsStoreTest, AChangeIsWrittenOnceItHasRested) {
         store.Update(now);
     }
     EXPECT_EQ(store.Writes(), 0);
-    for (; now < 10 + 1 + PlayerSettingsStore::kRestSeconds + 0.1; now += 1.0 / 60)
+    // Let go: nothing yet while the value rests, then one write.
+    const double letGo = now;
+    for (; now < letGo + PlayerSettingsStore::kRestSeconds - 0.05; now += 1.0 / 60)
+        store.Update(now);
+    EXPECT_EQ(store.Writes(), 0);
+    for (; now < letGo + PlayerSettingsStore::kRestSeconds + 0.1; now += 1.0 / 60)
         store.Update(now);
     EXPECT_EQ(store.Writes(), 1);
     ASSERT_TRUE(fs::exists(file));
