@@ -143,6 +143,43 @@ TEST(SettingsScreen, SpeedTextsOfTheLevelFollowTheUnitChosenUnderThePausePanel) 
     EXPECT_NE(e2e::ReadText(SettingsFile(dir)).find("\"Kmh\""), std::string::npos);
 }
 
+TEST(SettingsScreen, TouchControlsOnAutomaticComeWithTheFirstTouchAndThePauseKeyLeaves) {
+    fs::path dir = Scratch();
+    std::string scene = e2e::ReadText(e2e::SourcePath("tests/e2e/fixtures/level_alone.json"));
+    scene = e2e::Replaced(e2e::Replaced(scene, "@KIND@", "DrivingSchool"), "@ID@", "1");
+    Result r = Play(dir,
+                    "frames 2\n"
+                    "press CasyCanvas/FirstTimeModal/Box/OkButton\n"
+                    "frames 1\n"
+                    "expect active CasyCanvas/TouchControls false\n"
+                    "touch\n"
+                    "frames 1\n"
+                    "expect active CasyCanvas/TouchControls true\n"
+                    "press CasyCanvas/PauseButton\n"
+                    "press CasyCanvas/PausePanel/Box/SettingsButton\n"
+                    "press " +
+                        kBox +
+                        "/Touch\n"
+                        "press " +
+                        kBox +
+                        "/Touch\n"
+                        "expect text " +
+                        kBox +
+                        "/Touch/Label \"Off\"\n"
+                        "frames 1\n"
+                        "expect active CasyCanvas/TouchControls false\n"
+                        "key Pause down\n"
+                        "frames 2\n"
+                        "key Pause up\n"
+                        "frames 1\n"
+                        "expect active " +
+                        kBox +
+                        " false\n"
+                        "expect active CasyCanvas/PausePanel false\n",
+                    Write(dir / "level.json", scene).string());
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
 TEST(TitleScreen, QuitEndsTheGameThere) {
     fs::path dir = Scratch();
     Result r = Play(dir,

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/platform/PlayerSettingsStore.h"
 #include "engine/scene/World.h"
 
@@ -56,8 +57,15 @@ void SettingsPanelController::FirstFrame() {
 }
 
 void SettingsPanelController::PerFrame() {
+    if (!panel || !panel->ActiveInHierarchy()) return;
+    // The pause key leaves the screen as it leaves the pause panel below it.
+    if (const auto* input = GetWorld().FindService<engine::Input>();
+        input && input->Pressed(engine::InputAction::Pause)) {
+        Close();
+        return;
+    }
     // Changes made elsewhere (F11, another screen) show here too.
-    if (panel && panel->ActiveInHierarchy() && Settings().Revision() != shownRevision_) Refresh();
+    if (Settings().Revision() != shownRevision_) Refresh();
 }
 
 void SettingsPanelController::Open() {
