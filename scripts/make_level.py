@@ -17,9 +17,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_traffic as mt  # noqa: E402
-import controls_panel  # noqa: E402
 import level_quests  # noqa: E402
 import scenegen  # noqa: E402
+import settings_screen  # noqa: E402
 from scenegen import r3, rect, at, model, flat, label, button, panel, ring_and_beacon  # noqa: E402
 from scenegen import AMBER, TRIGGER_LAYER  # noqa: E402
 
@@ -661,7 +661,8 @@ def mission_panel():
     stars_panel = panel("ParkingStars", top, (0, -70), (520, 110),
                         stars("Star", (0.5, 0.5), (0, 0)), active=False)
     speed_warn = panel("SpeedWarning", top, (0, -200), (760, 110), [
-        label("Text", (0.5, 0.5), (-60, 0), (560, 80), "Over 50 km/h! Slow down", 40, [1, 1, 1, 1], True),
+        speed_text(label("Text", (0.5, 0.5), (-60, 0), (560, 80), "Over 50 km/h! Slow down", 40, [1, 1, 1, 1], True),
+                   "Over {speed} {unit}! Slow down", 50),
         label("Count", (0.5, 0.5), (300, 0), (120, 80), "0", 56, AMBER, True)],
         color=(0.75, 0.1, 0.08, 0.92), active=False)
     park_btn = button("ParkButton", (1, 0), (-200, 400), (300, 120), "PARK", [call("ParkCar")],
@@ -674,10 +675,8 @@ def mission_panel():
 
     first_time = modal("FirstTimeModal", [
         label("Title", (0.5, 1), (0, -70), (820, 70), "Your first lesson", 52, AMBER, True),
-        label("Body", (0.5, 0.5), (0, 20), (800, 240),
-              "Follow the yellow arrows to the blue parking bay and park inside its lines before the "
-              "time runs out. Watch the red speed signs: drive through them below 50 km/h, or the "
-              "police will stop you.", 34),
+        speed_text(label("Body", (0.5, 0.5), (0, 20), (800, 240), FIRST_LESSON.format(speed=50, unit="km/h"), 34),
+                   FIRST_LESSON, 50),
         button("OkButton", (0.5, 0), (0, 90), (320, 100), "GOT IT", [call("CloseFirstTimeModal")], cancel=True)],
         size=(900, 560))
 
@@ -694,17 +693,15 @@ def mission_panel():
     police_time = police("TimeOverPoliceModal", "Time is up", "The police stopped you: the lesson took too long.")
     pause = modal("PausePanel", [
         label("Title", (0.5, 1), (0, -80), (600, 80), "Paused", 60, AMBER, True),
-        button("ResumeButton", (0.5, 0.5), (0, 200), (420, 100), "RESUME", [call("ClosePausePanel")], cancel=True),
-        button("RestartButton", (0.5, 0.5), (0, 85), (420, 100), "RESTART", [call("RestartFromPausePanel")],
+        button("ResumeButton", (0.5, 0.5), (0, 170), (420, 90), "RESUME", [call("ClosePausePanel")], cancel=True),
+        button("RestartButton", (0.5, 0.5), (0, 60), (420, 90), "RESTART", [call("RestartFromPausePanel")],
                color=(0.85, 0.5, 0.1, 1)),
-        button("ControlsButton", (0.5, 0.5), (0, -30), (420, 100), "CONTROLS", [controls_panel.open_call(f"{C}/PausePanel")],
-               color=(0.16, 0.3, 0.5, 1)),
-        button("MenuButton", (0.5, 0.5), (0, -145), (420, 100), "MENU", [call("BackToMenu")],
+        button("SettingsButton", (0.5, 0.5), (0, -50), (420, 90), "SETTINGS", [settings_screen.open_call()],
+               color=(0.2, 0.3, 0.48, 1)),
+        button("MenuButton", (0.5, 0.5), (0, -160), (420, 90), "MENU", [call("BackToMenu")],
                color=(0.3, 0.32, 0.38, 1)),
-        button("QuitButton", (0.5, 0.5), (0, -260), (420, 100), "QUIT GAME", [call("AskQuit")],
-               color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 820))
-    # The controls screen goes with the pause panel: whatever closes the one closes the other.
-    pause["children"].append(controls_panel.controls_panel(f"{C}/PausePanel"))
+        button("QuitButton", (0.5, 0.5), (0, -270), (420, 90), "QUIT GAME", [call("AskQuit")],
+               color=(0.6, 0.12, 0.1, 1), active=False)], size=(700, 720))
     # Quitting asks first; the question covers the pause panel's buttons.
     pause["children"].append(modal("QuitConfirm", [
         label("Title", (0.5, 1), (0, -80), (640, 70), "Quit the game?", 52, AMBER, True),
@@ -722,6 +719,19 @@ def mission_panel():
 # layouts (arrow buttons, a steering wheel) that the layout button swaps.
 DARK = (0.1, 0.12, 0.16, 0.8)
 CTL = "GameMobileControls"
+T = C + "/TouchControls"
+FIRST_LESSON = ("Follow the yellow arrows to the blue parking bay and park inside its lines before the "
+                "time runs out. Watch the red speed signs: drive through them below {speed} {unit}, or the "
+                "police will stop you.")
+
+
+def speed_text(o, fmt, kmh=0):
+    # A label that names a speed in the player's unit (SpeedTextController).
+    c = {"type": "SpeedTextController", "format": fmt}
+    if kmh:
+        c["speed"] = kmh
+    o["components"].append(c)
+    return o
 BTN = "buttonCasiCanvasController"
 
 
@@ -734,7 +744,7 @@ def readout(name, text, extra=(), color=(0.05, 0.07, 0.1, 0.75)):
     return panel(name, (0.5, 0), (-150, 95), (420, 150), [
         label("Caption", (0.5, 1), (0, -22), (400, 30), text, 22, [0.7, 0.75, 0.8, 1], True),
         label("Speed", (0.5, 0.5), (-40, -8), (220, 80), "0", 64, [1, 1, 1, 1], True),
-        label("Unit", (0.5, 0.5), (110, -20), (90, 40), "km/h", 24, [0.7, 0.75, 0.8, 1]),
+        speed_text(label("Unit", (0.5, 0.5), (110, -20), (90, 40), "km/h", 24, [0.7, 0.75, 0.8, 1]), "{unit}"),
     ] + list(extra), color=color)
 
 
@@ -749,7 +759,7 @@ def layout_buttons(layout, suffix, other):
         button("GearDown" + suffix, (1, 0), (-760, 120), (130, 100), "-", [call("GearDown", comp=CTL)], color=DARK,
                active=False),
         button("Switch", (0, 0), (105, 330), (170, 80), other,
-               [call("SwitchCanvas", target=f"{C}/{layout}", comp=BTN)], color=DARK, font=28)]
+               [call("SwitchCanvas", target=f"{T}/{layout}", comp=BTN)], color=DARK, font=28)]
 
 
 def driving_controls():
@@ -770,19 +780,19 @@ def driving_controls():
         at((0, 0), (300, 150), (460, 90)),
         {"type": "Slider", "minValue": -1, "maxValue": 1, "value": 0, "trackColor": [0.1, 0.12, 0.16, 0.8],
          "fillColor": [0.1, 0.12, 0.16, 0.8], "handleColor": [0.95, 0.95, 0.95, 1],
-         "handleRect": f"{C}/WheelLayout/SteerSlider/Handle",
+         "handleRect": f"{T}/WheelLayout/SteerSlider/Handle",
          "onValueChanged": [{"target": C, "component": CTL, "operation": "SetSteer", "passValue": True}]}],
         "children": [{"name": "Handle", "components": [at((0.5, 0.5), (0, 0), (90, 110)),
                                                       {"type": "Image", "color": [0.95, 0.95, 0.95, 1],
                                                        "rounded": True, "cornerRadius": 40}]}]}
     buttons_layout = {"name": "ButtonsLayout", "components": [
         rect((0, 0), (1, 1), size=(0, 0)),
-        {"type": BTN, "newCanvas": f"{C}/WheelLayout"}], "children": [
+        {"type": BTN, "newCanvas": f"{T}/WheelLayout"}], "children": [
         held("Left", (0, 0), (130, 150), (190, 190), "<", font=70),
         held("Right", (0, 0), (350, 150), (190, 190), ">", font=70)] + layout_buttons("ButtonsLayout", "", "WHEEL")}
     wheel_layout = {"name": "WheelLayout", "active": False, "components": [
         rect((0, 0), (1, 1), size=(0, 0)),
-        {"type": BTN, "newCanvas": f"{C}/ButtonsLayout"}], "children": [
+        {"type": BTN, "newCanvas": f"{T}/ButtonsLayout"}], "children": [
         steer_slider,
         {"name": "Wheel", "components": [at((0, 0), (300, 330), (200, 200)),
                                          {"type": "Image", "color": [0.1, 0.12, 0.16, 0.8], "rounded": True,
@@ -793,13 +803,17 @@ def driving_controls():
         at((1, 0), (-160, 200), (260, 80)),
         {"type": "Slider", "value": 0, "fillColor": [0.15, 0.65, 0.3, 1],
          "onValueChanged": [{"target": C, "component": CTL, "operation": "SetAccelerator", "passValue": True}]}]}
-    return [
+    # What only a finger works: shown or hidden together, as the player's touch setting says.
+    touch = {"name": "TouchControls", "components": [rect((0, 0), (1, 1), size=(0, 0))], "children": [
         held("Gas", (1, 0), (-140, 190), (170, 260), "GAS", color=(0.15, 0.55, 0.25, 0.85)),
         gas_slider,
         held("Brake", (1, 0), (-350, 150), (190, 180), "BRAKE", color=(0.6, 0.12, 0.1, 0.85), font=32),
+        buttons_layout, wheel_layout]}
+    return [
+        touch,
         panel("AutoGearbox", (1, 0), (-760, 175), (130, 110), [
             label("A", (0.5, 0.5), (0, 0), (120, 100), "AUTO", 28, AMBER, True)], color=DARK, active=False),
-        buttons_layout, wheel_layout, eco, stats, sport,
+        eco, stats, sport,
         with_icon(button("ZoomButton", (1, 1), (-340, -70), (120, 100), "MAP", [call("ChangeMinimapZoom", comp=BTN)],
                          color=DARK, font=30), "map_zoom_in", 52, "MAP"),
         button("GaugeButton", (1, 1), (-480, -70), (140, 100), "GAUGE", [call("SwitchGauges", True)],
@@ -864,17 +878,18 @@ def casy_canvas(above, controls, below):
          "timeOverPoliceText": f"{C}/TimeOverPoliceModal/Box/Body",
          "ecoGauges": [f"{C}/EcoGauges"], "statsGauges": [f"{C}/StatsGauges"], "sportGauges": [f"{C}/SportGauges"]},
         # A blink of 0.5 s at 1.8 a second closes the view to an alpha of 0.9.
-        {"type": CTL, "gasPedal": f"{C}/Gas", "brakePedal": f"{C}/Brake",
-         "leftArrow": f"{C}/ButtonsLayout/Left", "rightArrow": f"{C}/ButtonsLayout/Right",
-         "nitrousButton": f"{C}/ButtonsLayout/Nos", "nitrousButton2": f"{C}/WheelLayout/Nos",
+        {"type": CTL, "gasPedal": f"{T}/Gas", "brakePedal": f"{T}/Brake",
+         "leftArrow": f"{T}/ButtonsLayout/Left", "rightArrow": f"{T}/ButtonsLayout/Right",
+         "nitrousButton": f"{T}/ButtonsLayout/Nos", "nitrousButton2": f"{T}/WheelLayout/Nos",
          "eyes": f"{C}/Eyes", "eyseSpeed": 1.8,
          "HideFps": [f"{C}/ZoomButton"],
          "HideFpsGauges": [f"{C}/EcoGauges", f"{C}/StatsGauges", f"{C}/SportGauges"]},
-        {"type": BTN, "gearUp": f"{C}/ButtonsLayout/GearUp", "gearDown": f"{C}/ButtonsLayout/GearDown",
-         "gearUp2": f"{C}/WheelLayout/GearUp2", "gearDown2": f"{C}/WheelLayout/GearDown2",
-         "automaticGearbox": f"{C}/AutoGearbox", "buttonAcceleration": f"{C}/Gas",
-         "sliderAcceleration": f"{C}/GasSlider", "finishParkButton": f"{C}/FinishParkButton",
-         "MinimapCam": "MinimapCam"}],
+        {"type": BTN, "gearUp": f"{T}/ButtonsLayout/GearUp", "gearDown": f"{T}/ButtonsLayout/GearDown",
+         "gearUp2": f"{T}/WheelLayout/GearUp2", "gearDown2": f"{T}/WheelLayout/GearDown2",
+         "automaticGearbox": f"{C}/AutoGearbox", "buttonAcceleration": f"{T}/Gas",
+         "sliderAcceleration": f"{T}/GasSlider", "finishParkButton": f"{C}/FinishParkButton",
+         "MinimapCam": "MinimapCam"},
+        {"type": "TouchControlsController", "touchControls": T}],
         "children": above + controls + below + [eyes]}
 
 
@@ -1036,6 +1051,7 @@ def document():
     add_zones(objects)
     add_weather(objects, lamp_count)
     add_traffic(world, track_lanes)
+    objects.append(settings_screen.settings_screen())
     templates += mt.traffic_templates()
     level_quests.add(objects, templates, canvas, roads=ROADS, lane=L, kerb=B, map_mark=map_mark)
     return {"include": ["scenes/vehicles.json"], "templates": templates, "objects": objects}

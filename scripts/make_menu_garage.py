@@ -7,9 +7,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import controls_panel  # noqa: E402
 import make_vehicles  # noqa: E402
 import scenegen  # noqa: E402
+import settings_screen  # noqa: E402
 from scenegen import rect, at  # noqa: E402
 
 
@@ -376,13 +376,6 @@ def tuning_canvas(parts_panel, wheels):
     return tuning_canvas
 
 
-def controls_canvas():
-    # Over every menu screen; the title screen's Controls button opens it.
-    return {"name": "ControlsCanvas", "components": [
-        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortOrder": 30}],
-        "children": [controls_panel.controls_panel("ControlsCanvas")]}
-
-
 def document():
     vehicles, lists = shown_vehicles()
     garage = garage_root(vehicles, lists)
@@ -392,7 +385,7 @@ def document():
     wheels = wheel_designs()
     return {"include": ["scenes/vehicles.json"], "templates": [notice] + wheels,
             "objects": [garage, canvas, tuning_canvas(tuning_cards(), wheels), parts, wheel_registry(wheels),
-                        controls_canvas()]}
+                        settings_screen.settings_screen()]}
 
 
 def main():

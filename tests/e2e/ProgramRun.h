@@ -20,12 +20,14 @@ struct Result {
 };
 
 // No display for these runs, whatever the machine has: they test the headless program. The
-// game's debug log is on the output too (the tests read it), and its log file in the build tree.
+// game's debug log is on the output too (the tests read it), and its log file in the build tree;
+// the player's own settings are neither read nor written.
 inline Result RunProgram(const std::string& args) {
     std::string game = args.starts_with("profile ") ? args : "--verbose " + args;
     std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + std::string(DS_BINARY_DIR) +
-        "/e2e_state " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + game + " 2>&1";
+        "/e2e_state XDG_CONFIG_HOME=" + std::string(DS_BINARY_DIR) + "/e2e_config " +
+        std::string(DS_BINARY_DIR) + "/src/app/drivingschool " + game + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

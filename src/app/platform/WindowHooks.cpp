@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/platform/WindowedApp.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/scene/World.h"
 
 namespace app {
@@ -20,6 +21,12 @@ RunHooks WindowRunHooks() {
         std::string data = options.gameData;
         if (data.empty()) data = SearchGameData().found.string();
         if (!data.empty()) windowOptions.iconPath = data + "/icons/drivingschool_128.png";
+        // Opened as the player left it; later changes the window applies as they come.
+        const engine::PlayerSettingsValues& chosen =
+            world.Service<engine::PlayerSettings>().Values();
+        windowOptions.width = chosen.windowWidth;
+        windowOptions.height = chosen.windowHeight;
+        windowOptions.fullScreen = chosen.fullscreen;
         std::string error;
         if (window->Open(world, windowOptions, &error)) return true;
         if (window->NoDisplay())

@@ -18,6 +18,7 @@
 #include "app/render/Textures.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/FrameStepper.h"
 #include "engine/scene/World.h"
@@ -154,6 +155,7 @@ struct WindowedApp::Impl {
         engine::Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
         SDL_FingerID id = e.tfinger.fingerId;
         if (e.type == SDL_FINGERDOWN) {
+            w.Service<engine::Input>().touchSeen = true;
             Touch t;
             engine::UiHit hit = engine::HitTest(w, p, screen);
             if (hit.button) {
@@ -288,6 +290,46 @@ struct WindowedApp::Impl {
     void ToggleFullScreen() {
         bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Remembered as the player's choice, for the settings screen and the next start.
+        if (auto* settings = world ? world->FindService<engine::PlayerSettings>() : nullptr) {
+            engine::PlayerSettingsValues v = settings->Values();
+            v.fullscreen = !full;
+            settings->Set(v);
+            appliedSettings = settings->Revision();
+        }
+    }
+
+    // The player's window choices (mode, size, vsync), applied when they changed.
+    uint64_t appliedSettings = 0;
+    void ApplyWindowSettings() {
+        auto* settings = world ? world->FindService<engine::PlayerSettings>() : nullptr;
+        if (!settings || settings->Revision() == appliedSettings) return;
+        appliedSettings = settings->Revision();
+        const engine::PlayerSettingsValues& v = settings->Values();
+        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (full != v.fullscreen)
+            SDL_SetWindowFullscreen(window, v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        ApplyWindowSize(v.windowWidth, v.windowHeight, v.fullscreen);
+        ApplyVsync(v.vsync);
+    }
+
+    // The size is the window's when it is not full screen; the desktop's size rules otherwise.
+    void ApplyWindowSize(int width, int height, bool fullscreen) {
+        if (fullscreen) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w == width && h == height) return;
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+
+    // With vsync the swap waits for the display as well as our own pacing; a driver that
+    // cannot wait keeps swapping at once.
+    int vsyncApplied = -1;
+    void ApplyVsync(bool on) {
+        if (vsyncApplied == int(on)) return;
+        vsyncApplied = int(on);
+        SDL_GL_SetSwapInterval(on ? 1 : 0);
     }
 
     void PollInput() {
@@ -474,6 +516,7 @@ bool WindowedApp::RunFrame() {
     d.pressesStepped = false;
     d.PollInput();
     if (!d.world) return false;
+    d.ApplyWindowSettings();
     engine::UiFocus::Of(*d.world).screen = d.Screen();
     int steps = d.stepper.Advance(d.options.frameTime > 0 ? d.options.frameTime : dt);
     for (int i = 0; i < steps && d.world; ++i) {

@@ -65,6 +65,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             out.seed = static_cast<uint64_t>(*n);
         } else if (a == "--data-dir") {
             if (auto e = value(out.dataDir)) return e;
+        } else if (a == "--config-dir") {
+            if (auto e = value(out.configDir)) return e;
         } else if (a == "--game-data") {
             if (auto e = value(out.gameData)) return e;
         } else if (a == "--scene") {
@@ -95,6 +97,9 @@ std::string Usage() {
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time\n"
            "  --data-dir DIR     the player's data folder (default $XDG_DATA_HOME/drivingschool)\n"
+           "  --config-dir DIR   the player's settings folder (default\n"
+           "                     $XDG_CONFIG_HOME/drivingschool); headless runs write their\n"
+           "                     settings only to a folder named here\n"
            "  --game-data DIR    the game's scenes, models and settings (default\n"
            "                     $DRIVINGSCHOOL_DATA when set, otherwise beside the program:\n"
            "                     ../share/drivingschool installed, the source's data/ when\n"

@@ -15,6 +15,7 @@ struct Options {
     std::optional<int> frames;      // stop after this many frames
     std::optional<double> seconds;  // stop after this much game time
     std::string dataDir;            // the player's data folder (profile); default XDG
+    std::string configDir;          // the player's config folder (settings); default XDG
     std::string gameData;           // scenes and settings; default the build's data folder
     std::optional<uint64_t> seed;
     std::string scene;  // a scene file to start from instead of scene 0

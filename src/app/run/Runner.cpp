@@ -11,6 +11,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/GameDataFolder.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/PlayerSettingsStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiFocus.h"
@@ -64,6 +65,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         world.GetLog().AddPlayerSink(toTerminal);
     if (options.seed) world.GetRandom().Seed(*options.seed);
     if (!options.dataDir.empty()) world.GetPlatform().SetDataFolder(options.dataDir);
+    if (!options.configDir.empty()) world.GetPlatform().SetConfigFolder(options.configDir);
+    // Read before the window opens, so it opens as the player left it. A run without a window
+    // changes the player's own settings only when told where they are (tests, scripts).
+    engine::PlayerSettingsStore& settingsStore = world.Service<engine::PlayerSettingsStore>();
+    const bool namedConfig = world.GetPlatform().ConfigFolderNamed();
+    settingsStore.SetWritable(!options.headless || namedConfig);
+    settingsStore.Load(world.GetPlatform().ConfigFolder() / engine::kPlayerSettingsFileName);
 
     ScriptPlayer script;
     if (!options.script.empty()) {
@@ -94,6 +102,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         return 1;
     }
     world.GetPlatform().SetHeadless(!windowed);
+    if (!windowed && !namedConfig) settingsStore.SetWritable(false);
     if (windowed && hooks.screenshot) script.SetScreenshot(hooks.screenshot);
 
     engine::SceneManager& scenes = world.Service<engine::SceneManager>();
@@ -149,7 +158,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
             world.Frame(engine::Time::kHeadlessFrameTime);
         }
         ++frames;
+        settingsStore.Update(world.GetTime().unscaledTime);
+        // The player left the game (the window stops by itself); a script ends with it.
+        if (world.GetPlatform().QuitRequested()) break;
     }
+    settingsStore.SaveIfChanged();
 
     bool shotFailed = false;
     if (windowed && !options.screenshot.empty()) {

@@ -438,6 +438,12 @@ bool Quit(ScriptContext& ctx) {
     return true;
 }
 
+// What the window learns from a finger going down, without pressing anything.
+bool TouchScreen(ScriptContext& ctx) {
+    ctx.world.Service<engine::Input>().touchSeen = true;
+    return true;
+}
+
 [[maybe_unused]] const bool registered = [] {
     using engine::ScriptSteps;
     ScriptSteps::Add(
@@ -486,6 +492,8 @@ bool Quit(ScriptContext& ctx) {
          "                               righttrigger) to VALUE from -1 to 1",
          Pad});
     ScriptSteps::Add({"quit", "quit                           end the run", Quit});
+    ScriptSteps::Add(
+        {"touch", "touch                          a finger touches the screen", TouchScreen});
     return true;
 }();
 

@@ -64,6 +64,8 @@ public:
     // Pointer in screen pixels from the top left, and whether its main button is down.
     Vec2 pointer{0, 0};
     bool pointerDown = false;
+    // A finger has touched the screen in this run: the on-screen controls may show themselves.
+    bool touchSeen = false;
 
     // Called by whoever owns the keyboard.
     void SetHeld(InputAction a, bool down);

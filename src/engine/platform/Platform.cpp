@@ -23,6 +23,20 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::temp_directory_path() / "drivingschool";
 }
 
+std::filesystem::path DefaultConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "drivingschool";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".config" / "drivingschool";
+    return std::filesystem::temp_directory_path() / "drivingschool-config";
+}
+
+const std::filesystem::path& Platform::ConfigFolder() const {
+    if (configFolder_.empty()) configFolder_ = DefaultConfigFolder();
+    return configFolder_;
+}
+
 const std::filesystem::path& Platform::DataFolder() const {
     if (dataFolder_.empty()) dataFolder_ = DefaultDataFolder();
     return dataFolder_;

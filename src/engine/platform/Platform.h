@@ -18,6 +18,16 @@ public:
     void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
     // The folder as text, the way the game joins file names to it.
     std::string DataFolderText() const { return DataFolder().string(); }
+    // The per-application config folder, where the player's settings live:
+    // $XDG_CONFIG_HOME/drivingschool, or ~/.config/drivingschool, unless set explicitly (the
+    // --config-dir option, tests).
+    const std::filesystem::path& ConfigFolder() const;
+    void SetConfigFolder(std::filesystem::path folder) {
+        configFolder_ = std::move(folder);
+        configNamed_ = true;
+    }
+    // Whether the config folder was named rather than taken from the environment.
+    bool ConfigFolderNamed() const { return configNamed_; }
     // Held for the whole run by the one instance that may write the data folder.
     FileLock& DataFolderLock() { return dataLock_; }
 
@@ -36,11 +46,14 @@ public:
 private:
     bool quitRequested_ = false;
     mutable std::filesystem::path dataFolder_;
+    mutable std::filesystem::path configFolder_;
+    bool configNamed_ = false;
     bool headless_ = true;
     std::vector<std::string> openedUrls_;
     FileLock dataLock_;
 };
 
 std::filesystem::path DefaultDataFolder();
+std::filesystem::path DefaultConfigFolder();
 
 }  // namespace engine

@@ -20,7 +20,17 @@ private:
     std::vector<std::string>& notes_;
 };
 
+// Settings hold no references to write as paths.
+class SettingsWriter : public FieldWriter {
+public:
+    std::string PathOf(const SceneObject&) const override { return {}; }
+};
+
 }  // namespace
+
+Json WriteSettingsValue(const FieldType& type, const void* value) {
+    return type.ToJson(value, SettingsWriter{});
+}
 
 SettingsRead ReadSettingsValue(const FieldType& type, void* value, const Json& data,
                                const std::string& label, const std::string& root) {

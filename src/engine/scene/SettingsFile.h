@@ -30,4 +30,13 @@ SettingsRead ReadSettings(const Json& data, S& out, const std::string& label,
     return r;
 }
 
+// The settings as a file holds them, through the same descriptions: what ReadSettings reads
+// back to the same values.
+Json WriteSettingsValue(const FieldType& type, const void* value);
+
+template <class S>
+Json WriteSettings(const S& value) {
+    return WriteSettingsValue(FieldTypeOf<S>(), &value);
+}
+
 }  // namespace engine

@@ -36,9 +36,10 @@ void CarUIController::Refresh() {
     Turn(RPMNeedle, -rpmNeedleRotation_);
 
     const float v = car->speed;
-    if (KMHLabel) KMHLabel->SetText(engine::text::Rounded(v));
+    // The read-out speaks the player's unit, as every other speed on screen does.
+    if (KMHLabel) KMHLabel->SetText(engine::text::Rounded(Settings().FromKmh(v)));
 
-    if (Settings().speedUnit == vehiclekit::SpeedUnit::MPH) {
+    if (Settings().Unit() == vehiclekit::SpeedUnit::MPH) {
         kmhNeedleRotation_ = v * 0.62f * speedIndexMultiplication;
     } else {
         // Above the threshold the scale shrinks linearly with speed, down to its floor.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/JsonLimits.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsFile.h"
@@ -13,7 +14,7 @@ namespace vehiclekit {
 
 using engine::Json;
 
-VehicleSettings::VehicleSettings(engine::World& world) {
+VehicleSettings::VehicleSettings(engine::World& world) : world_(&world) {
     // Whatever is wrong with the file, the world gets its settings: a failure here would be
     // retried, and logged, at every use, several times a physics step.
     const std::string path = PathFor(world);
@@ -25,6 +26,14 @@ VehicleSettings::VehicleSettings(engine::World& world) {
     }
     // Load changes nothing unless the whole file is good, so the defaults stand.
     if (!error.empty()) world.GetLog().Tell(error + "; driving with the default vehicle settings");
+}
+
+SpeedUnit VehicleSettings::Unit() const {
+    if (world_)
+        if (const auto* player = world_->FindService<engine::PlayerSettings>())
+            return player->Values().speedUnit == engine::SpeedUnit::Mph ? SpeedUnit::MPH
+                                                                        : SpeedUnit::KMH;
+    return speedUnit;
 }
 
 VehicleSettings& VehicleSettings::Of(engine::World& world) {

@@ -17,6 +17,8 @@ namespace vehiclekit {
 
 enum class SpeedUnit { KMH = 0, MPH = 1 };
 
+inline constexpr float kMphPerKmh = 0.621371f;
+
 inline std::span<const engine::EnumName> EnumNameTable(SpeedUnit*) {
     static const engine::EnumName names[] = {{"KMH", 0}, {"MPH", 1}};
     return names;
@@ -44,8 +46,14 @@ public:
 
     static void DescribeFields(engine::StructFields<VehicleSettings>& f);
 
+    // The unit the instruments show: the player's choice where the world keeps one, the
+    // file's `speedUnit` otherwise.
+    SpeedUnit Unit() const;
     // Speed in the unit the instruments show.
-    float FromKmh(float kmh) const { return speedUnit == SpeedUnit::MPH ? kmh * 0.621371f : kmh; }
+    float FromKmh(float kmh) const { return Unit() == SpeedUnit::MPH ? kmh * kMphPerKmh : kmh; }
+
+private:
+    const engine::World* world_ = nullptr;
 };
 
 }  // namespace vehiclekit

@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // No one sees the virtual display, so the game's message boxes, which wait for a click, stay off.
-const std::string kGame =
-    "DS_NO_DIALOGS=1 " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
+// The player's own settings stay out of it too.
+const std::string kGame = "DS_NO_DIALOGS=1 XDG_CONFIG_HOME=" + std::string(DS_BINARY_DIR) +
+                          "/app_config " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
 
 // Runs a shell command line; its exit code (-1 when it did not exit normally) and its output.
 std::pair<int, std::string> RunGame(const std::string& cmd) {

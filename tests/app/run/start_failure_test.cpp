@@ -52,6 +52,7 @@ TEST(StartFailure, OneMessageOnStderrAndInABoxAtADisplay) {
         options.frames = 1;
         options.gameData = c.gameData ? (dir / c.gameData).string() : DS_SOURCE_DIR "/data";
         options.dataDir = (dir / (c.dataFolderIsAFile ? "a-file" : "profile")).string();
+        options.configDir = (dir / "config").string();
         options.scene = DS_SOURCE_DIR "/tests/e2e/fixtures/two_screens.json";
         std::vector<std::string> shown;
         app::RunHooks hooks;

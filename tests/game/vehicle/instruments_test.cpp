@@ -44,8 +44,8 @@ TEST(CarUIControllerTest, NeedlesAndLabelFollowTheVehicle) {
         {"60 km/h with a compressed scale", SpeedUnit::KMH, 60, 3000, 3, -180, -60, "60"},
         // The scale above the threshold before its floor: 2 - (2 * 100 / 80 - 2) / 2 = 1.75.
         {"100 km/h tapering", SpeedUnit::KMH, 100, 3000, 2, -175, -60, "100"},
-        // mph: no taper; the label stays in km/h.
-        {"mph", SpeedUnit::MPH, 150, 4000, 2, -186, -80, "150"},
+        // mph: no taper on the needle; the read-out speaks mph like the dashboard.
+        {"mph", SpeedUnit::MPH, 150, 4000, 2, -186, -80, "93"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
