@@ -21,7 +21,7 @@ def first_difference(a, b):
 
 problems = []
 # A new scene generator joins the list, or its scene would go unchecked.
-listed = {script for _, script in scenegen.SCENES} | {"make_assets.py"}
+listed = {script for _, script in scenegen.SCENES} | {"make_assets.py", "make_sounds.py"}
 for name in sorted(os.listdir(os.path.join(ROOT, "scripts"))):
     if name.startswith("make_") and name.endswith(".py") and name not in listed:
         problems.append("scripts/%s: not in scenegen.SCENES, so its scene is not checked" % name)
