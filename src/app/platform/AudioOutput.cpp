@@ -30,6 +30,8 @@ constexpr float kMaxDopplerSpeed = 90;  // m/s
 constexpr float kInsideHighGain = 0.18f;
 constexpr float kInsideGain = 0.75f;
 constexpr float kInsideGainWithoutFilter = 0.5f;
+// A source this far into its clip was played just now.
+constexpr float kFreshPlay = 0.1f;
 
 engine::Vec3 Velocity(engine::Vec3 now, engine::Vec3 before, float dt) {
     engine::Vec3 v = (now - before) / std::max(dt, 1e-4f);
@@ -300,9 +302,11 @@ void AudioOutput::Impl::Update(engine::World& world) {
             alSourceStop(v.id);
             alSourcei(v.id, AL_BUFFER, ALint(c.buffer->id));
             alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
-            float at = s.PlaybackTime();
+            // Just played: from the top, or the attack of a one-shot is lost to the frame
+            // that passed before the mixer heard of it.
+            float at = s.PlaybackTime() < kFreshPlay ? 0.0f : s.PlaybackTime();
             if (s.loop && c.buffer->seconds > 0) at = std::fmod(at, c.buffer->seconds);
-            if (at < c.buffer->seconds) alSourcef(v.id, AL_SEC_OFFSET, at);
+            if (at > 0 && at < c.buffer->seconds) alSourcef(v.id, AL_SEC_OFFSET, at);
             v.playCount = s.PlayCount();
             v.clip = s.clip;
             if (paused) {
