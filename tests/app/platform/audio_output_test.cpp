@@ -63,22 +63,28 @@ float Peak(const std::vector<float>& x) {
     return p;
 }
 
-// Zero crossings per second of the signal's low end (a one-pole low-pass near 400 Hz), where an
-// engine's firing rate and its first partials sit.
-float LowCrossingRate(const std::vector<float>& x) {
-    const float a = 1 - std::exp(-2 * 3.14159265f * 400.0f / app::AudioOutput::kSampleRate);
-    float y = 0, mean = 0;
-    std::vector<float> low;
-    for (float v : x) {
-        y += a * (v - y);
-        low.push_back(y);
-        mean += y;
+// The signal's repetition rate from 30 to 400 Hz: the shortest period whose autocorrelation
+// comes near the best, so that a period of two or three cycles does not pass for one. For an
+// engine, its firing rate.
+float Fundamental(const std::vector<float>& x) {
+    const int rate = app::AudioOutput::kSampleRate;
+    const size_t shortest = size_t(rate / 400), longest = size_t(rate / 30);
+    if (x.size() < 2 * longest) return 0;
+    std::vector<float> r(longest + 1, 0.0f);
+    for (size_t lag = shortest; lag <= longest; ++lag) {
+        double sum = 0, e0 = 0, e1 = 0;
+        for (size_t i = 0; i + lag < x.size(); ++i) {
+            sum += double(x[i]) * x[i + lag];
+            e0 += double(x[i]) * x[i];
+            e1 += double(x[i + lag]) * x[i + lag];
+        }
+        r[lag] = float(sum / std::sqrt(e0 * e1 + 1e-20));
     }
-    mean /= float(std::max<size_t>(low.size(), 1));
-    int crossings = 0;
-    for (size_t i = 1; i < low.size(); ++i)
-        crossings += (low[i - 1] - mean < 0) != (low[i] - mean < 0);
-    return float(crossings) / (float(x.size()) / app::AudioOutput::kSampleRate);
+    const float best = *std::max_element(r.begin(), r.end());
+    for (size_t lag = shortest + 1; lag < longest; ++lag)
+        if (r[lag] >= 0.85f * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+            return float(rate) / float(lag);
+    return 0;
 }
 
 // Share of the signal's power above about 2 kHz (a first difference weighs it).
@@ -152,24 +158,33 @@ std::vector<float> Difference(const Recording& a, const Recording& b, float from
 TEST_F(TestGroundSound, TheEngineRisesInPitchWithItsSpeedAndIsLouderUnderLoad) {
     Alone();
     Drive(1);
-    // In first gear the engine speed climbs; the sound's low end climbs with it.
+    // In first gear the engine speed climbs; the firing rate heard climbs with it, in step.
     struct Sample {
-        float rpm, crossings;
+        float rpm, heard;
     };
     std::vector<Sample> samples;
     const int gear = car->currentGear;
-    for (int i = 0; i < 30 && car->currentGear == gear; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const float from = Now();
         Pass(0.1f);
-        samples.push_back({car->engineRPM, LowCrossingRate(rec.Mono(from, Now()))});
+        if (car->currentGear != gear) break;
+        samples.push_back({car->engineRPM, Fundamental(rec.Mono(from, Now()))});
     }
+    ASSERT_GE(samples.size(), 5u);
     auto byRpm = [](const Sample& a, const Sample& b) { return a.rpm < b.rpm; };
-    const Sample first = *std::min_element(samples.begin(), samples.end(), byRpm);
-    const Sample last = *std::max_element(samples.begin(), samples.end(), byRpm);
-    ASSERT_GT(last.rpm, first.rpm * 1.4f) << "the drive revs the engine";
-    EXPECT_GT(last.crossings, first.crossings * 1.25f)
-        << first.rpm << " rpm: " << first.crossings << "/s, " << last.rpm
-        << " rpm: " << last.crossings << "/s";
+    const Sample low = *std::min_element(samples.begin(), samples.end(), byRpm);
+    const Sample high = *std::max_element(samples.begin(), samples.end(), byRpm);
+    ASSERT_GT(high.rpm, low.rpm * 1.4f) << "the drive revs the engine";
+    EXPECT_GT(high.heard, low.heard * 1.3f) << low.rpm << " rpm sounds at " << low.heard << " Hz, "
+                                            << high.rpm << " rpm at " << high.heard;
+    std::vector<float> perRpm;
+    for (const Sample& x : samples) perRpm.push_back(x.heard / x.rpm);
+    std::nth_element(perRpm.begin(), perRpm.begin() + std::ptrdiff_t(perRpm.size() / 2),
+                     perRpm.end());
+    const float typical = perRpm[perRpm.size() / 2];
+    for (const Sample& x : samples)
+        EXPECT_NEAR(x.heard / x.rpm, typical, typical * 0.12f)
+            << x.rpm << " rpm sounds at " << x.heard << " Hz";
 
     // Lifting off at the same engine speed: the overrun is quieter than the pull.
     const float pullFrom = Now();
