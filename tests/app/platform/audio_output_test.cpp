@@ -421,7 +421,8 @@ TEST_F(PlainSound, AFileThatCannotBePlayedIsOneLogLineAndSilence) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     };
     std::string flipped = good;
-    for (size_t i = 200; i < flipped.size(); i += 7) flipped[i] = char(~flipped[i]);
+    // Past its headers: the audio pages themselves are damaged.
+    for (size_t i = flipped.size() / 2; i < flipped.size(); i += 97) flipped[i] = char(~flipped[i]);
     write("empty.ogg", "");
     write("noise.ogg", std::string(5000, '\x5a'));
     write("cut.ogg", good.substr(0, 60));
