@@ -3,7 +3,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/ReadFile.h"
 
@@ -43,6 +45,46 @@ long TellMemory(void* source) {
     return long(static_cast<Memory*>(source)->at);
 }
 
+// The Ogg checksum: CRC-32 with the polynomial 0x04c11db7, most significant bit first.
+uint32_t OggCrc(const unsigned char* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xff];
+    return crc;
+}
+
+// The decoder skips pages whose checksum fails and plays on with a gap; a file of the game
+// that lost some of its sound is refused instead. Every byte must belong to a whole page.
+bool PagesIntact(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t at = 0;
+    std::vector<unsigned char> page;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 27 || bytes.substr(at, 4) != "OggS") return false;
+        const size_t segments = p[at + 26];
+        if (bytes.size() - at < 27 + segments) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += p[at + 27 + i];
+        const size_t length = 27 + segments + body;
+        if (bytes.size() - at < length) return false;
+        page.assign(p + at, p + at + length);
+        const uint32_t stored = uint32_t(page[22]) | uint32_t(page[23]) << 8 |
+                                uint32_t(page[24]) << 16 | uint32_t(page[25]) << 24;
+        std::fill(page.begin() + 22, page.begin() + 26, 0);
+        if (OggCrc(page.data(), page.size()) != stored) return false;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<DecodedClip> DecodeOggVorbis(std::string_view bytes, std::string* error) {
@@ -51,6 +93,9 @@ std::optional<DecodedClip> DecodeOggVorbis(std::string_view bytes, std::string* 
         return std::nullopt;
     };
     if (bytes.size() > kMaxSoundBytes) return fail("the file is too large");
+    if (bytes.substr(0, 4) != "OggS") return fail("not an Ogg Vorbis file");
+    if (!PagesIntact(bytes))
+        return fail("it is damaged (a page is cut short or fails its checksum)");
     Memory memory{bytes, 0};
     OggVorbis_File file;
     ov_callbacks calls{&ReadMemory, &SeekMemory, nullptr, &TellMemory};

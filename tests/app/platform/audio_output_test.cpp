@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/platform/AudioOutput.h"
+#include "app/platform/SoundClips.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -448,6 +449,36 @@ TEST_F(PlainSound, AFileThatCannotBePlayedIsOneLogLineAndSilence) {
     wind.mute = true;
     EXPECT_LT(Level(), 1e-4f) << "the refused files add nothing";
     fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundFiles, EveryClipTheListNamesDecodes) {
+    World world;
+    AudioSystem& audio = world.Service<AudioSystem>();
+    std::vector<std::string> lines;
+    world.GetLog().AddSink([&](const std::string& line) { lines.push_back(line); });
+    audio.UseSoundFolder(kData / "sounds");
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    int clips = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kData / "sounds")) {
+        if (entry.path().extension() != ".ogg") continue;
+        std::string name =
+            fs::relative(entry.path(), kData / "sounds").replace_extension().string();
+        const ClipInfo* info = audio.Info(name);
+        ASSERT_NE(info, nullptr) << name << " is in the folder but not in the list";
+        std::ifstream f(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        std::string why;
+        auto clip = app::DecodeOggVorbis(bytes, &why);
+        ASSERT_TRUE(clip) << name << ": " << why;
+        EXPECT_GT(clip->Seconds(), 0.02f) << name;
+        EXPECT_EQ(info->rpm > 0, name.starts_with("engine_")) << name;
+        ++clips;
+    }
+    EXPECT_GE(clips, 40);
 }
 
 }  // namespace
