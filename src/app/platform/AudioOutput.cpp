@@ -5,8 +5,11 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -32,6 +35,22 @@ constexpr float kInsideGain = 0.75f;
 constexpr float kInsideGainWithoutFilter = 0.5f;
 // A source this far into its clip was played just now.
 constexpr float kFreshPlay = 0.1f;
+
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries write their own failures to the terminal (OpenAL Soft each backend it
+// tried, ALSA every step of not finding a card); the game says once that it plays without
+// sound, so theirs are turned off unless the player asked for them.
+void QuietTheSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+        // Kept open: OpenAL Soft loads the same library and must find the handler in place.
+    }
+}
 
 engine::Vec3 Velocity(engine::Vec3 now, engine::Vec3 before, float dt) {
     engine::Vec3 v = (now - before) / std::max(dt, 1e-4f);
@@ -349,6 +368,7 @@ AudioOutput::~AudioOutput() {
 
 bool AudioOutput::Open(std::string* error) {
     if (d_->device) return true;
+    QuietTheSoundLibraries();
     d_->device = alcOpenDevice(nullptr);
     if (!d_->device) {
         if (error) *error = "no audio device";
