@@ -227,6 +227,32 @@ TEST(GroundSound, AKnockIsATransientInTheMix) {
     EXPECT_LT(after, knock * 0.05f) << "and then it is over";
 }
 
+TEST(GroundSound, TyresSlidingInAHandbrakeTurnSqueal) {
+    // Two runs alike, one with tyres that never squeal or skid: the difference is the tyres,
+    // silent while the car runs straight and loud once it slides.
+    Ground heard, deaf;
+    ASSERT_EQ(heard.Open(), "");
+    ASSERT_EQ(deaf.Open(), "");
+    auto* quiet = deaf.car->GetComponent<game::CarSoundController>();
+    quiet->squealSlip = quiet->skidSlip = 1e9f;
+    for (Ground* g : {&heard, &deaf}) {
+        g->Alone();
+        g->Drive(1);
+        g->Pass(3);
+        vehiclekit::DriverInput turn;
+        turn.throttle = 0.3f;
+        turn.steer = 1;
+        turn.handbrake = 1;
+        vehiclekit::VehicleInput::Of(g->world).SetScriptInput(turn);
+        g->Pass(1.5f);
+    }
+    const float straight = Rms(Difference(heard.rec, deaf.rec, 0.5f, 3.5f));
+    const float sliding = Rms(Difference(heard.rec, deaf.rec, 3.9f, 5.0f));
+    const float engine = Rms(deaf.rec.Mono(3.9f, 5.0f));
+    EXPECT_LT(straight, engine * 0.05f) << "no squeal on the straight";
+    EXPECT_GT(sliding, engine * 0.3f) << "tyres " << sliding << " over the engine's " << engine;
+}
+
 TEST(GroundSound, ABoostPlaysTheFlame) {
     // Two runs alike but for the boost, the car standing with its engine idling: what the
     // boost adds to the mix is the flame.
