@@ -249,7 +249,8 @@ TEST(GroundSound, TyresSlidingInAHandbrakeTurnSqueal) {
     const float straight = Rms(Difference(heard.rec, deaf.rec, 0.5f, 3.5f));
     const float sliding = Rms(Difference(heard.rec, deaf.rec, 3.9f, 5.0f));
     const float engine = Rms(deaf.rec.Mono(3.9f, 5.0f));
-    EXPECT_LT(straight, engine * 0.05f) << "no squeal on the straight " << straight << " " << engine;
+    EXPECT_LT(straight, engine * 0.05f)
+        << "no squeal on the straight " << straight << " " << engine;
     EXPECT_GT(sliding, engine * 0.3f) << "tyres " << sliding << " over the engine's " << engine;
 }
 
