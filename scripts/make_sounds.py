@@ -116,6 +116,20 @@ def normalise(x, peak):
     return [v * k for v in x]
 
 
+def level(x, rms_db, peak=0.9):
+    """Scaled to the given loudness (RMS in dB of full scale), or less where its peak would pass
+    peak; neighbouring engine loops then match when the mixer crossfades them."""
+    m = 0.0
+    for v in x:
+        if abs(v) > m:
+            m = abs(v)
+    rms = math.sqrt(math.fsum(v * v for v in x) / len(x))
+    k = dmath.exp(rms_db * 0.11512925464970229) / rms  # 10^(dB/20)
+    if m * k > peak:
+        k = peak / m
+    return [v * k for v in x]
+
+
 def fade(x, start=0.002, end=0.01):
     """Short fades so one-shots start and stop without a click."""
     n = len(x)
@@ -196,13 +210,15 @@ ENGINES = {
                         seed=13),
     "sports": dict(cyl=8, idle=900, rpms=(2000, 3800, 6000), limiter=7400,
                    res=((95, 0.02, 1.0), (330, 0.01, 0.7), (1250, 0.004, 0.35)),
-                   rasp=0.3, uneven=0.14, offsets=(0, 0.06, -0.03, 0.07, 0, -0.06, 0.03, -0.07), throb=1.6,
-                   seed=14),
+                   rasp=0.3, uneven=0.14, offsets=(0, 0.06, -0.03, 0.07, 0, -0.06, 0.03, -0.07),
+                   throb=1.6, seed=14),
 }
 SPEEDS = ("low", "mid", "high")
+# RMS in dB of full scale: an engine grows louder with its speed, the same for every kind
+LOUDNESS = {"low": -18.0, "mid": -16.0, "high": -14.0}
 
 
-def engine_pulse(spec, seed, strength):
+def engine_pulse(spec, seed):
     """One cylinder's exhaust pulse: the pipe's ringing plus a burst of combustion noise."""
     n = secs(0.045)
     out = [0.0] * n
@@ -215,7 +231,7 @@ def engine_pulse(spec, seed, strength):
         out[i] *= i / rise
     burst = lowpass(noise(n, seed), 2600)
     e, k = 1.0, decay(0.004)
-    rasp = spec["rasp"] * strength
+    rasp = spec["rasp"]
     for i in range(n):
         out[i] += rasp * 2.5 * burst[i] * e
         e *= k
@@ -244,11 +260,11 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
         firings = cycles * cyl
     length = int(cycles * RATE / cycle_hz + 0.5)
     r = random.Random(seed)
-    pulses = [engine_pulse(spec, seed * 100 + j, 1.0) for j in range(6)]
+    pulses = [engine_pulse(spec, seed * 100 + j) for j in range(6)]
     base = [1.0 + spec["uneven"] * (r.random() * 2 - 1) for _ in range(cyl)]
     out = [0.0] * length
     period = length / firings
-    # at speed the pipe rings less between firings and the rasp rises
+    # at speed the next firing cuts the pipe's ringing short
     ring = min(1.0, 1.6 - rpm / 6000.0)
     for f in range(firings):
         if cut and f % (cut[0] + cut[1]) >= cut[0]:
@@ -263,7 +279,7 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
         for i, v in enumerate(p):
             out[(start + i) % length] += a * v * e
             e *= k
-    # the intake's roar and a little mechanical whine, both whole cycles of the loop
+    # the intake's roar and a little mechanical whine, both wrapping round the loop
     roar = bandpass(noise(length, seed + 1), min(3000.0, 400.0 + rpm * 0.3), 1.2, wrap=True)
     whine_hz = periodic(rpm / 60.0 * 9.0, length)
     whine = [sine(i * whine_hz / RATE) for i in range(length)]
@@ -271,6 +287,12 @@ def engine_loop(kind, rpm, seconds, seed, cut=None):
     rms = math.sqrt(math.fsum(v * v for v in out) / length)
     beat = firings / length
     throb = [sine(i * beat) + 0.3 * sine(2 * i * beat + 0.2) for i in range(length)]
+    if cut:
+        # the limiter's cuts silence the throb and the roar too, with a short fall and rise
+        gate = [1.0 if int(i / period) % (cut[0] + cut[1]) < cut[0] else 0.15 for i in range(length)]
+        gate = lowpass(gate, 40, 2, wrap=True)
+        throb = [a * b for a, b in zip(throb, gate)]
+        roar = [a * b for a, b in zip(roar, gate)]
     load = 0.15 + 0.25 * min(1.0, rpm / 6000.0)
     out = mix((1.0, out), (load, roar), (0.015, whine), (spec["throb"] * rms, throb))
     out = lowpass(out, 6500, 1, wrap=True)
@@ -285,17 +307,18 @@ def engine_clips():
         def meta(rpm, kind=kind):
             return {"loop": True, "group": "effects", "rpm": rpm, "kind": kind}
 
-        yield ("engine_%s_idle" % kind, (engine_clip, kind, spec["idle"], 1.6, seed, 0.55),
+        yield ("engine_%s_idle" % kind, (engine_clip, kind, spec["idle"], 1.6, seed, -21.0),
                meta(spec["idle"]), 1024)
-        for level, (name, rpm) in enumerate(zip(SPEEDS, spec["rpms"])):
-            yield ("engine_%s_%s" % (kind, name), (engine_clip, kind, rpm, 1.5, seed + rpm, 0.6 + 0.1 * level),
-                   meta(rpm), 1024)
-        yield ("engine_%s_limiter" % kind, (engine_clip, kind, spec["limiter"], 0.9, seed + 9, 0.75, (cyl * 2, cyl)),
-               meta(spec["limiter"]), 1024)
+        for name, rpm in zip(SPEEDS, spec["rpms"]):
+            recipe = (engine_clip, kind, rpm, 1.5, seed + rpm, LOUDNESS[name])
+            yield "engine_%s_%s" % (kind, name), recipe, meta(rpm), 1024
+        # two engine cycles fired, one cut
+        recipe = (engine_clip, kind, spec["limiter"], 0.9, seed + 9, -15.0, (cyl * 2, cyl))
+        yield "engine_%s_limiter" % kind, recipe, meta(spec["limiter"]), 1024
 
 
-def engine_clip(kind, rpm, seconds, seed, peak, cut=None):
-    return normalise(engine_loop(kind, rpm, seconds, seed, cut), peak)
+def engine_clip(kind, rpm, seconds, seed, loudness, cut=None):
+    return level(engine_loop(kind, rpm, seconds, seed, cut), loudness)
 
 
 # ================================================================ effects
@@ -372,7 +395,8 @@ def skid():
 def impact(heavy):
     n = secs(1.3 if heavy else 0.45)
     seed = 30 if heavy else 40
-    boom = shaped(sweep(n, 110 if heavy else 180, 40 if heavy else 80, 0.06), envelope(n, 0.001, 0.18 if heavy else 0.05))
+    boom = shaped(sweep(n, 110 if heavy else 180, 40 if heavy else 80, 0.06),
+                  envelope(n, 0.001, 0.18 if heavy else 0.05))
     crunch = shaped(lowpass(noise(n, seed), 3500), envelope(n, 0.001, 0.12 if heavy else 0.03))
     metal = [0.0] * n
     r = random.Random(seed + 1)
@@ -435,7 +459,7 @@ def police_siren():
     out = []
     for i in range(n):
         t = i / RATE
-        # a rise and a slower fall per wail; the deviation's mean is zero so the loop closes
+        # one wail up and down per loop; the sweep averages to the base, so the phase closes
         f = base + 380.0 * sine(t * sweep_hz - 0.25)
         phase += f / RATE
         out.append(sine(phase) + 0.3 * sine(2 * phase) + 0.12 * sine(3 * phase))
@@ -569,6 +593,17 @@ def hat(seed, open_=False):
     return shaped(highpass(noise(n, seed), 6500), envelope(n, 0.0005, 0.09 if open_ else 0.018))
 
 
+def blep(t, dt):
+    """Smooths an oscillator's jump at phase 0 over a sample either side, so it does not alias."""
+    if t < dt:
+        t /= dt
+        return t + t - t * t - 1.0
+    if t > 1.0 - dt:
+        t = (t - 1.0) / dt
+        return t * t + t + t + 1.0
+    return 0.0
+
+
 def voice(freq, dur, wave, cutoff, attack=0.005, release=0.08, tau=None, detune=0.0):
     """A held note: naive oscillator through a one-pole low-pass, attack-hold-release shaped."""
     n = secs(dur + release)
@@ -586,11 +621,12 @@ def voice(freq, dur, wave, cutoff, attack=0.005, release=0.08, tau=None, detune=
     out = []
     for i in range(n):
         if wave == "saw":
-            v = 2.0 * p - 1.0
+            v = 2.0 * p - 1.0 - blep(p, step)
             if detune:
-                v = 0.5 * (v + 2.0 * p2 - 1.0)
+                v = 0.5 * (v + 2.0 * p2 - 1.0 - blep(p2, step2))
         elif wave == "square":
-            v = 1.0 if p < 0.5 else -1.0
+            h = p + 0.5 if p < 0.5 else p - 0.5
+            v = (1.0 if p < 0.5 else -1.0) + blep(p, step) - blep(h, step)
         elif wave == "tri":
             v = 4.0 * p - 1.0 if p < 0.5 else 3.0 - 4.0 * p
         else:
@@ -676,7 +712,8 @@ def track_menu1():
                 note = ch[0] - 24 + (12 if half else 0)
                 loop.add(t + half, voice(note_hz(note), beat_s * 0.4, "saw", 700, release=0.04), 0.35)
             for c in ch:
-                loop.add(t + 0.5, voice(note_hz(c), beat_s * 0.22, "saw", 2200, release=0.06, detune=0.006), 0.09)
+                stab = voice(note_hz(c), beat_s * 0.22, "saw", 2200, release=0.06, detune=0.006)
+                loop.add(t + 0.5, stab, 0.09)
     rhythm = [[(0, 0.75), (0.75, 0.75), (1.5, 0.5), (2, 1), (3, 0.5), (3.5, 0.5)],
               [(0, 1.5), (1.5, 0.5), (2, 0.5), (2.5, 1.5)]]
     melody(loop, bars, chords, 57, "minor", rhythm, 310,
@@ -734,9 +771,11 @@ def track_menu3():
         arp = ch + [ch[1] + 12]
         for i in range(16):
             note = arp[(i * 3) % len(arp)] + (12 if i % 8 >= 4 else 0)
-            loop.add(t0 + i * 0.25, voice(note_hz(note), beat_s * 0.18, "saw", 1800, release=0.05, tau=0.15), 0.09)
+            pluck = voice(note_hz(note), beat_s * 0.18, "saw", 1800, release=0.05, tau=0.15)
+            loop.add(t0 + i * 0.25, pluck, 0.09)
         for c in ch:
-            loop.add(t0, voice(note_hz(c - 12), beat_s * 3.8, "saw", 900, attack=0.4, release=0.3, detune=0.008), 0.08)
+            pad = voice(note_hz(c - 12), beat_s * 3.8, "saw", 900, attack=0.4, release=0.3, detune=0.008)
+            loop.add(t0, pad, 0.08)
         for b in range(8):
             loop.add(t0 + b * 0.5, voice(note_hz(ch[0] - 24), beat_s * 0.35, "saw", 400, release=0.03), 0.35)
     rhythm = [[(0, 2), (2, 1), (3, 1)], [(0, 3), (3, 1)]]
@@ -753,7 +792,8 @@ def track_menu4():
     prog = [(50, "m7"), (55, "7")]
     chords = [chord_notes(r, q) for r, q in prog]
     k, s = kick(1.1), snare(380, 1.4)
-    bass = [(0, 0, 0.3), (0.75, 0, 0.15), (1.5, 12, 0.2), (2, 0, 0.3), (2.75, 10, 0.15), (3.25, 7, 0.2), (3.5, 5, 0.2)]
+    bass = [(0, 0, 0.3), (0.75, 0, 0.15), (1.5, 12, 0.2), (2, 0, 0.3), (2.75, 10, 0.15), (3.25, 7, 0.2),
+            (3.5, 5, 0.2)]
     for bar in range(bars):
         ch = chords[bar % 2]
         t0 = bar * 4
@@ -765,11 +805,14 @@ def track_menu4():
         for i in range(16):
             loop.add(t0 + i * 0.25, hat(390 + i % 4), 0.11 if i % 4 == 2 else 0.06)
         for b, off, d in bass:
-            loop.add(t0 + b, voice(note_hz(ch[0] - 24 + off), beat_s * d, "square", 650, release=0.03, tau=0.3), 0.28)
+            note = voice(note_hz(ch[0] - 24 + off), beat_s * d, "square", 650, release=0.03, tau=0.3)
+            loop.add(t0 + b, note, 0.28)
         for b in (0.5, 1.25, 2.5, 3.25):
             for c in ch[1:]:
-                loop.add(t0 + b, voice(note_hz(c), beat_s * 0.12, "square", 2500, release=0.02, tau=0.08), 0.05)
-    rhythm = [[(0, 0.5), (0.5, 0.5), (1, 0.25), (1.5, 1), (3, 0.5)], [(0.25, 0.5), (1, 1), (2.5, 0.5), (3, 1)]]
+                clav = voice(note_hz(c), beat_s * 0.12, "square", 2500, release=0.02, tau=0.08)
+                loop.add(t0 + b, clav, 0.05)
+    rhythm = [[(0, 0.5), (0.5, 0.5), (1, 0.25), (1.5, 1), (3, 0.5)],
+              [(0.25, 0.5), (1, 1), (2.5, 0.5), (3, 1)]]
     melody(loop, bars, chords, 50, "dorian", rhythm, 400,
            lambda f, d: voice(f, d, "saw", 2200, release=0.1, tau=0.6), 0.1, 62, 81, first_bar=4)
     return loop.buf

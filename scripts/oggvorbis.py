@@ -507,21 +507,27 @@ def encode(samples, rate, block=1024, quality=0.3, loop=False, deadzone=0.1):
         if peak_band < quiet:
             frames.append(None)
             continue
-        masked = peak_band * 0.0025
+        # 60 dB under the block's loudest band nothing is heard: no finer step than that
+        masked = peak_band * 0.001
         ys = []
         for level in levels:
             step = max(level * quality, masked, quiet)
             y = bisect.bisect_right(STEP_TABLE, step) - 1
             ys.append(max(0, min(FLOOR_RANGE - 1, y)))
-        vals, curve = floor.plan(ys)
-        res = []
-        for c, f in zip(lines, curve):
-            r = c / f
-            if r >= 0:
-                v = int(r + 0.5 - deadzone) if r > deadzone else 0
-            else:
-                v = -int(-r + 0.5 - deadzone) if -r > deadzone else 0
-            res.append(max(-LIMIT, min(LIMIT, v)))
+        while True:
+            vals, curve = floor.plan(ys)
+            res = []
+            for c, f in zip(lines, curve):
+                r = c / f
+                if r >= 0:
+                    v = int(r + 0.5 - deadzone) if r > deadzone else 0
+                else:
+                    v = -int(-r + 0.5 - deadzone) if -r > deadzone else 0
+                res.append(v)
+            # a line beyond the codebooks' reach: coarser steps for this block, not a clipped peak
+            if max(res) <= LIMIT and min(res) >= -LIMIT:
+                break
+            ys = [min(FLOOR_RANGE - 1, y + 1) for y in ys]
         parts = [res[p:p + PARTITION] for p in range(0, hop, PARTITION)]
         pclass = [partition_class(p) for p in parts]
         while len(pclass) % CLASS_WORD:

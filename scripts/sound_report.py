@@ -4,7 +4,8 @@
 # make_sounds.py synthesised: length, gain and signal-to-noise ratio per clip, and for each
 # engine loop the strongest low component of its spectrum against the firing frequency
 # (rpm / 60 * cylinders / 2). Exits non-zero when a file does not decode, has the wrong length
-# or is far from its source, or when a loop's end does not run smoothly into its start. Slow-ish (it synthesises everything again); a tool, not a test.
+# or is far from its source, or when a loop's end does not run smoothly into its start.
+# scripts/test runs it (needs oggdec; stb_vorbis is tried where cc and its header are).
 # Run: python3 scripts/sound_report.py [NAME ...]
 import json
 import math
@@ -30,7 +31,7 @@ int main(int argc, char **argv) {
   return 0;
 }
 """
-MIN_SNR = 18.0
+MIN_SNR = 30.0
 
 
 def read_raw(path):

@@ -28,7 +28,8 @@ def compare(script, folders, skip=lambda out: set(), label="files"):
         problems = []
         for folder in folders:
             made = {os.path.join(folder, n) for n in files_under(os.path.join(out, folder))} - left_out
-            kept = {os.path.join(folder, n) for n in files_under(os.path.join(ROOT, "data", folder))} - left_out
+            kept = {os.path.join(folder, n) for n in files_under(os.path.join(ROOT, "data", folder))}
+            kept -= left_out
             problems += ["data/%s: not written by the generator" % n for n in sorted(kept - made)]
             problems += ["data/%s: missing" % n for n in sorted(made - kept)]
             for n in sorted(made & kept):
