@@ -981,7 +981,9 @@ def add_weather(objects, lamp_count):
     objects.append({"name": "Weather",
                     "components": [{"type": "SceneController", "DaySun": "Weather/DaySun",
                                     "NightLights": [f"Town/Lamps/Lamp{i}/Light" for i in range(lamp_count)],
-                                    "Day": SKY_DAY, "Rain": SKY_RAIN, "Night": SKY_NIGHT}],
+                                    "Day": SKY_DAY, "Rain": SKY_RAIN, "Night": SKY_NIGHT},
+                                   # Rain, the wind of the drive and the siren of a police stop.
+                                   {"type": "LevelSoundController"}],
                     "children": [{"name": "DaySun", "active": False, "position": [0, 400, -200], "rotation": [50, -30, 0],
                                   "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]}]})
 

@@ -82,6 +82,12 @@ def _ray_origin(name, c, x=0.0):
     return {"name": name, "position": r3([x, 0.8, c["L"] / 2 + 0.1])}
 
 
+def engine_sound(c):
+    """A traffic car's quiet engine, of the kind its body's catalogue car has."""
+    kind = "diesel_taxi" if c.get("diesel") else "large_petrol" if c["torque"] >= 300 else "small_petrol"
+    return {"type": "TrafficCarSoundController", "engineKind": kind}
+
+
 def waypoint_car_template(c):
     children, hull, body = _body(c)
     children.append(_ray_origin("RayFront", c))
@@ -98,6 +104,7 @@ def waypoint_car_template(c):
             {"type": "TrafficCarLookController", "wheels": wheels,
              "wheelModels": ["./Models/FL", "./Models/FR", "./Models/RL", "./Models/RR"],
              "brakeLights": ["./BrakeL", "./BrakeR"]},
+            engine_sound(c),
         ],
         "children": children,
     }
@@ -119,6 +126,7 @@ def slot_car_template(c):
              "wheelFL": "./Models/FL", "wheelFR": "./Models/FR", "wheelBL": "./Models/RL",
              "wheelBR": "./Models/RR", "raycastPosition1": "./Ray1", "raycastPosition2": "./Ray2",
              "raycastPosition3": "./Ray3", "brakeLights": ["./BrakeL", "./BrakeR"]},
+            engine_sound(c),
         ],
         "children": children,
     }

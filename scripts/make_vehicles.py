@@ -537,7 +537,9 @@ def vehicle(c):
             # The fitted tuning parts; the garage fills the list.
             {"type": "TuningOptionCarManagerController"},
             # The exhaust smoke follows the engine and the record's (tunable) smoke settings.
-            {"type": "TailpipeSmokeController"}],
+            {"type": "TailpipeSmokeController"},
+            # The engine, tyres, knocks and indicator relay; the engine kind follows the record.
+            {"type": "CarSoundController"}],
         "children": children,
     }
 

@@ -75,6 +75,13 @@ TEST(LevelScripts, SpeedingThroughThreeZonesCallsThePolice) {
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
+TEST(LevelScripts, APoliceStopSoundsTheSiren) {
+    fs::path dir = Scratch();
+    Result r = PlayTrack(dir, "DrivingSchool", 10,
+                         e2e::ReadText(SourcePath("tests/e2e/fixtures/level_siren.txt")));
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
 TEST(LevelScripts, EscPausesTheClockAndEveryPoliceStopIsLeftCleanly) {
     fs::path dir = Scratch();
     Result r = PlayTrack(dir, "DrivingSchool", 10,

@@ -1,224 +1,439 @@
 #include "app/platform/AudioOutput.h"
 
-#include <SDL.h>
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
+#include "app/platform/SoundClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/scene/World.h"
 
 namespace app {
 
 namespace {
-constexpr float kTau = 6.2831853f;
+// Voices made at the start; the world's budget may use fewer.
+constexpr int kVoices = 48;
+// Faster than this between two frames is a jump (a teleport, a new camera), not motion: no
+// Doppler from it.
+constexpr float kMaxDopplerSpeed = 90;  // m/s
+// How dull a muffled effect is: share of the high frequencies kept, and the overall gain.
+constexpr float kInsideHighGain = 0.18f;
+constexpr float kInsideGain = 0.75f;
+constexpr float kInsideGainWithoutFilter = 0.5f;
+// A source this far into its clip was played just now.
+constexpr float kFreshPlay = 0.1f;
 
-bool Has(const std::string& name, const char* part) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower.find(part) != std::string::npos;
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries write their own failures to the terminal (OpenAL Soft each backend it
+// tried, ALSA every step of not finding a card); the game says once that it plays without
+// sound, so theirs are turned off unless the player asked for them.
+void QuietTheSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+        // Kept open: OpenAL Soft loads the same library and must find the handler in place.
+    }
 }
 
-uint32_t Hash(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-float Envelope(float t, float length, float attack, float release) {
-    float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-    float r = release > 0 ? std::min(1.0f, (length - t) / release) : 1.0f;
-    return std::max(0.0f, std::min(a, r));
+engine::Vec3 Velocity(engine::Vec3 now, engine::Vec3 before, float dt) {
+    engine::Vec3 v = (now - before) / std::max(dt, 1e-4f);
+    return glm::length(v) > kMaxDopplerSpeed ? engine::Vec3(0) : v;
 }
 }  // namespace
 
-ClipSamples MakeClip(const std::string& name, int rate) {
-    const float fr = static_cast<float>(rate);
-    uint32_t h = Hash(name);
-    ClipSamples out;
-    if (Has(name, "music") || Has(name, "track") || Has(name, "song")) {
-        // Eight bars of a pentatonic tune over a bass note; the name picks the key and the notes.
-        static const int scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
-        const float beat = 0.25f, length = 8.0f;
-        out.resize(static_cast<size_t>(length * fr));
-        float root = 220.0f * std::pow(2.0f, static_cast<float>(h % 7) / 12.0f);
-        uint32_t seq = h;
-        int steps = static_cast<int>(length / beat);
-        for (int s = 0; s < steps; ++s) {
-            seq = seq * 1664525u + 1013904223u;
-            float f = root * std::pow(2.0f, static_cast<float>(scale[(seq >> 24) % 8]) / 12.0f);
-            float bass = root * 0.5f * ((s / 8) % 2 ? 1.5f : 1.0f);
-            size_t begin = static_cast<size_t>(static_cast<float>(s) * beat * fr);
-            size_t count = static_cast<size_t>(beat * fr);
-            for (size_t i = 0; i < count && begin + i < out.size(); ++i) {
-                float t = static_cast<float>(i) / fr;
-                float tone = std::sin(kTau * f * t) * 0.22f * Envelope(t, beat, 0.01f, 0.15f);
-                float low = std::sin(kTau * bass * (static_cast<float>(begin + i) / fr)) * 0.12f;
-                out[begin + i] = tone + low;
+struct AudioOutput::Impl {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool loopback = false;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+
+    LPALGENFILTERS genFilters = nullptr;
+    LPALDELETEFILTERS deleteFilters = nullptr;
+    LPALFILTERI filteri = nullptr;
+    LPALFILTERF filterf = nullptr;
+    ALuint lowPass = 0;
+
+    SoundClips clips;
+    engine::Log* log = nullptr;
+    struct Buffer {
+        ALuint id = 0;
+        float seconds = 0;
+    };
+    std::map<std::string, Buffer, std::less<>> buffers;
+
+    struct Voice {
+        ALuint id = 0;
+        engine::Ref<engine::AudioSource> owner;
+        const engine::AudioSource* key = nullptr;
+        std::string clip;
+        unsigned playCount = 0;
+        engine::Vec3 lastPosition{0, 0, 0};
+        bool chosen = false;
+        bool pausedHere = false;
+    };
+    std::vector<Voice> voices;
+
+    struct Candidate {
+        engine::AudioSource* source;
+        float loudness;
+        const Buffer* buffer;
+        bool music;
+    };
+    std::vector<Candidate> candidates;
+
+    uint64_t settingsSeen = 0;
+    float master = 1, music = 0.8f, effects = 1;
+    engine::Vec3 lastEar{0, 0, 0};
+    bool haveEar = false;
+    bool paused = false;
+
+    bool Current() const { return context && alcMakeContextCurrent(context); }
+
+    bool Start(std::string* error) {
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                ALC_STEREO_SOFT,
+                                ALC_FORMAT_TYPE_SOFT,
+                                ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY,
+                                kSampleRate,
+                                0};
+        context = alcCreateContext(device, loopback ? attrs : nullptr);
+        if (!context || !alcMakeContextCurrent(context)) {
+            if (error) *error = "the audio device takes no mixing context";
+            Stop();
+            return false;
+        }
+        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        alDopplerFactor(1.0f);
+        alSpeedOfSound(343.3f);
+        if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) {
+            genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+            deleteFilters =
+                reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+            filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+            filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+            if (genFilters && deleteFilters && filteri && filterf) {
+                genFilters(1, &lowPass);
+                filteri(lowPass, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+                filterf(lowPass, AL_LOWPASS_GAIN, kInsideGain);
+                filterf(lowPass, AL_LOWPASS_GAINHF, kInsideHighGain);
+                if (alGetError() != AL_NO_ERROR) lowPass = 0;
             }
         }
-        return out;
-    }
-    if (Has(name, "engine") || Has(name, "motor")) {
-        out.resize(
-            static_cast<size_t>(fr));  // one second; loops seamlessly at 60 Hz and its partials
-        for (size_t i = 0; i < out.size(); ++i) {
-            float t = static_cast<float>(i) / fr;
-            out[i] = 0.25f * std::sin(kTau * 60 * t) + 0.12f * std::sin(kTau * 120 * t) +
-                     0.06f * std::sin(kTau * 180 * t);
+        voices.resize(kVoices);
+        for (Voice& v : voices) {
+            alGenSources(1, &v.id);
+            if (alGetError() != AL_NO_ERROR) {
+                v.id = 0;
+                break;
+            }
         }
-        return out;
+        std::erase_if(voices, [](const Voice& v) { return v.id == 0; });
+        return true;
     }
-    if (Has(name, "horn")) {
-        const float length = 0.6f;
-        out.resize(static_cast<size_t>(length * fr));
-        for (size_t i = 0; i < out.size(); ++i) {
-            float t = static_cast<float>(i) / fr;
-            float sq = (std::sin(kTau * 400 * t) > 0 ? 1.0f : -1.0f) +
-                       (std::sin(kTau * 500 * t) > 0 ? 1.0f : -1.0f);
-            out[i] = 0.12f * sq * Envelope(t, length, 0.01f, 0.05f);
+
+    void Stop() {
+        if (context && alcMakeContextCurrent(context)) {
+            for (Voice& v : voices) {
+                alSourceStop(v.id);
+                alSourcei(v.id, AL_BUFFER, 0);
+                alDeleteSources(1, &v.id);
+            }
+            for (auto& [name, b] : buffers)
+                if (b.id) alDeleteBuffers(1, &b.id);
+            if (lowPass && deleteFilters) deleteFilters(1, &lowPass);
         }
-        return out;
-    }
-    if (Has(name, "flame") || Has(name, "exhaust") || Has(name, "nitro")) {
-        const float length = 1.2f;
-        out.resize(static_cast<size_t>(length * fr));
-        uint32_t n = h | 1u;
-        float low = 0;
-        for (size_t i = 0; i < out.size(); ++i) {
-            n ^= n << 13;
-            n ^= n >> 17;
-            n ^= n << 5;
-            float white = static_cast<float>(n >> 8) / static_cast<float>(1u << 23) - 1.0f;
-            low += (white - low) * 0.08f;  // a rumble rather than a hiss
-            float t = static_cast<float>(i) / fr;
-            out[i] = 0.8f * low * Envelope(t, length, 0.05f, 0.4f);
+        voices.clear();
+        buffers.clear();
+        lowPass = 0;
+        if (context) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
         }
-        return out;
+        if (device) alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+        renderSamples = nullptr;
+        haveEar = false;
     }
-    const float length = 0.35f;
-    out.resize(static_cast<size_t>(length * fr));
-    float f = 660.0f * std::pow(2.0f, static_cast<float>(h % 12) / 12.0f);
-    for (size_t i = 0; i < out.size(); ++i) {
-        float t = static_cast<float>(i) / fr;
-        out[i] = 0.25f * std::sin(kTau * f * t) * std::exp(-t * 9);
+
+    const Buffer& BufferFor(const std::string& name, engine::AudioSystem& audio) {
+        if (auto it = buffers.find(name); it != buffers.end()) return it->second;
+        Buffer& b = buffers[name];
+        if (const DecodedClip* clip = clips.Find(name)) {
+            alGenBuffers(1, &b.id);
+            alBufferData(b.id, AL_FORMAT_MONO16, clip->samples.data(),
+                         ALsizei(clip->samples.size() * sizeof(int16_t)), clip->rate);
+            if (alGetError() != AL_NO_ERROR) {
+                alDeleteBuffers(1, &b.id);
+                b.id = 0;
+                if (log) log->Write("Sound \"" + name + "\" not loaded (the mixer refused it)");
+            } else {
+                b.seconds = clip->Seconds();
+                audio.SetClipLength(name, b.seconds);
+            }
+        }
+        return b;
     }
-    return out;
+
+    void UseFolder(engine::AudioSystem& audio) {
+        if (audio.SoundFolder() == clips.Folder()) return;
+        for (Voice& v : voices) Release(v);
+        for (auto& [name, b] : buffers)
+            if (b.id) alDeleteBuffers(1, &b.id);
+        buffers.clear();
+        clips.SetFolder(audio.SoundFolder(), [this](const std::string& line) {
+            if (log) log->Write(line);
+        });
+    }
+
+    void Release(Voice& v) {
+        if (!v.key) return;
+        alSourceStop(v.id);
+        alSourcei(v.id, AL_BUFFER, 0);
+        v.owner = nullptr;
+        v.key = nullptr;
+        v.clip.clear();
+        v.pausedHere = false;
+    }
+
+    void ReadSettings(engine::World& world) {
+        const engine::PlayerSettings& s = world.Service<engine::PlayerSettings>();
+        if (s.Revision() == settingsSeen) return;
+        settingsSeen = s.Revision();
+        master = std::clamp(s.Values().masterVolume, 0.0f, 1.0f);
+        music = std::clamp(s.Values().musicVolume, 0.0f, 1.0f);
+        effects = std::clamp(s.Values().effectsVolume, 0.0f, 1.0f);
+    }
+
+    void Update(engine::World& world);
+};
+
+void AudioOutput::Impl::Update(engine::World& world) {
+    if (!Current()) return;
+    log = &world.GetLog();
+    engine::AudioSystem& audio = world.Service<engine::AudioSystem>();
+    UseFolder(audio);
+    ReadSettings(world);
+    const float dt = float(world.GetTime().unscaledDeltaTime);
+
+    const engine::ListenerPose ear = engine::FindListener(world);
+    const engine::Vec3 earVelocity =
+        haveEar ? Velocity(ear.position, lastEar, dt) : engine::Vec3(0);
+    lastEar = ear.position;
+    haveEar = true;
+    const float orientation[] = {ear.forward.x, ear.forward.y, ear.forward.z,
+                                 ear.up.x,      ear.up.y,      ear.up.z};
+    alListener3f(AL_POSITION, ear.position.x, ear.position.y, ear.position.z);
+    alListener3f(AL_VELOCITY, earVelocity.x, earVelocity.y, earVelocity.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, master * std::clamp(audio.listenerVolume, 0.0f, 1.0f));
+    const bool inside = audio.ListenerInside();
+
+    // What could be heard, by how loud it would be here.
+    candidates.clear();
+    for (engine::AudioSource* s : world.FindComponents<engine::AudioSource>()) {
+        if (s->clip.empty() || s->mute || s->volume <= 0 || !s->IsPlaying()) continue;
+        const Buffer& b = BufferFor(s->clip, audio);
+        if (!b.id) continue;
+        const engine::ClipInfo* info = audio.Info(s->clip);
+        const bool isMusic = info && info->music;
+        float loud =
+            std::min(s->volume, 1.0f) * (isMusic ? music : effects) * s->DistanceGain(ear.position);
+        if (loud < 1e-4f) continue;
+        candidates.push_back({s, loud, &b, isMusic});
+    }
+    const size_t budget = std::min(size_t(std::max(audio.voiceBudget, 0)), voices.size());
+    if (candidates.size() > budget) {
+        std::nth_element(
+            candidates.begin(), candidates.begin() + std::ptrdiff_t(budget), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.loudness > b.loudness; });
+        candidates.resize(budget);
+    }
+
+    // Voices keep their sources where they can, so a loop goes on without a seam.
+    for (Voice& v : voices) {
+        v.chosen = false;
+        if (v.key && v.owner.Get() != v.key) Release(v);
+    }
+    std::vector<Candidate*> unplaced;
+    for (Candidate& c : candidates) {
+        auto it = std::find_if(voices.begin(), voices.end(),
+                               [&](const Voice& v) { return v.key == c.source; });
+        if (it != voices.end())
+            it->chosen = true;
+        else
+            unplaced.push_back(&c);
+    }
+    for (Voice& v : voices)
+        if (v.key && !v.chosen) Release(v);
+    auto nextFree = voices.begin();
+    for (Candidate* c : unplaced) {
+        nextFree = std::find_if(nextFree, voices.end(), [](const Voice& v) { return !v.key; });
+        if (nextFree == voices.end()) break;
+        nextFree->key = c->source;
+        nextFree->owner = c->source;
+        nextFree->chosen = true;
+        nextFree->playCount = c->source->PlayCount() - 1;  // starts below
+        nextFree->lastPosition = c->source->GetTransform().Position();
+    }
+
+    if (audio.paused != paused) {
+        paused = audio.paused;
+        for (Voice& v : voices) {
+            if (!v.key) continue;
+            if (paused) {
+                alSourcePause(v.id);
+                v.pausedHere = true;
+            } else if (v.pausedHere) {
+                alSourcePlay(v.id);
+                v.pausedHere = false;
+            }
+        }
+    }
+
+    for (const Candidate& c : candidates) {
+        auto it = std::find_if(voices.begin(), voices.end(),
+                               [&](const Voice& v) { return v.key == c.source; });
+        if (it == voices.end()) continue;
+        Voice& v = *it;
+        const engine::AudioSource& s = *c.source;
+        // A new Play, or a new clip, starts again; a source coming into hearing joins where its
+        // clip has got to.
+        if (v.playCount != s.PlayCount() || v.clip != s.clip) {
+            alSourceStop(v.id);
+            alSourcei(v.id, AL_BUFFER, ALint(c.buffer->id));
+            alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+            // Just played: from the top, or the attack of a one-shot is lost to the frame
+            // that passed before the mixer heard of it.
+            float at = s.PlaybackTime() < kFreshPlay ? 0.0f : s.PlaybackTime();
+            if (s.loop && c.buffer->seconds > 0) at = std::fmod(at, c.buffer->seconds);
+            if (at > 0 && at < c.buffer->seconds) alSourcef(v.id, AL_SEC_OFFSET, at);
+            v.playCount = s.PlayCount();
+            v.clip = s.clip;
+            if (paused) {
+                v.pausedHere = true;
+            } else {
+                alSourcePlay(v.id);
+            }
+        }
+        alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        float gain = std::min(s.volume, 1.0f) * (c.music ? music : effects);
+        const bool muffled = inside && !c.music;
+        if (muffled && !lowPass) gain *= kInsideGainWithoutFilter;
+        alSourcef(v.id, AL_GAIN, gain);
+        alSourcef(v.id, AL_PITCH, std::clamp(s.pitch, 0.1f, 4.0f));
+        if (lowPass) alSourcei(v.id, AL_DIRECT_FILTER, ALint(muffled ? lowPass : AL_FILTER_NULL));
+        const engine::Vec3 p = s.GetTransform().Position();
+        if (engine::Clamp01(s.spatialBlend) >= 0.5f) {
+            const engine::Vec3 vel = Velocity(p, v.lastPosition, dt);
+            alSourcei(v.id, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSource3f(v.id, AL_POSITION, p.x, p.y, p.z);
+            alSource3f(v.id, AL_VELOCITY, vel.x, vel.y, vel.z);
+            const float lo = std::max(s.minDistance, 0.0f);
+            alSourcef(v.id, AL_REFERENCE_DISTANCE, lo);
+            alSourcef(v.id, AL_MAX_DISTANCE, std::max(s.maxDistance, lo + 1e-3f));
+            alSourcef(v.id, AL_ROLLOFF_FACTOR, 1.0f);
+        } else {
+            alSourcei(v.id, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(v.id, AL_POSITION, 0, 0, 0);
+            alSource3f(v.id, AL_VELOCITY, 0, 0, 0);
+            alSourcef(v.id, AL_ROLLOFF_FACTOR, 0.0f);
+        }
+        v.lastPosition = p;
+    }
 }
 
-AudioOutput::AudioOutput() = default;
+AudioOutput::AudioOutput() : d_(std::make_unique<Impl>()) {}
 AudioOutput::~AudioOutput() {
     Close();
 }
 
 bool AudioOutput::Open(std::string* error) {
-    if (device_) return true;
-    // SDL counts starts of a subsystem, so each open output holds one.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
+    if (d_->device) return true;
+    QuietTheSoundLibraries();
+    d_->device = alcOpenDevice(nullptr);
+    if (!d_->device) {
+        if (error) *error = "no audio device";
         return false;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &AudioOutput::Callback;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-        if (error) *error = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d_->loopback = false;
+    return d_->Start(error);
+}
+
+bool AudioOutput::OpenLoopback(std::string* error) {
+    if (d_->device) return true;
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        if (error) *error = "the OpenAL library has no loopback device";
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    d_->renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !d_->renderSamples || !(d_->device = open(nullptr))) {
+        if (error) *error = "the loopback device did not open";
+        d_->renderSamples = nullptr;
+        return false;
+    }
+    if (!supported(d_->device, kSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        if (error) *error = "the loopback device does not mix stereo floats";
+        d_->Stop();
+        return false;
+    }
+    d_->loopback = true;
+    if (!d_->Start(error)) return false;
+    d_->renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(d_->device, "alcRenderSamplesSOFT"));
+    return d_->renderSamples != nullptr;
 }
 
 void AudioOutput::Close() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // balances the start in Open
-    }
-    device_ = 0;
+    d_->Stop();
 }
 
-std::shared_ptr<const ClipSamples> AudioOutput::Clip(const std::string& name) {
-    auto it = clips_.find(name);
-    if (it != clips_.end()) return it->second;
-    auto made = std::make_shared<const ClipSamples>(MakeClip(name, kSampleRate));
-    clips_.emplace(name, made);
-    return made;
+bool AudioOutput::IsOpen() const {
+    return d_->context != nullptr;
 }
 
 void AudioOutput::Update(engine::World& world) {
-    engine::AudioSystem& audio = world.Service<engine::AudioSystem>();
-    engine::Vec3 ear = engine::ListenerPosition(world);
-    engine::Vec3 right = engine::axis::Right;
-    if (engine::Camera* cam = engine::Camera::Main(world)) right = cam->GetTransform().Right();
-
-    std::vector<engine::AudioSource*> sources = world.FindComponents<engine::AudioSource>();
-    // Clip lengths let the engine end one-shot sources on time.
-    for (engine::AudioSource* s : sources)
-        if (!s->clip.empty() && audio.ClipLength(s->clip) <= 0)
-            audio.SetClipLength(s->clip, static_cast<float>(Clip(s->clip)->size()) / kSampleRate);
-
-    if (device_) SDL_LockAudioDevice(device_);
-    for (auto& [key, v] : voices_) v.playing = false;
-    for (engine::AudioSource* s : sources) {
-        if (s->clip.empty()) continue;
-        Voice& v = voices_[s];
-        auto clip = Clip(s->clip);
-        // A new Play, or a new clip, starts from the beginning.
-        if (v.source.Get() != s || v.playCount != s->PlayCount() || v.samples != clip) {
-            v.source = s;
-            v.samples = clip;
-            v.position = static_cast<double>(s->PlaybackTime()) * kSampleRate;
-            v.playCount = s->PlayCount();
-        }
-        v.playing = s->IsPlaying() && !audio.paused;
-        v.loop = s->loop;
-        v.pitch = std::max(s->pitch, 0.0f);
-        float gain = s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
-        v.gain = gain * std::clamp(audio.listenerVolume, 0.0f, 1.0f) * s->DistanceGain(ear);
-        engine::Vec3 to = s->GetTransform().Position() - ear;
-        float d = glm::length(to);
-        v.pan = d > 1e-3f ? std::clamp(glm::dot(to / d, right), -1.0f, 1.0f) *
-                                engine::Clamp01(s->spatialBlend)
-                          : 0;
-    }
-    std::erase_if(voices_, [](const auto& kv) { return kv.second.source.Get() != kv.first; });
-    if (device_) SDL_UnlockAudioDevice(device_);
+    d_->Update(world);
 }
 
-void AudioOutput::Mix(float* out, int frames) {
-    std::fill(out, out + frames * 2, 0.0f);
-    for (auto& [key, v] : voices_) {
-        if (!v.playing || !v.samples || v.samples->empty() || v.gain <= 0) continue;
-        const ClipSamples& s = *v.samples;
-        double n = static_cast<double>(s.size());
-        float left = v.gain * std::min(1.0f, 1 - v.pan),
-              rightGain = v.gain * std::min(1.0f, 1 + v.pan);
-        for (int i = 0; i < frames; ++i) {
-            if (v.position >= n) {
-                if (!v.loop) break;
-                v.position = std::fmod(v.position, n);
-            }
-            float x = s[static_cast<size_t>(v.position)];
-            out[2 * i] += x * left;
-            out[2 * i + 1] += x * rightGain;
-            v.position += v.pitch;
-        }
+void AudioOutput::Render(float* out, int frames) {
+    if (!d_->renderSamples || !d_->Current()) {
+        std::fill(out, out + 2 * frames, 0.0f);
+        return;
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    d_->renderSamples(d_->device, out, frames);
 }
 
-void AudioOutput::Callback(void* self, unsigned char* stream, int bytes) {
-    auto* me = static_cast<AudioOutput*>(self);
-    me->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+int AudioOutput::VoiceCount() const {
+    return int(std::count_if(d_->voices.begin(), d_->voices.end(),
+                             [](const Impl::Voice& v) { return v.key != nullptr; }));
+}
+
+bool AudioOutput::HasLowPass() const {
+    return d_->lowPass != 0;
 }
 
 }  // namespace app

@@ -1,22 +1,17 @@
 #pragma once
-// Sound through SDL's audio device: every playing AudioSource is mixed with its volume, the
-// listener volume and its distance falloff. Clips are made procedurally from their names (music,
-// engine hum, horn, flame, click), so the game ships no sound files yet.
-#include <map>
+// Sound through OpenAL Soft: the loudest playing AudioSources for the listener (up to the
+// world's voice budget) each get a voice, placed in 3D with distance fall-off and Doppler,
+// mixed at the player's master, music and effects volumes under the listener volume (which a
+// pause mutes). Inside a vehicle the effects pass through a low-pass filter. A loopback device
+// renders the same mix into memory for tests and recordings.
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "engine/core/Ref.h"
 
 namespace engine {
-class AudioSource;
 class World;
-}  // namespace engine
+}
 
 namespace app {
-
-using ClipSamples = std::vector<float>;  // mono at kSampleRate
 
 class AudioOutput {
 public:
@@ -27,39 +22,25 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // False (and silent from then on) when there is no audio device.
+    // The default audio device. False, with the reason, when there is none: the output stays
+    // silent then.
     bool Open(std::string* error);
+    // A device that plays nothing by itself: Render pulls the mix, stereo floats at kSampleRate.
+    bool OpenLoopback(std::string* error);
     void Close();
-    bool IsOpen() const { return device_ != 0; }
+    bool IsOpen() const;
     // Once a frame, on the main thread: hands the mixer what is playing now.
     void Update(engine::World& world);
-    int VoiceCount() const { return static_cast<int>(voices_.size()); }
-
-    // The samples of a named clip, made on first use.
-    std::shared_ptr<const ClipSamples> Clip(const std::string& name);
-
-    // Mixes `frames` stereo frames of what is playing into `out` (also used by tests).
-    void Mix(float* out, int frames);
+    // Loopback only: mixes `frames` stereo frames of what plays into `out` (left, right, ...).
+    void Render(float* out, int frames);
+    // Sources that hold a voice now.
+    int VoiceCount() const;
+    // Whether inside sounds go through a real low-pass filter (else they are only quieter).
+    bool HasLowPass() const;
 
 private:
-    struct Voice {
-        engine::Ref<engine::AudioSource> source;
-        std::shared_ptr<const ClipSamples> samples;
-        double position = 0;  // in samples
-        float gain = 0, pan = 0, pitch = 1;
-        bool loop = false, playing = false;
-        unsigned playCount = 0;
-    };
-    static void Callback(void* self, unsigned char* stream, int bytes);
-
-    unsigned device_ = 0;
-    std::map<const engine::AudioSource*, Voice> voices_;
-    std::map<std::string, std::shared_ptr<const ClipSamples>> clips_;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
-
-// Makes the samples of a clip from its name: names with "music" play a short looping tune,
-// "engine" a low hum, "horn" a two-tone horn, "flame"/"exhaust"/"nitro" a rush of noise, and
-// anything else a short chime.
-ClipSamples MakeClip(const std::string& name, int sampleRate);
 
 }  // namespace app

@@ -75,12 +75,16 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             if (auto e = value(out.script)) return e;
         } else if (a == "--screenshot") {
             if (auto e = value(out.screenshot)) return e;
+        } else if (a == "--record-audio") {
+            if (auto e = value(out.recordAudio)) return e;
         } else {
             return "unknown option \"" + a + "\" (see --help)";
         }
     }
     if (out.headless && !out.screenshot.empty())
         return "--screenshot needs a window, and --headless runs without one";
+    if (!out.headless && !out.recordAudio.empty())
+        return "--record-audio renders the sound of a headless run: add --headless";
     return std::nullopt;
 }
 
@@ -109,6 +113,8 @@ std::string Usage() {
            "  --script FILE      play a test script (see below); the run ends with it\n"
            "  --dump-scene       print the scene as JSON when the run ends\n"
            "  --screenshot FILE  save the last frame as PNG (window only; an error headless)\n"
+           "  --record-audio FILE  with --headless: mix the run's sound as it would be heard\n"
+           "                     and write it to FILE as a WAV (stereo, 16 bit, 44100 Hz)\n"
            "  --verbose          show the game's debug log on the terminal as well\n"
            "  --version          the game's version\n"
            "  --help             this text\n"
@@ -118,7 +124,8 @@ std::string Usage() {
            "\n"
            "Environment: DRIVINGSCHOOL_DATA names the game's data folder, as --game-data does.\n"
            "\n"
-           "Headless runs step with a fixed frame time of 1/60 s.\n"
+           "Headless runs step with a fixed frame time of 1/60 s and play no sound (but see\n"
+           "--record-audio).\n"
            "\n"
            "Exit codes:\n"
            "  0  done\n"

@@ -20,8 +20,9 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string scene;  // a scene file to start from instead of scene 0
     std::string script;
-    bool dumpScene = false;  // print the scene as JSON when the run ends
-    std::string screenshot;  // window: save the last frame here
+    bool dumpScene = false;   // print the scene as JSON when the run ends
+    std::string screenshot;   // window: save the last frame here
+    std::string recordAudio;  // headless: the run's mix, as a WAV file
 };
 
 // Parses argv[1..]; returns an error message on bad input.

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/platform/AudioOutput.h"
+#include "app/platform/WavFile.h"
 #include "app/run/ScriptPlayer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/GameDataFolder.h"
 #include "engine/platform/LogFile.h"
@@ -103,6 +106,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     }
     world.GetPlatform().SetHeadless(!windowed);
     if (!windowed && !namedConfig) settingsStore.SetWritable(false);
+    // A headless run hears nothing unless it records its mix through a device of its own.
+    AudioOutput recorder;
+    std::vector<float> recording;
+    if (!options.recordAudio.empty()) {
+        if (std::string why; !recorder.OpenLoopback(&why)) {
+            err << "drivingschool: --record-audio: " << why << "\n";
+            return 1;
+        }
+    } else if (!windowed) {
+        world.GetLog().Write("drivingschool: headless, so no sound is played");
+    }
     if (windowed && hooks.screenshot) script.SetScreenshot(hooks.screenshot);
 
     engine::SceneManager& scenes = world.Service<engine::SceneManager>();
@@ -117,6 +131,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         " cannot be read. Reinstall the game, or name a good copy with --game-data DIR";
     if (std::string e = scenes.UseDataFolder(gameData); !e.empty())
         return fail(kExitGameData, e + damagedData);
+    world.Service<engine::AudioSystem>().UseSoundFolder(std::filesystem::path(gameData) / "sounds");
     // Someone at the window would play for nothing in a folder that takes no saves; scripts
     // and headless runs go on without saving, and the game says so.
     if (std::string why; windowed && !engine::WritableFolder(world.GetPlatform().DataFolder(), why))
@@ -156,6 +171,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
             if (!hooks.windowFrame(world)) break;
         } else {
             world.Frame(engine::Time::kHeadlessFrameTime);
+            if (recorder.IsOpen()) {
+                // Whole sample frames per game frame, the remainder carried, so the sound
+                // keeps time with the game however long the run.
+                const double due = double(frames + 1) * engine::Time::kHeadlessFrameTime *
+                                   AudioOutput::kSampleRate;
+                const int n = int(std::llround(due)) - int(recording.size() / 2);
+                recorder.Update(world);
+                const size_t at = recording.size();
+                recording.resize(at + 2 * size_t(std::max(n, 0)));
+                if (n > 0) recorder.Render(recording.data() + at, n);
+            }
         }
         ++frames;
         settingsStore.Update(world.GetTime().unscaledTime);
@@ -168,6 +194,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     if (windowed && !options.screenshot.empty()) {
         shotFailed = !hooks.screenshot || !hooks.screenshot(options.screenshot);
         if (shotFailed) err << "drivingschool: could not write " << options.screenshot << "\n";
+    }
+    if (recorder.IsOpen()) {
+        recorder.Close();
+        if (std::string why;
+            !WriteWav(options.recordAudio, recording, 2, AudioOutput::kSampleRate, &why)) {
+            err << "drivingschool: --record-audio: " << why << "\n";
+            return 1;
+        }
+        out << "drivingschool: wrote " << double(recording.size() / 2) / AudioOutput::kSampleRate
+            << " s of sound to " << options.recordAudio << "\n";
     }
     if (options.dumpScene) out << scenes.Loader().Dump().dump(2) << "\n";
     if (script.Failed()) {

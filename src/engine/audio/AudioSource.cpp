@@ -47,11 +47,18 @@ float AudioSource::DistanceGain(Vec3 listener) const {
     return 1 - blend + blend * positioned;
 }
 
-Vec3 ListenerPosition(const World& world) {
+ListenerPose FindListener(const World& world) {
+    const Transform* t = nullptr;
     if (AudioListener* l = world.FindComponent<AudioListener>())
-        return l->GetTransform().Position();
-    if (Camera* c = Camera::Main(world)) return c->GetTransform().Position();
-    return {0, 0, 0};
+        t = &l->GetTransform();
+    else if (Camera* c = Camera::Main(world))
+        t = &c->GetTransform();
+    if (!t) return {};
+    return {t->Position(), t->Forward(), t->Up()};
+}
+
+Vec3 ListenerPosition(const World& world) {
+    return FindListener(world).position;
 }
 
 DS_REGISTER_COMPONENT(AudioSource);

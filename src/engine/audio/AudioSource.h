@@ -58,8 +58,14 @@ private:
     unsigned plays_ = 0;
 };
 
-// Where sounds are heard from: the first active AudioListener, else the main camera, else the
-// origin.
+// Where sounds are heard from and which way the ears face: the first active AudioListener, else
+// the main camera (the view the player sees), else the origin facing forward.
+struct ListenerPose {
+    Vec3 position{0, 0, 0};
+    Vec3 forward{0, 0, 1};
+    Vec3 up{0, 1, 0};
+};
+ListenerPose FindListener(const World& world);
 Vec3 ListenerPosition(const World& world);
 
 }  // namespace engine

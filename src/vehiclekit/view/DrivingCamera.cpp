@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -40,6 +41,9 @@ void DrivingCamera::LatePerFrame() {
         ChangeCamera();
     const float dt = float(GetWorld().GetTime().deltaTime);
     Place(1 - std::exp(-chaseSmoothing * dt));
+    // From the driver's seat the world is heard through the cabin.
+    if (cameraMode == CameraMode::FirstPerson && Followed())
+        GetWorld().Service<engine::AudioSystem>().HearFromInside();
 }
 
 void DrivingCamera::Place(float blend) {
