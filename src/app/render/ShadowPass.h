@@ -36,6 +36,11 @@ public:
     }
     // The world moved on unseen: its maps are old.
     void Drop() { ready_ = {false, false}; }
+    // No shadow this frame: nothing drawn, nothing read.
+    void Off() {
+        Drop();
+        on_ = false;
+    }
 
     // This frame's, once drawn.
     bool On() const { return on_; }
