@@ -12,7 +12,7 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             q.frameLamps = 16;
             q.lampsPerThing = 2;
             q.farPixels = 96;
-            q.drawDistance = 200;
+            q.drawDistance = 280;
             q.rainShare = 0.5f;
             q.mapFrames = 4;
             break;
@@ -22,7 +22,7 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             q.frameLamps = 8;
             q.lampsPerThing = 1;
             q.farPixels = 128;
-            q.drawDistance = 140;
+            q.drawDistance = 220;
             q.rainShare = 0.25f;
             q.mapFrames = 6;
             break;

@@ -90,6 +90,7 @@ struct Renderer::Impl {
     FrameCounters counters;
     uint64_t frameNumber = 0;
     GLuint frameTarget = 0;
+    float drawScale = 1;  // of the window's pixels each way, that this frame's 3D view has
 
     ~Impl() {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -196,7 +197,8 @@ struct Renderer::Impl {
         if (!ortho && quality.drawDistance > kFogStart)
             spec.fogDensity =
                 std::max(spec.fogDensity, kHazedOut / (quality.drawDistance - kFogStart));
-        spec.farPixels = quality.farPixels;
+        // The quality's thresholds are the window's pixels; the view may have fewer.
+        spec.farPixels = quality.farPixels * drawScale;
         spec.cullingMask = cam.cullingMask;
         viewList.Build(scene, spec, runs);
         counters.stats->meshes += runs.meshes;
@@ -233,7 +235,7 @@ struct Renderer::Impl {
             sky.Draw(cam, viewProj, lighting, emptyVao, *counters.stats);
         DrawBlended(runs.blended, light, lit, meshRuns, textures, counters);
         worldText.Draw({viewProj, eye, cam.GetTransform().Forward(), ortho, cam.nearClipPlane,
-                        spec.pixelsPerMetre, cam.cullingMask},
+                        spec.pixelsPerMetre / drawScale, cam.cullingMask},
                        font, bold, *counters.stats);
         unlit.Draw(runs.unlit, viewProj, meshRuns, textures, counters);
         particles.DrawEmitters(scene.emitters, cam, viewProj, view, counters);
@@ -316,6 +318,7 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
         const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
         const GLuint scaled = scale < 1 ? d.scaled.Target(w, h, static_cast<GLuint>(target)) : 0;
+        d.drawScale = scaled ? static_cast<float>(h) / static_cast<float>(height) : 1.0f;
         if (scaled) {
             glBindFramebuffer(GL_FRAMEBUFFER, scaled);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
