@@ -9,20 +9,19 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             break;
         case engine::GraphicsQuality::Medium:
             q.viewScale = 0.75f;
-            q.frameLamps = 16;
-            q.lampsPerThing = 2;
+            q.frameLamps = 24;
             q.farPixels = 96;
-            q.drawDistance = 280;
+            q.drawDistance = 400;
             q.rainShare = 0.5f;
             q.mapFrames = 4;
             break;
         case engine::GraphicsQuality::Low:
             q.shadows = false;
             q.viewScale = 0.5f;
-            q.frameLamps = 8;
-            q.lampsPerThing = 1;
+            q.frameLamps = 16;
+            q.lampsPerThing = 3;
             q.farPixels = 128;
-            q.drawDistance = 220;
+            q.drawDistance = 300;
             q.rainShare = 0.25f;
             q.mapFrames = 6;
             break;

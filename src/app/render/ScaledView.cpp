@@ -9,8 +9,7 @@ ScaledView::~ScaledView() {
 }
 
 bool ScaledView::Build(std::string* error) {
-    return stretch_.Build(shaders::kCopyVertex, shaders::kCopyFragment, error,
-                          "#define STRETCH\n");
+    return stretch_.Build(shaders::kCopyVertex, shaders::kCopyFragment, error, "#define STRETCH\n");
 }
 
 void ScaledView::Release() {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/WindowTest.h"
@@ -29,9 +29,9 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFailure()) return;
         folder = fs::temp_directory_path() /
-                 ("ds_program_cache_" + std::to_string(::testing::UnitTest::GetInstance()
-                                                           ->random_seed()) +
-                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("ds_program_cache_" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -42,9 +42,9 @@ TEST_F(QualityTest, EachLevelDrawsTheSunlitFloorAndOnlyLowLeavesOutTheShadow) {
     const Vec2 shaded = cam.WorldToScreenPoint({-2.5f, -2, 4}, screen);
     auto red = [&](Vec2 p) {
         const std::vector<uint8_t>& px = window.LastFrame();
-        size_t i = (static_cast<size_t>(p.y) * static_cast<size_t>(screen.x) +
-                    static_cast<size_t>(p.x)) *
-                   4;
+        size_t i =
+            (static_cast<size_t>(p.y) * static_cast<size_t>(screen.x) + static_cast<size_t>(p.x)) *
+            4;
         return static_cast<int>(px[i]);
     };
     struct Case {
@@ -54,10 +54,8 @@ TEST_F(QualityTest, EachLevelDrawsTheSunlitFloorAndOnlyLowLeavesOutTheShadow) {
     };
     // Down and back up: each change shows on the frame after it.
     const Case cases[] = {
-        {"high", GraphicsQuality::High, true},
-        {"low", GraphicsQuality::Low, false},
-        {"medium", GraphicsQuality::Medium, true},
-        {"low again", GraphicsQuality::Low, false},
+        {"high", GraphicsQuality::High, true},       {"low", GraphicsQuality::Low, false},
+        {"medium", GraphicsQuality::Medium, true},   {"low again", GraphicsQuality::Low, false},
         {"high again", GraphicsQuality::High, true},
     };
     auto& settings = world.Service<PlayerSettings>();
