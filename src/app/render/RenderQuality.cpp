@@ -8,6 +8,7 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
         case engine::GraphicsQuality::High:
             break;
         case engine::GraphicsQuality::Medium:
+            q.shadowFrames = 2;
             q.viewScale = 0.75f;
             q.frameLamps = 24;
             q.farPixels = 96;

@@ -127,7 +127,8 @@ struct Renderer::Impl {
         const engine::Camera* main = MainView(cameras);
         scene.picker.Reset(scene.lamps, main ? main->GetTransform().Position() : Vec3(0));
         if (quality.shadows)
-            shadow.Draw(scene, main, target, viewList, runs, meshRuns, textures, counters);
+            shadow.Draw(scene, main, target, viewList, runs, meshRuns, textures, counters,
+                        quality.shadowFrames);
         else
             shadow.Off();
         glViewport(0, 0, width, height);

@@ -1,5 +1,6 @@
 // The graphics quality the player picks takes effect on the next frame: every level draws the
-// lit scene, and only the lowest leaves out the sun's shadow.
+// lit scene, and only the lowest leaves out the sun's shadow (medium redraws it every other
+// frame, and shows it on every one).
 #include <gtest/gtest.h>
 
 #include "app/WindowTest.h"
@@ -64,12 +65,16 @@ TEST_F(QualityTest, EachLevelDrawsTheSunlitFloorAndOnlyLowLeavesOutTheShadow) {
         PlayerSettingsValues v = settings.Values();
         v.quality = c.quality;
         settings.Set(v);
-        window.RunFrame();
-        EXPECT_GT(red(lit), 150) << "the sunlit floor";
-        if (c.shadow)
-            EXPECT_LT(red(shaded), 70) << "in the slab's shadow";
-        else
-            EXPECT_GT(red(shaded), 150) << "no shadow map: sunlit";
+        // From the frame after the change on, including those that keep the last shadow map.
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            window.RunFrame();
+            EXPECT_GT(red(lit), 150) << "the sunlit floor";
+            if (c.shadow)
+                EXPECT_LT(red(shaded), 70) << "in the slab's shadow";
+            else
+                EXPECT_GT(red(shaded), 150) << "no shadow map: sunlit";
+        }
     }
 }
 
