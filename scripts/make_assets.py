@@ -192,8 +192,9 @@ class Mesh:
             self.poly(mat, pts, uvs, centre)
 
     def cylinder(self, mat, centre, radius, length, axis="x", seg=12, cap_mat=None, r1=None,
-                 start=0.0, sweep=360.0):
-        """Along `axis`, `length` long; r1 makes it a frustum (radius at the far end)."""
+                 start=0.0, sweep=360.0, caps=(True, True)):
+        """Along `axis`, `length` long; r1 makes it a frustum (radius at the far end). `caps`:
+        whether each end (the near one, the far one) is closed."""
         r1 = radius if r1 is None else r1
 
         def at(t, ang, r):
@@ -212,8 +213,8 @@ class Mesh:
             self.poly(mat, [at(-h, a0, radius), at(-h, a1, radius), at(h, a1, r1), at(h, a0, r1)],
                       None, centre)
         if full:
-            for t, r in ((-h, radius), (h, r1)):
-                if r <= 0:
+            for t, r, cap in ((-h, radius, caps[0]), (h, r1, caps[1])):
+                if r <= 0 or not cap:
                     continue
                 pts = [at(t, start + 360.0 * i / seg, r) for i in range(seg)]
                 uvs = [(0.5 + 0.5 * math.cos(math.radians(360.0 * i / seg)),
@@ -1072,7 +1073,8 @@ def wheel_far(rim_colour=mv.RIM, face_colour=(0.25, 0.26, 0.28, 1)):
     wall = m.material("Sidewall", (0.13, 0.13, 0.14, 1))
     # The face between the dark disc and the bright spokes and lip that cover half of it.
     rim = m.material("Rim", tuple((a + b) / 2 for a, b in zip(rim_colour, face_colour)))
-    m.cylinder(tyre, (0, 0, 0), 0.5, 1.0, axis="x", seg=8, cap_mat=wall)
+    # Open on the side that faces the car, as the near wheel is.
+    m.cylinder(tyre, (0, 0, 0), 0.5, 1.0, axis="x", seg=8, cap_mat=wall, caps=(True, False))
     m.poly(rim, [(-0.505, 0.33 * math.cos(2 * math.pi * i / 8), -0.33 * math.sin(2 * math.pi * i / 8))
                  for i in range(8)], None, (0, 0, 0))
     return m
@@ -1206,12 +1208,14 @@ def tree(rnd):
 
 
 def tree_far():
-    """The tree from afar: the trunk and one crown as big as the three near ones."""
+    """The tree from afar: the trunk and one crown as big as the three near ones, coarser: a
+    crown a few dozen pixels across shows its outline and colour, not its facets."""
     m = Mesh()
     bark = m.material("Bark", (0.38, 0.26, 0.16, 1))
     leaves = m.material("Leaves", (1, 1, 1, 1), texture="leaves")
-    m.cylinder(bark, (0, 1.2, 0), 0.18, 2.4, axis="y", seg=5)
-    m.blob(leaves, (0.05, 3.5, 0.03), (1.7, 1.7, 1.6), seg=6, rings=4)
+    # Its foot in the ground and its top in the crown: no ends.
+    m.cylinder(bark, (0, 1.2, 0), 0.18, 2.4, axis="y", seg=4, caps=(False, False))
+    m.blob(leaves, (0.05, 3.5, 0.03), (1.7, 1.7, 1.6), seg=5, rings=3)
     return m
 
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "app/render/Gl.h"
 #include "app/render/Renderer.h"
 #include "app/run/DemoScene.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -64,17 +67,26 @@ double ClockReadSeconds() {
 // preempted thread does not count) into `seconds`, in place of the window's own draw hook
 // (which also takes screenshots), and the part of it inside the GL calls into `driverSeconds`,
 // both without the cost of the timing itself.
+// Also sums what each frame drew into `drawn` (triangles, draw calls, meshes), as frames that
+// redraw the inset map draw more than those that show its picture.
+struct Drawn {
+    double triangles = 0, drawCalls = 0, meshes = 0;
+};
+
 void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds,
-               double& driverSeconds) {
+               double& driverSeconds, Drawn& drawn) {
     const double read = ClockReadSeconds();
     window.GetRenderer().SetDriverTiming(true);
-    world.SetDraw([&window, &seconds, &driverSeconds, read](engine::World& w) {
+    world.SetDraw([&window, &seconds, &driverSeconds, &drawn, read](engine::World& w) {
         double start = app::ThreadSeconds();
         engine::Vec2 size = window.ScreenSize();
         window.GetRenderer().Draw(w, static_cast<int>(size.x), static_cast<int>(size.y));
         const app::RenderStats& stats = window.GetRenderer().Stats();
         seconds += app::ThreadSeconds() - start - 2 * read * stats.driverTimings;
         driverSeconds += stats.driverSeconds - read * stats.driverTimings;
+        drawn.triangles += static_cast<double>(stats.triangles);
+        drawn.drawCalls += stats.drawCalls;
+        drawn.meshes += stats.meshes;
     });
 }
 
@@ -83,9 +95,11 @@ void TimeDraws(engine::World& world, app::WindowedApp& window, double& seconds,
 void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedApp& window,
                    int warmUp) {
     double drawSeconds = 0, driverSeconds = 0;
-    TimeDraws(world, window, drawSeconds, driverSeconds);
+    Drawn drawn;
+    TimeDraws(world, window, drawSeconds, driverSeconds, drawn);
     for (int i = 0; i < warmUp; ++i) window.RunFrame();
     drawSeconds = driverSeconds = 0;
+    drawn = {};
     timespec begin{}, end{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
     for (auto _ : state) {
@@ -105,10 +119,11 @@ void MeasureFrames(benchmark::State& state, engine::World& world, app::WindowedA
                                  (static_cast<double>(end.tv_sec - begin.tv_sec) +
                                   static_cast<double>(end.tv_nsec - begin.tv_nsec) * 1e-9) /
                                  frames;
-    state.counters["meshesDrawn"] = s.meshes;
+    // Averages over the measured frames.
+    state.counters["meshesDrawn"] = drawn.meshes / frames;
     state.counters["widgetsDrawn"] = s.widgets;
-    state.counters["drawCalls"] = s.drawCalls;
-    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["drawCalls"] = drawn.drawCalls / frames;
+    state.counters["triangles"] = drawn.triangles / frames;
 }
 
 // One frame: the world's frame, the draw and the swap, finished on the (software) GPU.
@@ -183,8 +198,8 @@ void BM_PlainFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The level as a free-city drive (the way the end-to-end tests start it), the first-time panel
-// closed, traffic running, in the given weather. Counters: the renderer's own CPU time a frame
-// (the Draw call, without the GPU's work) and the draw calls.
+// closed, traffic running, in the given weather and at the given graphics quality. Counters: the
+// renderer's own CPU time a frame (the Draw call, without the GPU's work) and the draw calls.
 void BM_LevelFreeCity(benchmark::State& state) {
     if (!Display()) {
         state.SkipWithError("no virtual display");
@@ -194,6 +209,9 @@ void BM_LevelFreeCity(benchmark::State& state) {
     engine::World world;
     world.GetLog().SetEcho(false);
     world.GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_render");
+    engine::PlayerSettingsValues settings;
+    settings.quality = static_cast<engine::GraphicsQuality>(state.range(1));
+    world.Service<engine::PlayerSettings>().Set(settings);
     world.Service<engine::SceneManager>().Loader().SetDataFolder(std::string(DS_SOURCE_DIR) +
                                                                  "/data");
     engine::SceneBuild b =
@@ -204,15 +222,22 @@ void BM_LevelFreeCity(benchmark::State& state) {
     app::WindowedApp window;
     std::string error;
     if (!window.Open(world, Options(), &error)) return state.SkipWithError(error.c_str());
-    for (int i = 0; i < 3; ++i) window.RunFrame();
+    // The level's first frame reads its models and pictures before it draws them.
+    auto first = std::chrono::steady_clock::now();
+    window.RunFrame();
+    glFinish();
+    const std::chrono::duration<double, std::milli> firstFrame =
+        std::chrono::steady_clock::now() - first;
+    for (int i = 0; i < 2; ++i) window.RunFrame();
     if (engine::SceneObject* ok = world.Find("CasyCanvas/FirstTimeModal/Box/OkButton"))
         if (auto* button = ok->GetComponent<engine::Button>()) button->Click();
     world.GetTime().targetFrameRate = 0;      // measure, do not pace
     MeasureFrames(state, world, window, 30);  // traffic under way first
+    state.counters["firstFrameMs"] = firstFrame.count();
 }
 BENCHMARK(BM_LevelFreeCity)
-    ->ArgName("weather")  // 0 day, 1 rain, 2 night
-    ->DenseRange(0, 2)
+    ->ArgNames({"weather", "quality"})  // 0 day, 1 rain, 2 night; 0 low, 1 medium, 2 high
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -250,28 +275,51 @@ void BM_FrameWithoutDraw(benchmark::State& state) {
 BENCHMARK(BM_FrameWithoutDraw)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first frame on screen: scene built, window and context opened, shaders,
-// meshes and font loaded, one frame drawn and finished.
+// meshes and font loaded, one frame drawn and finished; with the renderer's program cache empty
+// (a first start: every program compiled and linked) or filled by a start before (a second).
 void BM_StartupToFirstFrame(benchmark::State& state) {
     if (!Display()) {
         state.SkipWithError("no virtual display");
         return;
     }
-    for (auto _ : state) {
+    const bool second = state.range(0) != 0;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "bench_render_programs";
+    std::filesystem::remove_all(folder);
+    setenv("DS_SHADER_CACHE", folder.c_str(), 1);
+    auto start = [&](bool timed) {
         engine::World world;
         app::BuildDemoScene(world, {2000, 200});
         app::WindowedApp window;
         std::string error;
         if (!window.Open(world, Options(), &error)) {
             state.SkipWithError(error.c_str());
-            return;
+            return false;
         }
         window.RunFrame();
         glFinish();
-        state.PauseTiming();
+        if (timed) state.PauseTiming();
         window.Close();
-        state.ResumeTiming();
+        if (timed) state.ResumeTiming();
+        return true;
+    };
+    if (second && !start(false)) return;
+    for (auto _ : state) {
+        if (!second) {
+            state.PauseTiming();
+            std::filesystem::remove_all(folder);
+            state.ResumeTiming();
+        }
+        if (!start(true)) break;
     }
+    unsetenv("DS_SHADER_CACHE");
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartupToFirstFrame)
+    ->ArgName("cached")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Pictures of the level's free city by day, in rain and at night, drawn at a fixed frame time
 // so that two builds can be compared pixel for pixel (the game's own window runs on the wall
 // clock, so no two of its runs show the same frame):
-//   bench_level_shots OUT_PREFIX   writes OUT_PREFIX-day.png, -rain.png, -night.png
+//   bench_level_shots OUT_PREFIX [low|medium|high]   writes OUT_PREFIX-day.png, -rain.png,
+//   -night.png at that graphics quality (high unless given)
 // It starts its own Xvfb at 1280x720.
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "LevelAlone.h"
 #include "app/platform/VirtualDisplay.h"
 #include "app/platform/WindowedApp.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -18,11 +20,14 @@
 
 namespace {
 
-bool Shoot(int weather, const std::string& path) {
+bool Shoot(int weather, engine::GraphicsQuality quality, const std::string& path) {
     std::string scene = LevelAloneText("FreeRide", 1);
     engine::World world;
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
+    engine::PlayerSettingsValues settings;
+    settings.quality = quality;
+    world.Service<engine::PlayerSettings>().Set(settings);
     world.GetPlatform().SetDataFolder(std::filesystem::temp_directory_path() / "bench_shots");
     auto& loader = world.Service<engine::SceneManager>().Loader();
     loader.SetDataFolder(std::string(DS_SOURCE_DIR) + "/data");
@@ -51,10 +56,14 @@ bool Shoot(int weather, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_level_shots OUT_PREFIX\n");
+    const std::string level = argc == 3 ? argv[2] : "high";
+    if ((argc != 2 && argc != 3) || (level != "low" && level != "medium" && level != "high")) {
+        std::fprintf(stderr, "usage: bench_level_shots OUT_PREFIX [low|medium|high]\n");
         return 2;
     }
+    const auto quality = level == "low"      ? engine::GraphicsQuality::Low
+                         : level == "medium" ? engine::GraphicsQuality::Medium
+                                             : engine::GraphicsQuality::High;
     app::VirtualDisplay display;
     std::string why;
     if (!display.Start(why)) {
@@ -63,6 +72,6 @@ int main(int argc, char** argv) {
     }
     const char* names[] = {"day", "rain", "night"};
     for (int w = 0; w < 3; ++w)
-        if (!Shoot(w, std::string(argv[1]) + "-" + names[w] + ".png")) return 1;
+        if (!Shoot(w, quality, std::string(argv[1]) + "-" + names[w] + ".png")) return 1;
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "app/render/GlProgram.h"
 
+#include "app/render/ProgramCache.h"
+
 namespace app {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* error) {
-    std::string text = "#version 330 core\n" + defines + source;
+GLuint Compile(GLenum kind, const std::string& text, std::string* error) {
     const char* src = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
@@ -26,14 +27,23 @@ GLuint Compile(GLenum kind, const char* source, const std::string& defines, std:
 
 GLuint LinkProgram(const char* vertex, const char* fragment, std::string* error,
                    const std::string& defines) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
+    const std::string head = "#version 330 core\n" + defines;
+    const std::string v = head + vertex, f = head + fragment;
+    if (ProgramCache* cache = ProgramCache::Current()) return cache->Link(v, f, error);
+    return LinkSources(v, f, error);
+}
+
+GLuint LinkSources(const std::string& vertex, const std::string& fragment, std::string* error,
+                   bool retrievable) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
     }
     GLuint p = glCreateProgram();
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);

@@ -9,10 +9,13 @@
 
 namespace app {
 
-// Compiles and links; 0, with `error`, when either shader fails. `defines` goes between the
-// version line and the source ("#define SUN\n").
+// Compiles and links, through the thread's program cache when one is open; 0, with `error`, when
+// either shader fails. `defines` goes between the version line and the source ("#define SUN\n").
 GLuint LinkProgram(const char* vertex, const char* fragment, std::string* error,
                    const std::string& defines = {});
+// Compiles and links the shaders' full texts; `retrievable` asks the GL to keep the binary.
+GLuint LinkSources(const std::string& vertex, const std::string& fragment, std::string* error,
+                   bool retrievable = false);
 
 class GlProgram {
 public:

@@ -37,7 +37,7 @@ struct MapPicture {
 
 class InsetMaps {
 public:
-    // A map is redrawn every this many frames.
+    // A map is redrawn every this many frames, unless told otherwise.
     static constexpr uint64_t kFrames = 2;
 
     InsetMaps() = default;
@@ -49,8 +49,8 @@ public:
     // The picture a map keeps, made or remade at this size; none if the GL cannot. Leaves
     // `frameTarget` bound.
     MapPicture* PictureFor(const engine::Camera& cam, int w, int h, GLuint frameTarget);
-    static bool Due(const MapPicture& p, uint64_t frame) {
-        return p.drawnAt == 0 || frame - p.drawnAt >= kFrames;
+    static bool Due(const MapPicture& p, uint64_t frame, uint64_t every = kFrames) {
+        return p.drawnAt == 0 || frame - p.drawnAt >= every;
     }
     // The picture onto its viewport, pixel for pixel. `emptyVao` is any vertex array.
     void Show(const MapPicture& p, const Viewport& v, GLuint emptyVao,

@@ -22,10 +22,11 @@ constexpr float kEyeFalloff = 40;
 void LampPicker::Reset(std::vector<Lamp> lamps, Vec3 eye) {
     eye_ = eye;
     auto reach = [&](const Lamp& l) { return glm::length(l.position - eye) - l.range; };
-    if (lamps.size() > kMaxLamps) {
-        std::nth_element(lamps.begin(), lamps.begin() + kMaxLamps, lamps.end(),
+    if (lamps.size() > frameLamps_) {
+        const auto keep = static_cast<std::ptrdiff_t>(frameLamps_);
+        std::nth_element(lamps.begin(), lamps.begin() + keep, lamps.end(),
                          [&](const Lamp& a, const Lamp& b) { return reach(a) < reach(b); });
-        lamps.resize(kMaxLamps);
+        lamps.resize(frameLamps_);
     }
     lamps_ = std::move(lamps);
     cells_.clear();
@@ -61,7 +62,8 @@ LampSet LampPicker::Pick(Vec3 centre, float radius) const {
     }
     LampSet set;
     for (const auto& b : best)
-        if (b.second >= 0) set.lamps[static_cast<size_t>(set.count++)] = b.second;
+        if (b.second >= 0 && set.count < perSet_)
+            set.lamps[static_cast<size_t>(set.count++)] = b.second;
     return set;
 }
 

@@ -2,6 +2,7 @@
 // The frame's lamps, picked on the CPU: objects are grouped by a cell of the ground, and each
 // cell gets the few lamps that reach it, so a pixel walks only its own object's lamps and objects
 // of one cell share one draw. Objects larger than a cell take the lamps nearest the eye.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -36,6 +37,12 @@ public:
 
     // Starts a frame: keeps the lamps nearest `eye` (by the distance to their reach).
     void Reset(std::vector<Lamp> lamps, engine::Vec3 eye);
+    // How many lamps a frame keeps and how many light one thing (up to kMaxLamps and
+    // kLampsPerSet), from the next Reset on.
+    void SetLimits(size_t frameLamps, int perSet) {
+        frameLamps_ = std::min(frameLamps, kMaxLamps);
+        perSet_ = std::clamp(perSet, 1, kLampsPerSet);
+    }
     // The set that lights a sphere: 0 is the empty set.
     int SetFor(engine::Vec3 centre, float radius);
     const LampSet& Set(int id) const { return sets_[static_cast<size_t>(id)]; }
@@ -52,6 +59,8 @@ private:
     std::unordered_map<int64_t, int> cells_;
     std::vector<LampSet> sets_;
     int wide_ = -1;
+    size_t frameLamps_ = kMaxLamps;
+    int perSet_ = kLampsPerSet;
 };
 
 // The sun's view over a square of `reach` metres each side of a point in front of the eye, its

@@ -8,8 +8,9 @@
 namespace app {
 
 void Rain::Draw(const engine::SceneLighting& lighting, engine::Vec3 eye, double time,
-                const engine::Mat4& viewProj, Particles& particles, const FrameCounters& counters) {
-    float density = lighting.sky.GetFloat("_Rain");
+                const engine::Mat4& viewProj, Particles& particles, const FrameCounters& counters,
+                float share) {
+    float density = lighting.sky.GetFloat("_Rain") * share;
     if (density <= 0) return;
     constexpr float kBox = 16, kHeight = 12, kFall = 11, kStreak = 0.55f;
     int drops = std::min(6000, static_cast<int>(density * kBox * kBox * kHeight * 4));

@@ -14,8 +14,10 @@ namespace app {
 
 class Rain {
 public:
+    // `share`: of the drops the sky asks for, how many fall.
     void Draw(const engine::SceneLighting& lighting, engine::Vec3 eye, double time,
-              const engine::Mat4& viewProj, Particles& particles, const FrameCounters& counters);
+              const engine::Mat4& viewProj, Particles& particles, const FrameCounters& counters,
+              float share = 1);
 
 private:
     std::vector<engine::Vec3> seeds_;  // each drop's place in its box and phase, all in [0, 1]

@@ -17,7 +17,10 @@
 #include "app/render/Meshes.h"
 #include "app/render/OpaquePass.h"
 #include "app/render/Particles.h"
+#include "app/render/ProgramCache.h"
 #include "app/render/Rain.h"
+#include "app/render/RenderQuality.h"
+#include "app/render/ScaledView.h"
 #include "app/render/SceneAssets.h"
 #include "app/render/ShaderSources.h"
 #include "app/render/ShadowPass.h"
@@ -80,10 +83,14 @@ struct Renderer::Impl {
     Rain rain;
     UiBatcher ui;
     Widgets widgets;
+    ScaledView scaled;
+    ProgramCache programs;
+    RenderQuality quality = QualityFor(engine::GraphicsQuality::High);
     GLuint emptyVao = 0;  // for draws whose vertices come from their numbers
     FrameCounters counters;
     uint64_t frameNumber = 0;
     GLuint frameTarget = 0;
+    float drawScale = 1;  // of the window's pixels each way, that this frame's 3D view has
 
     ~Impl() {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -92,7 +99,7 @@ struct Renderer::Impl {
     bool Build(std::string* error) {
         if (!lit.Build(error) || !unlit.Build(error) || !sky.Build(error) ||
             !particles.Build(error) || !ui.Build(font, bold, error) || !shadow.Build(error) ||
-            !maps.Build(error))
+            !maps.Build(error) || !scaled.Build(error))
             return false;
         GLuint textProg =
             LinkProgram(shaders::kWorldTextVertex, shaders::kWorldTextFragment, error);
@@ -119,7 +126,11 @@ struct Renderer::Impl {
         const std::vector<engine::Camera*> cameras = engine::Camera::InDrawOrder(world);
         const engine::Camera* main = MainView(cameras);
         scene.picker.Reset(scene.lamps, main ? main->GetTransform().Position() : Vec3(0));
-        shadow.Draw(scene, main, target, viewList, runs, meshRuns, textures, counters);
+        if (quality.shadows)
+            shadow.Draw(scene, main, target, viewList, runs, meshRuns, textures, counters,
+                        quality.shadowFrames);
+        else
+            shadow.Off();
         glViewport(0, 0, width, height);
         double time = world.GetTime().unscaledTime;
         ++frameNumber;
@@ -131,7 +142,7 @@ struct Renderer::Impl {
             Viewport v = ViewportOf(*cam, width, height);
             if (!IsInsetMap(*cam, v, width, height)) continue;
             MapPicture* p = maps.PictureFor(*cam, v.w, v.h, frameTarget);
-            if (!p || !InsetMaps::Due(*p, frameNumber)) continue;
+            if (!p || !InsetMaps::Due(*p, frameNumber, quality.mapFrames)) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
             DrawView(*cam, *lighting, time, {0, 0, v.w, v.h});
             p->drawnAt = frameNumber;
@@ -183,6 +194,12 @@ struct Renderer::Impl {
         // Pixels per metre at one metre away (a map: at any distance).
         spec.pixelsPerMetre = proj[1][1] * static_cast<float>(v.h) * 0.5f;
         spec.fogDensity = ortho ? 0 : lighting.sky.GetFloat("_FogDensity", 0.012f);
+        // A shorter reach: the haze thickens so that it has hidden all by then.
+        if (!ortho && quality.drawDistance > kFogStart)
+            spec.fogDensity =
+                std::max(spec.fogDensity, kHazedOut / (quality.drawDistance - kFogStart));
+        // The quality's thresholds are the window's pixels; the view may have fewer.
+        spec.farPixels = quality.farPixels * drawScale;
         spec.cullingMask = cam.cullingMask;
         viewList.Build(scene, spec, runs);
         counters.stats->meshes += runs.meshes;
@@ -219,13 +236,13 @@ struct Renderer::Impl {
             sky.Draw(cam, viewProj, lighting, emptyVao, *counters.stats);
         DrawBlended(runs.blended, light, lit, meshRuns, textures, counters);
         worldText.Draw({viewProj, eye, cam.GetTransform().Forward(), ortho, cam.nearClipPlane,
-                        spec.pixelsPerMetre, cam.cullingMask},
+                        spec.pixelsPerMetre / drawScale, cam.cullingMask},
                        font, bold, *counters.stats);
         unlit.Draw(runs.unlit, viewProj, meshRuns, textures, counters);
         particles.DrawEmitters(scene.emitters, cam, viewProj, view, counters);
         if (!ortho) {
             DrawHalos(scene, cam, viewProj, view, eye, lighting, particles, counters);
-            rain.Draw(lighting, eye, time, viewProj, particles, counters);
+            rain.Draw(lighting, eye, time, viewProj, particles, counters, quality.rainShare);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
@@ -237,7 +254,12 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(const std::string& fontPath, std::string* error) {
     auto impl = std::make_unique<Impl>();
-    if (!impl->Build(error)) return false;
+    impl->programs.Open(programFolderSet_ ? programFolder_ : ProgramCache::DefaultFolder());
+    {
+        ProgramCache::Scope scope(&impl->programs);
+        if (!impl->Build(error)) return false;
+    }
+    programs_ = {impl->programs.Loaded(), impl->programs.Built(), impl->programs.Refused()};
     impl->meshRuns.AllowBaseInstance(useBaseInstance_);
     impl->counters.timeDriver = timeDriver_;
     if (!impl->font.Load(fontPath)) {
@@ -274,6 +296,13 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     d.assets.UseFolderOf(world);
     GLint target = 0;  // the window's, or whatever the caller draws into
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (const auto* settings = world.FindService<engine::PlayerSettings>();
+        settings && settings->Revision() != settingsRevision_) {
+        settingsRevision_ = settings->Revision();
+        d.quality = QualityFor(settings->Values().quality);
+        d.scene.picker.SetLimits(d.quality.frameLamps, d.quality.lampsPerThing);
+        if (d.quality.viewScale >= 1) d.scaled.Release();
+    }
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);  // models' runs turn it on for themselves
@@ -286,7 +315,19 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
     // Under a screen-filling panel the 3D world is not drawn at all.
     if (worldShows) {
         from = 0;
-        d.DrawWorld(world, target, width, height);
+        const float scale = d.quality.viewScale;
+        const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+        const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+        const GLuint scaled = scale < 1 ? d.scaled.Target(w, h, static_cast<GLuint>(target)) : 0;
+        d.drawScale = scaled ? static_cast<float>(h) / static_cast<float>(height) : 1.0f;
+        if (scaled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            d.DrawWorld(world, static_cast<GLint>(scaled), w, h);
+            d.scaled.Show(static_cast<GLuint>(target), width, height, d.emptyVao, d.counters);
+        } else {
+            d.DrawWorld(world, target, width, height);
+        }
         glViewport(0, 0, width, height);
     } else {
         d.shadow.Drop();  // the world moved on unseen: its maps are old

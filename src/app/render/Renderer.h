@@ -3,6 +3,7 @@
 // sprites, particles), the full-screen post volumes, then the UI canvases scaled to the window.
 // It only reads the scene.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,20 @@ public:
 
     // Needs a current OpenGL 3.3 core context. `fontPath` is the UI font.
     bool Init(const std::string& fontPath, std::string* error);
-    // Draws a frame into the current framebuffer of `width` × `height` pixels.
+    // Where Init keeps its compiled programs between runs: the player's cache folder unless
+    // set; an empty path keeps none.
+    void SetProgramCacheFolder(std::filesystem::path folder) {
+        programFolder_ = std::move(folder);
+        programFolderSet_ = true;
+    }
+    // Of Init's programs: those loaded from the cache folder, those built from their sources,
+    // and the cache's files refused (another GL's, other sources', damaged).
+    struct ProgramCounts {
+        int loaded = 0, built = 0, refused = 0;
+    };
+    ProgramCounts Programs() const { return programs_; }
+    // Draws a frame into the current framebuffer of `width` × `height` pixels, at the
+    // graphics quality the world's player settings ask for (High without them).
     void Draw(const engine::World& world, int width, int height);
     // Draws the key map over everything.
     void SetHelpVisible(bool visible) { help_ = visible; }
@@ -61,6 +75,10 @@ private:
     bool help_ = false;
     bool useBaseInstance_ = true;
     bool timeDriver_ = false;
+    std::filesystem::path programFolder_;
+    bool programFolderSet_ = false;
+    ProgramCounts programs_;
+    uint64_t settingsRevision_ = 0;  // of the player settings last applied
 };
 
 // The calling thread's processor time so far, in seconds (time it waited or was preempted

@@ -1,5 +1,7 @@
 #include "app/render/ShadowPass.h"
 
+#include <algorithm>
+
 #include "app/render/ShaderSources.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
@@ -59,13 +61,18 @@ bool ShadowPass::Build(std::string* error) {
 
 void ShadowPass::Draw(FrameScene& scene, const engine::Camera* cam, GLint target, ViewList& list,
                       ViewRuns& runs, MeshRuns& draw, Textures& textures,
-                      const FrameCounters& counters) {
-    on_ = false;
+                      const FrameCounters& counters, uint64_t every) {
+    on_ = drawn_ = false;
     const bool sun = scene.sun;
     if (!sun || !cam || !fbo_[0] || glm::dot(scene.sunDir, sunDir_) < 0.9999f) {
         ready_ = {false, false};
         sunDir_ = sun ? scene.sunDir : engine::Vec3(0);
         if (!sun || !cam || !fbo_[0]) return;
+    }
+    if (++frames_ % std::max<uint64_t>(every, 1) != 0 && ready_[read_]) {
+        sunViewProj_ = viewProj_[read_];
+        on_ = true;
+        return;
     }
     size_t into = ready_[read_] ? 1 - read_ : read_;
     const engine::Transform& t = cam->GetTransform();
@@ -96,7 +103,7 @@ void ShadowPass::Draw(FrameScene& scene, const engine::Camera* cam, GLint target
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     ready_[into] = true;
     sunViewProj_ = viewProj_[read_];
-    on_ = true;
+    on_ = drawn_ = true;
 }
 
 }  // namespace app

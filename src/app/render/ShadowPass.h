@@ -27,15 +27,23 @@ public:
     // False when the GL cannot make the maps: the sun then lights everything.
     bool Build(std::string* error);
     // Into the map the next frame reads; a frame with no map ready (the first with the sun, or
-    // the sun turned) draws the one it reads itself. Leaves `target` bound.
+    // the sun turned) draws the one it reads itself. With `every` over 1, only one frame in
+    // that many draws: the others read the last map drawn (its square lags the eye a frame or
+    // so, and moving things' shadows with it). Leaves `target` bound.
     void Draw(FrameScene& scene, const engine::Camera* cam, GLint target, ViewList& list,
-              ViewRuns& runs, MeshRuns& draw, Textures& textures, const FrameCounters& counters);
+              ViewRuns& runs, MeshRuns& draw, Textures& textures, const FrameCounters& counters,
+              uint64_t every = 1);
     // After the frame: the map drawn this frame is the one the next reads.
     void Flip() {
-        if (ready_[1 - read_]) read_ = 1 - read_;
+        if (drawn_ && ready_[1 - read_]) read_ = 1 - read_;
     }
     // The world moved on unseen: its maps are old.
     void Drop() { ready_ = {false, false}; }
+    // No shadow this frame: nothing drawn, nothing read.
+    void Off() {
+        Drop();
+        on_ = drawn_ = false;
+    }
 
     // This frame's, once drawn.
     bool On() const { return on_; }
@@ -50,6 +58,8 @@ private:
     size_t read_ = 0;
     engine::Vec3 sunDir_{0};
     bool on_ = false;
+    bool drawn_ = false;  // this frame
+    uint64_t frames_ = 0;
     engine::Mat4 sunViewProj_{1};
 };
 

@@ -31,7 +31,7 @@ void ViewList::Build(FrameScene& scene, const ViewSpec& view, ViewRuns& out) {
     const Vec3 eye = view.eye;
     const Frustum frustum(view.viewProj);
     // Past this distance the haze (the shader's) leaves under 3 % of a thing.
-    const float hazedOut = view.fogDensity > 0 ? kFogStart + 3.5f / view.fogDensity : 1e30f;
+    const float hazedOut = view.fogDensity > 0 ? kFogStart + kHazedOut / view.fogDensity : 1e30f;
     for (const Look& look : scene.looks) {
         if (look.count == 0) continue;
         if (!view.Sees(look.layer) || !frustum.Holds(look.centre, look.radius)) continue;
@@ -40,7 +40,7 @@ void ViewList::Build(FrameScene& scene, const ViewSpec& view, ViewRuns& out) {
         float onScreen = look.radius * view.pixelsPerMetre / across;  // radius, pixels
         if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
         // A map shows the plan of things: their far versions always do.
-        bool far = ortho || onScreen < kFarPixels;
+        bool far = ortho || onScreen < view.farPixels;
         float d = look.radius > kHugeRadius
                       ? 1e30f
                       : std::max(0.0f, glm::length(look.centre - eye) - look.radius);

@@ -15,6 +15,8 @@ namespace app {
 
 // Haze starts this far from the eye (metres).
 constexpr float kFogStart = 35;
+// Haze of density d (per metre) leaves under 3 % of a thing this far past its start, over d.
+constexpr float kHazedOut = 3.5f;
 // Objects larger than this are drawn after the rest: the ground and long streets, under
 // everything else, so the depth test spares their hidden pixels.
 constexpr float kHugeRadius = 40;
@@ -22,8 +24,8 @@ constexpr float kHugeRadius = 40;
 // the haze. A map keeps smaller ones: its symbols are small.
 constexpr float kSpeck = 1.5f, kMapSpeck = 0.75f;
 // A thing whose radius on screen is under this many pixels is drawn with its far mesh, if it
-// has one.
-constexpr float kFarPixels = 32;
+// has one: far versions keep the outline and colours, so at this size they read the same.
+constexpr float kFarPixels = 64;
 
 struct ViewSpec {
     engine::Mat4 viewProj{1};
@@ -31,6 +33,7 @@ struct ViewSpec {
     bool orthographic = false;  // a map: seen from above, no haze, lamps or far choice by size
     float pixelsPerMetre = 1;   // on screen, a metre away (a map: at any distance)
     float fogDensity = 0;       // per metre past kFogStart
+    float farPixels = kFarPixels;
     int cullingMask = -1;
     bool Sees(int layer) const { return (cullingMask >> layer) & 1; }
 };

@@ -103,4 +103,39 @@ TEST(LampPicker, AFrameKeepsTheLampsNearestTheEye) {
     EXPECT_FLOAT_EQ(farthest, static_cast<float>(LampPicker::kMaxLamps - 1) * 10);
 }
 
+// A lower graphics quality lights with fewer lamps: the frame keeps the nearest it may, and a
+// thing takes the strongest it may of those.
+TEST(LampPicker, FewerLampsAFrameAndAThingKeepTheNearestAndStrongest) {
+    const Vec3 a{0, 2, 1}, b{1, 2, 0}, c{0, 2, -1.5f}, d{0, 2, 0};  // strongest first
+    struct Case {
+        const char* name;
+        size_t frameLamps;
+        int perSet;
+        std::vector<Vec3> picked;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"all", 32, 4, {a, b, c, d}, 6},
+        {"two a thing", 32, 2, {a, b}, 6},
+        {"one a thing", 8, 1, {a}, 6},
+        // The lamps 40 m and 9 m off go, though both outshine the rest.
+        {"four a frame", 4, 4, {a, b, c, d}, 4},
+        {"three a frame", 3, 4, {a, b, d}, 3},
+        {"past the limits: as many as there are", 100, 9, {a, b, c, d}, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LampPicker picker;
+        picker.SetLimits(k.frameLamps, k.perSet);
+        picker.Reset({Point(d, 10, 0.2f), Point(a, 10, 3), Point({9, 2, 0}, 10, 3), Point(b, 10, 2),
+                      Point(c, 10, 1), Point({40, 2, 0}, 10, 9)},
+                     {0, 2, 0});
+        EXPECT_EQ(picker.Lamps().size(), k.kept);
+        std::vector<Vec3> picked;
+        for (int i : Indices(picker.Pick({0, 0, 0}, 0.5f)))
+            picked.push_back(picker.Lamps()[static_cast<size_t>(i)].position);
+        EXPECT_EQ(picked, k.picked);
+    }
+}
+
 }  // namespace

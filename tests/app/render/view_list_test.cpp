@@ -72,6 +72,13 @@ ViewSpec Perspective(float fogDensity = 0) {
     return v;
 }
 
+// The same view, its far versions chosen under `pixels` of radius on screen.
+ViewSpec FarUnder(float pixels) {
+    ViewSpec v = Perspective();
+    v.farPixels = pixels;
+    return v;
+}
+
 // A map from 100 m above, 100 m across, 10 px a metre.
 ViewSpec Map() {
     ViewSpec v;
@@ -99,8 +106,13 @@ TEST(ViewList, AViewDrawsWhatItSeesInTheVersionItsSizeOnScreenPicks) {
         std::vector<const GpuMesh*> drawn;
     };
     const std::vector<Case> cases = {
-        {"large on screen: near version", {{0, 0, 10}}, Perspective(), {&gNear}},
+        {"large on screen: near version", {{0, 0, 5}}, Perspective(), {&gNear}},
         {"small on screen: far version", {{0, 0, 100}}, Perspective(), {&gFar}},
+        // 1 m at 9 m is 69 px of radius, at 10.5 m 59 px: either side of 64 px.
+        {"just over the far threshold: near", {{0, 0, 9}}, Perspective(), {&gNear}},
+        {"just under the far threshold: far", {{0, 0, 10.5f}}, Perspective(), {&gFar}},
+        {"32 px in the far: far", {{0, 0, 19}}, Perspective(), {&gFar}},
+        {"a lower quality's threshold: far sooner", {{0, 0, 5}}, FarUnder(128), {&gFar}},
         {"one version: at any size", {{0, 0, 100}, 1, 0, false, false}, Perspective(), {&gAny}},
         {"behind the eye", {{0, 0, -10}}, Perspective(), {}},
         {"beside the frustum", {{30, 0, 10}}, Perspective(), {}},
@@ -108,7 +120,7 @@ TEST(ViewList, AViewDrawsWhatItSeesInTheVersionItsSizeOnScreenPicks) {
         {"a speck", {{0, 0, 100}, 0.2f}, Perspective(), {}},
         {"lost in the haze", {{0, 0, 400}, 10}, Perspective(0.012f), {}},
         {"as far without haze", {{0, 0, 400}, 10}, Perspective(), {&gFar}},
-        {"seen through: the same choice", {{0, 0, 10}, 1, 0, true}, Perspective(), {&gNear}},
+        {"seen through: the same choice", {{0, 0, 5}, 1, 0, true}, Perspective(), {&gNear}},
         {"a map: far version however large", {{0, 0, 0}, 5}, Map(), {&gFar}},
         {"a map keeps small symbols", {{0, 0, 0}, 0.1f}, Map(), {&gFar}},
         {"a map drops specks", {{0, 0, 0}, 0.05f}, Map(), {}},
