@@ -172,6 +172,8 @@ ReplayPlayer& StartReplay(engine::World& world, Replay replay) {
                "), this game plays " + here);
     } else if (p.replay_.steps.empty()) {
         p.Fail("the replay holds no steps");
+    } else if (p.replay_.raceType == static_cast<uint8_t>(RaceType::FreeRide)) {
+        p.Fail("the replay is of a free-city drive, and only mission tracks are recorded");
     }
     return p;
 }
