@@ -55,6 +55,7 @@ private:
     Replay run_;
     bool playing_ = false;
     bool ended_ = false;
+    bool assisted_ = false;      // the autopilot drove the player's car at some step
     uint64_t frameApplied_ = 0;  // the world frame whose recorded step is in the input
     size_t played_ = 0;
     engine::Ref<ReplayPlayer> player_;
