@@ -10,7 +10,6 @@
 #include "engine/platform/PlayerSettings.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiFocus.h"
-#include "vehiclekit/control/VehicleInput.h"
 
 namespace app {
 
@@ -107,7 +106,8 @@ void PlayerControls::Update(InputAction a) {
 }
 
 void PlayerControls::UpdatePad() {
-    auto& pad = vehiclekit::VehicleInput::Of(world_).keyboard;
+    // Through the engine's input, like the keys, so a recorded drive keeps the pedals' travel.
+    engine::InputAxes& pad = world_.Service<engine::Input>().axes;
     pad.throttle = PadValue(InputAction::Throttle);
     pad.brake = PadValue(InputAction::Brake);
     pad.steer = PadValue(InputAction::SteerRight) - PadValue(InputAction::SteerLeft);

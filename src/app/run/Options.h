@@ -23,6 +23,7 @@ struct Options {
     bool dumpScene = false;   // print the scene as JSON when the run ends
     std::string screenshot;   // window: save the last frame here
     std::string recordAudio;  // headless: the run's mix, as a WAV file
+    std::string replay;       // a recorded drive to play from the menu
 };
 
 // Parses argv[1..]; returns an error message on bad input.

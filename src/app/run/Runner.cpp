@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <ostream>
+#include <random>
+#include <sstream>
 
 #include "app/platform/AudioOutput.h"
 #include "app/platform/WavFile.h"
@@ -18,6 +21,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiFocus.h"
+#include "game/missions/ReplayPlayer.h"
+#include "game/missions/ReplayRecorder.h"
+#include "game/missions/ReplayStore.h"
 
 namespace app {
 
@@ -45,6 +51,31 @@ namespace {
 // player saw it in the game, and the run's exit code says so too.
 bool NamesAFailedSave(const std::string& line) {
     return line.find("the profile could not be written") != std::string::npos;
+}
+
+// A data folder of the run's own, gone when the run ends: watching a replay touches nothing of
+// the player's.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::random_device entropy;
+        std::error_code ec;
+        for (int tries = 0; tries < 16 && path.empty(); ++tries) {
+            std::filesystem::path p = std::filesystem::temp_directory_path(ec) /
+                                      ("drivingschool-replay-" + std::to_string(entropy()));
+            if (!ec && std::filesystem::create_directory(p, ec)) path = p;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string Hex(uint64_t v) {
+    std::ostringstream s;
+    s << std::hex << std::setw(16) << std::setfill('0') << v;
+    return s.str();
 }
 
 }  // namespace
@@ -75,6 +106,25 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     const bool namedConfig = world.GetPlatform().ConfigFolderNamed();
     settingsStore.SetWritable(!options.headless || namedConfig);
     settingsStore.Load(world.GetPlatform().ConfigFolder() / engine::kPlayerSettingsFileName);
+
+    std::optional<game::Replay> replay;
+    std::optional<ScratchFolder> scratch;
+    if (!options.replay.empty()) {
+        std::string why;
+        replay = game::ReplayStore::LoadFile(options.replay, why);
+        if (!replay) {
+            err << "drivingschool: cannot play the replay " << why << "\n";
+            return 2;
+        }
+        if (options.dataDir.empty()) {
+            scratch.emplace();
+            if (scratch->path.empty()) {
+                err << "drivingschool: no scratch folder to play the replay in\n";
+                return kExitDataFolder;
+            }
+            world.GetPlatform().SetDataFolder(scratch->path);
+        }
+    }
 
     ScriptPlayer script;
     if (!options.script.empty()) {
@@ -147,6 +197,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         return 1;
     }
 
+    game::ReplayPlayer* player = nullptr;
+    if (replay) {
+        player = &game::StartReplay(world, std::move(*replay));
+        if (player->OtherGameData())
+            return fail(kExitOtherGameData,
+                        player->Error() + ". Play it with the game data it was recorded on");
+        if (player->Finished()) return fail(2, "the replay cannot be played: " + player->Error());
+    }
+    // The replay's player goes away with the world; a plain pointer is safe until then.
+    auto replayOver = [&] { return player && player->Finished(); };
+
     script.SetOutput(&out);
     bool scripted = !options.script.empty();
     // The menu keys move the screen's focus after the frame's input, before the game runs.
@@ -162,11 +223,19 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         frameLimit =
             static_cast<int>(std::ceil(*options.seconds / engine::Time::kHeadlessFrameTime - 1e-6));
     if (!windowed && !scripted && !frameLimit) frameLimit = 600;
+    // A replay ends with its last step; the menu and the load before it take a few seconds.
+    if (player && !options.frames && !options.seconds)
+        frameLimit = static_cast<int>(player->GetReplay().steps.size()) + 60 * 60;
 
     int frames = 0;
+    bool frameLimitHit = false;
     while (true) {
-        if (frameLimit && frames >= *frameLimit) break;
+        if (frameLimit && frames >= *frameLimit) {
+            frameLimitHit = true;
+            break;
+        }
         if (scripted && script.Finished()) break;
+        if (replayOver()) break;
         if (windowed) {
             if (!hooks.windowFrame(world)) break;
         } else {
@@ -190,6 +259,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     }
     settingsStore.SaveIfChanged();
 
+    // Quitting leaves the track: the drive so far is kept.
+    game::KeepUnfinishedRuns(world);
+
     bool shotFailed = false;
     if (windowed && !options.screenshot.empty()) {
         shotFailed = !hooks.screenshot || !hooks.screenshot(options.screenshot);
@@ -211,6 +283,28 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         return 1;
     }
     if (shotFailed) return 1;
+    if (player) {
+        const engine::Vec3 at = player->FinalPosition();
+        const game::Replay& r = player->GetReplay();
+        const std::string played = std::to_string(player->StepsPlayed()) + " of " +
+                                   std::to_string(r.steps.size()) + " steps played";
+        // Closing the window stops the watching; only a run left to itself must reach the end.
+        if (!player->Finished() && windowed && !frameLimitHit) {
+            out << "replay: stopped, " << played << "\n";
+            return 0;
+        }
+        if (!player->Finished()) return fail(1, "the replay did not end: " + played);
+        if (player->GetStage() == game::ReplayPlayer::Stage::Failed)
+            return fail(1, "the replay cannot be played: " + player->Error());
+        out << "replay: final position " << at.x << " " << at.y << " " << at.z << "\n"
+            << "replay: final state hash " << Hex(player->FinalHash()) << "\n";
+        if (!player->Matches()) {
+            err << "drivingschool: the replay ended in another state than it was recorded in"
+                << " (hash " << Hex(r.finalHash) << ", position " << r.finalPosition[0] << " "
+                << r.finalPosition[1] << " " << r.finalPosition[2] << ")\n";
+            return 1;
+        }
+    }
     if (!windowed)
         out << "drivingschool: ran " << frames << " frames headless (" << world.GetTime().time
             << " s of game time)\n";

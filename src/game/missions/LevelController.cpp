@@ -8,6 +8,7 @@
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
+#include "game/missions/ReplayRecorder.h"
 #include "game/missions/TaxiPassenger.h"
 #include "game/missions/parkingDestinationController.h"
 #include "game/vehicle/CarDetailController.h"
@@ -80,7 +81,10 @@ void LevelController::StartGame(bool isRespawn) {
     if (auto* follower = minimap.GetComponent<SmoothCameraFollower>())
         follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
-    if (isRespawn) StartAgain(car);
+    if (isRespawn)
+        StartAgain(car);
+    else if (activeTrak)
+        ReplayRecorder::Begin(*this, car);  // a mission track's drive is kept, or replayed
 }
 
 // The copy carries what the old car held; the track's run starts over: no parking judged,
@@ -105,6 +109,7 @@ void LevelController::StartAgain(VehicleController& car) {
 void LevelController::FinishTask() {
     if (auto* m = VehicleSceneManager::Find(GetWorld()); m && m->activePlayerVehicle)
         m->activePlayerVehicle->canControl = false;
+    if (auto* recorder = GetComponent<ReplayRecorder>()) recorder->Finish();
     casyCanvas->ShowFinishLevelModal(activeTrak.Get());
 }
 
@@ -115,6 +120,7 @@ void LevelController::StartTaxiMission() {
 
 void LevelController::FinishTaxiMission() {
     BoardTaxiPassenger(GetWorld(), activeTrak ? &activeTrak->Object() : nullptr, false);
+    if (auto* recorder = GetComponent<ReplayRecorder>()) recorder->Finish();
     casyCanvas->ShowFinishLevelModal(activeTrak.Get());
 }
 

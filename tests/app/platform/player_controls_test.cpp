@@ -8,7 +8,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlayerSettings.h"
 #include "engine/scene/World.h"
-#include "vehiclekit/control/VehicleInput.h"
 
 using app::PlayerControls;
 using A = engine::InputAction;
@@ -19,7 +18,7 @@ struct PlayerControlsTest : ::testing::Test {
     engine::World world;
     PlayerControls& controls = PlayerControls::Of(world);
     engine::Input& input = world.Service<engine::Input>();
-    vehiclekit::DriverInput& pad = vehiclekit::VehicleInput::Of(world).keyboard;
+    engine::InputAxes& pad = input.axes;
 
     // Which actions a key holds while it is down.
     std::vector<A> HeldBy(const std::string& key) {
