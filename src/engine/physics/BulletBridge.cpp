@@ -1,5 +1,6 @@
 #include "engine/physics/BulletBridge.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
@@ -24,6 +25,7 @@ struct BulletBridge::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    int fixedLeavesBuilt = 0;
 };
 
 BulletBridge::BulletBridge() : impl_(std::make_unique<Impl>()) {
@@ -64,6 +66,15 @@ void BulletBridge::Remove(btCollisionObject& object) {
 }
 
 void BulletBridge::Step(float dt) {
+    // Resting objects join the broadphase's fixed tree one by one, and a town's worth of them
+    // (boxes from a lamp post to the 360 m ground) makes a tree several times deeper than it
+    // needs to be, which every moving box, ray and pair search then walks down. When it has
+    // grown by a good share it is built again from the top.
+    btDbvt& fixed = impl_->broadphase.m_sets[1];
+    if (fixed.m_leaves > impl_->fixedLeavesBuilt + impl_->fixedLeavesBuilt / 4 + 16) {
+        fixed.optimizeTopDown();
+        impl_->fixedLeavesBuilt = fixed.m_leaves;
+    }
     impl_->dynamics.stepSimulation(btScalar(dt), 0);
 }
 
