@@ -17,6 +17,21 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// Bullet looks through every collision object for the kinematic bodies before each step, and
+// the resting colliders are most of them: a town's worth of cold memory touched for nothing.
+// Ours are all among the non-static bodies, since a body that changes kind is taken out and
+// added again. Each body's velocity is worked out on its own, so the order does not matter.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 }  // namespace
 
 struct BulletBridge::Impl {
@@ -24,7 +39,7 @@ struct BulletBridge::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     int fixedLeavesBuilt = 0;
 };
 
