@@ -24,15 +24,21 @@ public:
     Living& operator=(const Living&) = delete;
     virtual ~Living() { life_->alive = false; }
 
-    bool IsAlive() const { return life_->alive; }
+    // From the object's own copy: hooks and searches ask this of every component they pass,
+    // and the shared block would cost them another cache line each.
+    bool IsAlive() const { return alive_; }
     const std::shared_ptr<LifeBlock>& LifeHandle() const { return life_; }
 
 protected:
     friend class World;  // destroy marks objects and components dead at once
-    void MarkDead() { life_->alive = false; }
+    void MarkDead() {
+        alive_ = false;
+        life_->alive = false;
+    }
 
 private:
     std::shared_ptr<LifeBlock> life_;
+    bool alive_ = true;  // the same as life_->alive while the object exists
 };
 
 // Thrown when game code follows an empty reference; the world catches it around each hook,

@@ -245,9 +245,9 @@ void BodyRecords::PlaceSingle(SingleRecord& rec, bool force) {
 void BodyRecords::PushToSimulation() {
     for (auto& [k, rec] : bodies) {
         RigidBody& b = *rec->body;
-        const Transform& t = b.GetTransform();
-        const Vec3 pos = t.Position();
-        const Quat rot = t.Rotation();
+        Vec3 pos;
+        Quat rot;
+        b.GetTransform().GetPositionAndRotation(pos, rot);
         const btTransform pose = Pose(pos + rot * rec->comLocal, rot);
         if (rec->kinematic) {
             // Only the target pose: Bullet works out the velocity that pushes others.
@@ -282,8 +282,17 @@ void BodyRecords::PushToSimulation() {
             rec->bt->setAngularVelocity(rec->bt->getAngularVelocity() + ToBt(b.pendingSpin_));
         b.pendingImpulse_ = b.pendingAngularImpulse_ = b.pendingSpin_ = Vec3(0);
     }
-    for (auto& [c, rec] : singles)
-        if (rec->obj) PlaceSingle(*rec, false);
+    if (watchedGeneration_ != generation_) {
+        watched_.clear();
+        for (auto& [c, rec] : singles)
+            if (rec->obj) watched_.push_back({&c->GetTransform(), rec.get(), rec->lastStamp});
+        watchedGeneration_ = generation_;
+    }
+    for (Watched& w : watched_) {
+        if (w.transform->WorldStamp() == w.stamp) continue;
+        PlaceSingle(*w.rec, false);
+        w.stamp = w.rec->lastStamp;
+    }
 }
 
 void BodyRecords::PullFromSimulation() {
@@ -295,8 +304,7 @@ void BodyRecords::PullFromSimulation() {
             const Vec3 pos = FromBt(tr.getOrigin()) - rot * rec->comLocal;
             Transform& t = b.GetTransform();
             t.SetPositionAndRotation(pos, rot);
-            rec->lastPos = t.Position();
-            rec->lastRot = t.Rotation();
+            t.GetPositionAndRotation(rec->lastPos, rec->lastRot);
         }
         b.velocity_ = FromBt(rec->bt->getLinearVelocity());
         b.angularVelocity_ = FromBt(rec->bt->getAngularVelocity());

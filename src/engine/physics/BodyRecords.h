@@ -24,6 +24,7 @@ class BulletBridge;
 class Collider;
 class RigidBody;
 class ShapeStore;
+class Transform;
 class TriggerTracker;
 class WheelCollider;
 
@@ -126,6 +127,16 @@ private:
     BulletBridge& bullet_;
     ShapeStore& shapes_;
     uint64_t generation_ = 0;
+    // The singles in the map's order, each with its transform and the stamp it was placed at,
+    // side by side: checking hundreds of resting colliders every step then touches little more
+    // than their transforms. Made again when the map changed.
+    struct Watched {
+        const Transform* transform;
+        SingleRecord* rec;
+        uint64_t stamp;
+    };
+    std::vector<Watched> watched_;
+    uint64_t watchedGeneration_ = ~uint64_t(0);
 };
 
 }  // namespace engine

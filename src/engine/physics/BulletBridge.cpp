@@ -1,5 +1,6 @@
 #include "engine/physics/BulletBridge.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
@@ -16,6 +17,21 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// Bullet looks through every collision object for the kinematic bodies before each step, and
+// the resting colliders are most of them: a town's worth of cold memory touched for nothing.
+// Ours are all among the non-static bodies, since a body that changes kind is taken out and
+// added again. Each body's velocity is worked out on its own, so the order does not matter.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 }  // namespace
 
 struct BulletBridge::Impl {
@@ -23,7 +39,8 @@ struct BulletBridge::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    int fixedLeavesBuilt = 0;
 };
 
 BulletBridge::BulletBridge() : impl_(std::make_unique<Impl>()) {
@@ -64,6 +81,15 @@ void BulletBridge::Remove(btCollisionObject& object) {
 }
 
 void BulletBridge::Step(float dt) {
+    // Resting objects join the broadphase's fixed tree one by one, and a town's worth of them
+    // (boxes from a lamp post to the 360 m ground) makes a tree several times deeper than it
+    // needs to be, which every moving box, ray and pair search then walks down. When it has
+    // grown by a good share it is built again from the top.
+    btDbvt& fixed = impl_->broadphase.m_sets[1];
+    if (fixed.m_leaves > impl_->fixedLeavesBuilt + impl_->fixedLeavesBuilt / 4 + 16) {
+        fixed.optimizeTopDown();
+        impl_->fixedLeavesBuilt = fixed.m_leaves;
+    }
     impl_->dynamics.stepSimulation(btScalar(dt), 0);
 }
 

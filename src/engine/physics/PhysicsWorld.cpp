@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -106,11 +107,24 @@ struct PhysicsWorld::Impl {
 
     void Tell(SceneObject* receiver, Collider& other, Hook hook, const char* name) {
         if (!receiver || !receiver->IsAlive() || !receiver->ActiveInHierarchy()) return;
-        std::vector<Ref<Component>> targets;
-        for (auto& c : receiver->Components()) targets.emplace_back(c.get());
-        for (Ref<Component>& ref : targets) {
-            Component* c = ref.Get();
-            if (!c || !c->Enabled() || !other.IsAlive() || !receiver->ActiveInHierarchy()) continue;
+        // The components as they are now: a hook may add more. Plain pointers hold: one that a
+        // hook destroys reads as dead, and its memory stays until the end of the frame. Most
+        // objects carry a few, so no allocation for them; this runs for every overlap each step.
+        const auto& components = receiver->Components();
+        const size_t n = components.size();
+        Component* few[16];
+        std::vector<Component*> many;
+        Component** targets = few;
+        if (n > std::size(few)) {
+            many.resize(n);
+            targets = many.data();
+        }
+        for (size_t i = 0; i < n; ++i) targets[i] = components[i].get();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = targets[i];
+            if (!c->IsAlive() || !c->Enabled() || !other.IsAlive() ||
+                !receiver->ActiveInHierarchy())
+                continue;
             world.Guard(*c, name, [&] { (c->*hook)(other); });
         }
     }

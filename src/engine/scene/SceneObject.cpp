@@ -52,7 +52,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         auto& sib = parent_->children_;
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
-    parent_ = parent;
+    LinkParent(parent);
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPlacement) {
         transform.SetPosition(pos);

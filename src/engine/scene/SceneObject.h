@@ -110,6 +110,12 @@ private:
             if (child->IsAlive()) child->CollectInChildren<T>(out, includeInactive);
     }
 
+    // The parent link, here and in the transform, which reads it on every placement read.
+    void LinkParent(SceneObject* parent) {
+        parent_ = parent;
+        transform.parent_ = parent ? &parent->transform : nullptr;
+    }
+
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/scene/SceneObject.h"
-
 namespace engine {
 
 namespace {
@@ -15,19 +13,28 @@ std::atomic<uint64_t> stamps{0};
 
 }  // namespace
 
-Transform* Transform::Parent() const {
-    SceneObject* p = owner_->Parent();
-    return p ? &p->transform : nullptr;
+const Transform::Kept& Transform::World() const {
+    // Ancestors first, from the root down, without recursion for the usual depths.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChain; t = t->parent_) {
+        // The check reads the second cache line too; ask for it while the walk goes on.
+        __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        chain[n++] = t;
+    }
+    const Kept* up = t ? &t->World() : nullptr;
+    while (n > 0) up = &chain[--n]->Refresh(up);
+    return *up;
 }
 
-const Transform::Kept& Transform::World() const {
-    const Transform* p = Parent();
-    const Kept* up = p ? &p->World() : nullptr;
+const Transform::Kept& Transform::Refresh(const Kept* up) const {
     const uint64_t upStamp = up ? up->stamp : 0;
     const Local now{localPosition, localRotation, localScale};
     static_assert(sizeof(Local) == 10 * sizeof(float), "compared as bytes");
     // Bytes, not values: a NaN written into a field still counts as a change.
-    if (kept_.stamp != 0 && kept_.parent == p && kept_.parentStamp == upStamp &&
+    if (kept_.stamp != 0 && kept_.parent == parent_ && kept_.parentStamp == upStamp &&
         std::memcmp(&now, &kept_.local, sizeof(Local)) == 0)
         return kept_;
     const glm::mat3 r = glm::mat3_cast(localRotation);
@@ -43,7 +50,7 @@ const Transform::Kept& Transform::World() const {
         kept_.scale = localScale;
     }
     kept_.local = now;
-    kept_.parent = p;
+    kept_.parent = parent_;
     kept_.parentStamp = upStamp;
     kept_.stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
     return kept_;

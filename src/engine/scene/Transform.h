@@ -12,20 +12,31 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+// Aligned so that what a read checks (the parent link, the local fields and what the kept
+// placement was made from) sits in two cache lines.
+class alignas(64) Transform {
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;  // the owner's parent's, kept in step by the owner
+
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
     SceneObject& Object() const { return *owner_; }
-    Transform* Parent() const;
+    Transform* Parent() const { return parent_; }
 
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1, 1, 1};
 
     Vec3 Position() const { return Vec3(World().matrix[3]); }
+    // Both from one read, which checks the parents once rather than twice.
+    void GetPositionAndRotation(Vec3& position, Quat& rotation) const {
+        const Kept& k = World();
+        position = Vec3(k.matrix[3]);
+        rotation = k.rotation;
+    }
     void SetPosition(Vec3 world);
     Quat Rotation() const { return World().rotation; }
     void SetRotation(Quat world);
@@ -59,24 +70,28 @@ public:
     uint64_t WorldStamp() const { return World().stamp; }
 
 private:
+    friend class SceneObject;
+
     struct Local {
         Vec3 position;
         Quat rotation;
         Vec3 scale;
     };
     struct Kept {
-        Mat4 matrix{1.0f};
-        Quat rotation{1, 0, 0, 0};
-        Vec3 scale{1, 1, 1};
-        uint64_t stamp = 0;  // 0: never worked out
         // What it was worked out from.
         Local local{};
         const Transform* parent = nullptr;
         uint64_t parentStamp = 0;
+        uint64_t stamp = 0;  // 0: never worked out
+        Mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
     };
     const Kept& World() const;
+    // Checks the kept placement against the local fields and the parent's (already checked)
+    // placement, and works it out again when either changed.
+    const Kept& Refresh(const Kept* up) const;
 
-    SceneObject* owner_;
     mutable Kept kept_;
 };
 

@@ -32,7 +32,7 @@ World::~World() {
 SceneObject& World::Place(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     SceneObject& o = *object;
     o.creationIndex_ = nextCreation_++;
-    o.parent_ = parent;
+    o.LinkParent(parent);
     if (parent) parent->children_.push_back(&o);
     objects_.push_back(std::move(object));
     Changed();
@@ -538,6 +538,7 @@ void World::RunRoutines() {
 }
 
 void World::Release() {
+    const bool deaths = needsRelease_;
     needsRelease_ = false;
     Changed();
     hooksDirty_ = false;
@@ -546,6 +547,9 @@ void World::Release() {
         for (auto& [order, components] : *list) std::erase_if(components, gone);
     std::erase_if(pendingFirstFrame_, gone);
     std::erase_if(suspendedComponents_, gone);
+    // Only hook lists to tidy (a switched-on object's components dropping hooks they do not
+    // use): nothing died, so the walk over every object would find nothing.
+    if (!deaths) return;
     for (auto& o : objects_) {
         if (!o->IsAlive()) {
             if (o->parent_ && o->parent_->IsAlive()) std::erase(o->parent_->children_, o.get());

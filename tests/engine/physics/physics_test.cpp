@@ -625,3 +625,35 @@ TEST_F(PhysicsTest, StaticCollidersMovedByGameCodeAreWhereTheyMovedAtTheNextStep
         EXPECT_NEAR(crate.transform.Position().y, 1.0f, 0.03f) << c.name << ": landed on it";
     }
 }
+
+TEST_F(PhysicsTest, RestingCollidersAddedInBatchesAreFoundAndFollowedWhenMoved) {
+    // A first row of posts while the world runs, then a second, larger one, then one post of
+    // each row destroyed: after every change each post is where rays look for it, and a post
+    // moved afterwards is found where it went and not where it stood.
+    std::vector<SceneObject*> posts;
+    auto row = [&](int count, float z) {
+        for (int i = 0; i < count; ++i) {
+            SceneObject& p = world.CreateObject("Post");
+            p.transform.localPosition = {float(i) * 3, 0, z};
+            p.AddComponent<BoxCollider>().size = {1, 2, 1};
+            posts.push_back(&p);
+        }
+        Steps(3);
+    };
+    auto foundAt = [&](Vec3 at) { return physics.Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, 10); };
+    row(8, 0);
+    row(60, 20);
+    for (size_t i = 0; i < posts.size(); ++i)
+        ASSERT_TRUE(foundAt(posts[i]->transform.Position())) << "post " << i;
+    world.Destroy(*posts[2]);
+    world.Destroy(*posts[30]);
+    Steps(2);
+    EXPECT_FALSE(foundAt({6, 0, 0}));
+    for (size_t i : {size_t(5), size_t(40)}) {
+        const Vec3 from = posts[i]->transform.Position();
+        posts[i]->transform.localPosition.y = 50;
+        Steps(1);
+        EXPECT_FALSE(foundAt(from)) << "post " << i;
+        EXPECT_TRUE(physics.Raycast(from + Vec3(0, 60, 0), {0, -1, 0}, 10)) << "post " << i;
+    }
+}
