@@ -22,6 +22,7 @@ const std::vector<KeyMapRow>& KeyMap() {
         {"Pause", "Esc / P", A::Pause, {SDLK_ESCAPE, SDLK_p}},
         {"Screenshot", "F12", A::Screenshot, {SDLK_F12, 0}},
         {"Show or hide these keys", "F1", A::Help, {SDLK_F1, 0}},
+        {"Show or hide the best run's ghost", "G", A::Ghost, {SDLK_g, 0}},
         {"Full screen", "F11", A::Count, {SDLK_F11, 0}},  // the window's own key
     };
     return rows;

@@ -18,6 +18,7 @@ std::span<const InputActionInfo> InputActions() {
         {InputAction::Pause, "Pause"},
         {InputAction::Screenshot, "Screenshot"},
         {InputAction::Help, "Help"},
+        {InputAction::Ghost, "Ghost"},
     };
     return t;
 }
@@ -29,7 +30,10 @@ const InputActionInfo* FindInputAction(std::string_view name) {
 }
 
 void Input::SetHeld(InputAction a, bool down) {
-    if (down && !held_[Index(a)]) pressed_[Index(a)] = true;
+    if (down && !held_[Index(a)]) {
+        pressed_[Index(a)] = true;
+        ++activity_;
+    }
     held_[Index(a)] = down;
 }
 

@@ -3,6 +3,7 @@
 // which were pressed this frame. The window fills it from the keyboard; headless scripts set it
 // directly. One per world.
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -28,6 +29,7 @@ enum class InputAction {
     Pause,
     Screenshot,
     Help,
+    Ghost,
     Count
 };
 
@@ -59,6 +61,10 @@ public:
 
     // Called by whoever owns the keyboard.
     void SetHeld(InputAction a, bool down);
+    // Any key, click, touch or controller button, bound to an action or not: the title screen
+    // waits for this to go quiet before it shows its demo, and any of it ends the demo.
+    void NoteActivity() { ++activity_; }
+    uint64_t Activity() const { return activity_; }
     // At the start of each frame: this frame's presses are forgotten.
     void BeginFrame() { pressed_.fill(false); }
 
@@ -66,6 +72,7 @@ private:
     static size_t Index(InputAction a) { return static_cast<size_t>(a); }
     std::array<bool, static_cast<size_t>(InputAction::Count)> held_{};
     std::array<bool, static_cast<size_t>(InputAction::Count)> pressed_{};
+    uint64_t activity_ = 0;
 };
 
 }  // namespace engine

@@ -139,6 +139,9 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
 }
 
 void CasyCanvasController::FinishTask(bool isDoubleUp) {
+    // Nothing is paid for a drive the player did not make: no advert to double it either.
+    if (GameManager::instance && GameManager::instance->driveKind != DriveKind::Play)
+        isDoubleUp = false;
     if (!isDoubleUp) {
         HideFinishLevelModal(false);
         return;
@@ -157,6 +160,11 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     finishBooked_ = true;
     GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
+    if (gm.driveKind != DriveKind::Play) {
+        // A run watched again or the title's demo: nobody drove it, so nothing is booked or paid.
+        LeaveFinishPanel(finishedTrack ? finishedTrack->racetype : RaceType::DrivingSchool);
+        return;
+    }
     std::shared_ptr<PlayerData> p = gm.playerData;
     TrakKontroller& t = *finishedTrack;
     // The booking and the reward reach the file in one write: a mission is never counted
@@ -174,14 +182,19 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
         finishBooked_ = false;  // nothing was booked: the panel may try again
         throw;
     }
+    if (p->races == 1 || p->races > 3) gm.loadStateIntro = IntroState::SelectTrack;
+    LeaveFinishPanel(t.racetype);
+}
+
+void CasyCanvasController::LeaveFinishPanel(RaceType kind) {
     activateParkButton = false;
     leaving_ = true;
     SetActive(pauseUiButton, false);
-    if (t.racetype == RaceType::Taxi)
+    if (kind == RaceType::Taxi)
         SetActive(finishTaxiModal, false);
     else
         SetActive(parkingLevelModal, false);
-    if (p->races == 1 || p->races > 3) gm.loadStateIntro = IntroState::SelectTrack;
+    GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
     gm.LoadScene(0);
 }

@@ -7,7 +7,9 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/CasyCanvasController.h"
+#include "game/missions/BestRun.h"
 #include "game/missions/InGameTrackController.h"
+#include "game/missions/ReplayGhost.h"
 #include "game/missions/TaxiPassenger.h"
 #include "game/missions/parkingDestinationController.h"
 #include "game/vehicle/CarDetailController.h"
@@ -81,6 +83,16 @@ void LevelController::StartGame(bool isRespawn) {
         follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
     if (isRespawn) StartAgain(car);
+    if (!isRespawn)
+        StartGhost(car);
+    else if (ghost_)
+        ghost_->Restart();
+}
+
+void LevelController::StartGhost(const VehicleController& car) {
+    if (!activeTrak || GameManager::instance->driveKind != DriveKind::Play) return;
+    std::optional<Replay> best = WatchableBestRun(GetWorld(), activeTrak->raceType, activeTrak->ID);
+    if (best) ghost_ = &ReplayGhost::Make(GetWorld(), car.Object(), std::move(best->path));
 }
 
 // The copy carries what the old car held; the track's run starts over: no parking judged,

@@ -11,6 +11,7 @@ namespace game {
 
 class CasyCanvasController;
 class InGameTrackController;
+class ReplayGhost;
 
 class LevelController : public engine::Behaviour {
 public:
@@ -38,7 +39,11 @@ protected:
 private:
     vehiclekit::VehicleController* TemplateVehicle(bool isRespawn);
     void StartAgain(vehiclekit::VehicleController& car);
+    // The track's best run drives beside the player's own drives, not beside a watched one.
+    void StartGhost(const vehiclekit::VehicleController& car);
     engine::SceneObject& Tagged(const char* tag);
+
+    engine::Ref<ReplayGhost> ghost_;
 };
 
 }  // namespace game
