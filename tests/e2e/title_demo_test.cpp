@@ -34,7 +34,8 @@ const char* kReturningPlayer = R"({"isFirstTime": false, "NumarInmatriculare": n
 const char* kOnTitle =
     "expect field GameManager GameManager.gameState Intro\n"
     "expect active Menu/Screens/Intro true\n";
-const char* kInDemo = "expect field LevelController LevelController.activeTrak Tracks/DrivingSchool1\n";
+const char* kInDemo =
+    "expect field LevelController LevelController.activeTrak Tracks/DrivingSchool1\n";
 
 TEST(TitleDemo, StartsAfterAMinuteWithoutInputAndEndsOnInputLeavingTheProfileAsItWas) {
     struct Case {
@@ -44,14 +45,14 @@ TEST(TitleDemo, StartsAfterAMinuteWithoutInputAndEndsOnInputLeavingTheProfileAsI
     const std::string title = kOnTitle, demo = kInDemo;
     const std::string waitForDemo = "wait 58\n" + title + "wait 4\n" + demo;
     for (const Case& c : {
-             Case{"a key during the drive",
-                  "frames 1\n" + waitForDemo + "wait 3\nkey Brake down\nkey Brake up\nwait 3\n" +
-                      title},
+             Case{"a key during the drive", "frames 1\n" + waitForDemo +
+                                                "wait 3\nkey Brake down\nkey Brake up\nwait 3\n" +
+                                                title},
              Case{"a button press during the drive",
                   "frames 1\n" + waitForDemo + "press CasyCanvas/PauseButton\nwait 3\n" + title},
              Case{"parked in the bay, the finish panel is not left by the demo",
-                  "frames 1\n" + waitForDemo + "wait 8\nexpect active CasyCanvas/FinishModal true\n" +
-                      "wait 10\n" + title},
+                  "frames 1\n" + waitForDemo +
+                      "wait 8\nexpect active CasyCanvas/FinishModal true\n" + "wait 10\n" + title},
              Case{"a key on the title screen starts the minute again",
                   "frames 1\nwait 30\nkey Throttle down\nkey Throttle up\nwait 55\n" + title +
                       "wait 8\n" + demo},

@@ -3,8 +3,8 @@
 // which were pressed this frame. The window fills it from the keyboard; headless scripts set it
 // directly. One per world.
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 

@@ -10,7 +10,7 @@ class TrakKontroller;
 
 class TitleDemo : public engine::Behaviour {
 public:
-    float idleSeconds = 60;  // real seconds without a key, click, touch or button
+    float idleSeconds = 60;                 // real seconds without a key, click, touch or button
     engine::Ref<TrakKontroller> demoTrack;  // the card of the track the demo drives
     SkyMaterialSelected weather = SkyMaterialSelected::Day;
 

@@ -9,8 +9,8 @@ namespace game {
 std::optional<Replay> WatchableBestRun(engine::World& world, RaceType raceType, int track) {
     ReplayStore store(world.GetPlatform().DataFolder());
     std::string error;
-    std::optional<Replay> best = store.Load(static_cast<int>(raceType), track,
-                                            ReplayStore::Kind::Best, error);
+    std::optional<Replay> best =
+        store.Load(static_cast<int>(raceType), track, ReplayStore::Kind::Best, error);
     if (!best || !best->Finished() || best->path.empty()) return std::nullopt;
     return best;
 }

@@ -56,8 +56,9 @@ void DemoDrive::PerFrame() {
         level->activeTrak->DriveRoute();
     }
     CasyCanvasController* panel = level->casyCanvas.Get();
-    bool parked = panel && ((panel->parkingLevelModal && panel->parkingLevelModal->ActiveInHierarchy()) ||
-                            (panel->finishTaxiModal && panel->finishTaxiModal->ActiveInHierarchy()));
+    bool parked =
+        panel && ((panel->parkingLevelModal && panel->parkingLevelModal->ActiveInHierarchy()) ||
+                  (panel->finishTaxiModal && panel->finishTaxiModal->ActiveInHierarchy()));
     if (parked) parked_ += world.GetTime().unscaledDeltaTime;
     if (parked_ >= parkedSeconds) End();
 }

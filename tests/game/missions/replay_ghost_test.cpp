@@ -29,7 +29,9 @@ ReplayPose Pose(float seconds, Vec3 at, float yawDegrees) {
     return {seconds, {at.x, at.y, at.z}, {q.x, q.y, q.z, q.w}};
 }
 
-float YawOf(Quat q) { return engine::EulerAngles(q).y; }
+float YawOf(Quat q) {
+    return engine::EulerAngles(q).y;
+}
 
 class TriggerLog : public engine::Behaviour {
 public:
@@ -77,7 +79,8 @@ TEST(ReplayGhost, DrivesTheRunThroughATriggerThatNeverHearsOfIt) {
     engine::World world;
     auto& physics = engine::PhysicsWorld::Of(world);
     physics.SetGravity({0, 0, 0});
-    physics.queriesHitTriggers = false;  // the rays of the traffic and the wheels look through zones
+    physics.queriesHitTriggers =
+        false;  // the rays of the traffic and the wheels look through zones
     engine::SceneObject& car = Car(world, {0, 0, 50});
     engine::SceneObject& zone = world.CreateObject("Zone");
     zone.transform.localPosition = {10, 0.5f, 0};
@@ -85,8 +88,8 @@ TEST(ReplayGhost, DrivesTheRunThroughATriggerThatNeverHearsOfIt) {
     zone.AddComponent<engine::RigidBody>().isKinematic = true;
     auto& log = zone.AddComponent<TriggerLog>();
 
-    ReplayGhost& ghost = ReplayGhost::Make(world, car, {Pose(0, {0, 0.5f, 0}, 0),
-                                                        Pose(2, {20, 0.5f, 0}, 0)});
+    ReplayGhost& ghost =
+        ReplayGhost::Make(world, car, {Pose(0, {0, 0.5f, 0}, 0), Pose(2, {20, 0.5f, 0}, 0)});
     // Only the look came over: a ghost with a collider would be met by traffic and triggers.
     EXPECT_TRUE(ghost.Object().GetComponentsInChildren<engine::Collider>(true).empty());
     EXPECT_TRUE(ghost.Object().GetComponentsInChildren<engine::RigidBody>(true).empty());
@@ -96,9 +99,9 @@ TEST(ReplayGhost, DrivesTheRunThroughATriggerThatNeverHearsOfIt) {
     EXPECT_EQ(car.GetComponentInChildren<engine::MeshRenderer>()->material.GetFloat("_Opacity", 1),
               1);
     // Laid out as on the car: the painted part sits above the ghost's origin.
-    EXPECT_NEAR(renderers[0]->Object().transform.Position().y -
-                    ghost.Object().transform.Position().y,
-                0.6f, 1e-4f);
+    EXPECT_NEAR(
+        renderers[0]->Object().transform.Position().y - ghost.Object().transform.Position().y, 0.6f,
+        1e-4f);
 
     world.RunFrames(60);  // one second: half way, in the middle of the zone
     EXPECT_NEAR(ghost.Object().transform.Position().x, 10, 0.2f);
