@@ -21,16 +21,6 @@ Result Play(const fs::path& dir, const std::string& script) {
                       " --script " + Write(dir / "script.txt", script).string());
 }
 
-// A player who has driven before: a new player's garage starts its profile again at every visit
-// to the menu, which is the garage's rule, not the demo's doing.
-const char* kReturningPlayer = R"({"isFirstTime": false, "NumarInmatriculare": null,
-  "IdUnlockedCars": null, "OwnedCars": null, "OwnedHouses": null, "RewardedForID": null,
-  "OwnedLevels": null, "loadedUnlockVehicleAds": 0, "unlockVehDay": 0, "loadedDailyRewards": 0,
-  "dailyRewardDay": 0, "daysPlayed": 0, "dayUntilCollected": 0,
-  "gameTime": {"ticks": 0, "kind": "Unspecified"}, "level": 0, "races": 3, "experience": 0,
-  "cash": 70, "dragPoints": 5, "carBuyingCoolDown": {"ticks": 0, "kind": "Unspecified"},
-  "cooldownCars": null, "lastRaceId": 0})";
-
 const char* kOnTitle =
     "expect field GameManager GameManager.gameState Intro\n"
     "expect active Menu/Screens/Intro true\n";
@@ -60,13 +50,7 @@ TEST(TitleDemo, StartsAfterAMinuteWithoutInputAndEndsOnInputLeavingTheProfileAsI
         SCOPED_TRACE(c.what);
         fs::path dir = Scratch();
         fs::path profile = dir / "profile" / "RT4418pd.txt";
-        Result made = RunProgram("profile write " + profile.string() + " " +
-                                 Write(dir / "profile.json", kReturningPlayer).string());
-        ASSERT_EQ(made.code, 0) << made.output;
-        // A first run lets the garage count the day; the demo must not touch the file after.
-        Result first = Play(dir, "frames 1\nwait 2\n");
-        ASSERT_EQ(first.code, 0) << first.output;
-        ASSERT_TRUE(fs::exists(profile));
+        ASSERT_NO_FATAL_FAILURE(e2e::ReturningPlayer(dir));
         const std::string before = e2e::ReadText(profile);
         const auto written = fs::last_write_time(profile);
         Result r = Play(dir, c.script);

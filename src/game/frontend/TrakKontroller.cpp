@@ -2,7 +2,6 @@
 
 #include "engine/core/Text.h"
 #include "game/core/GameManager.h"
-#include "game/missions/BestRun.h"
 
 namespace game {
 
@@ -38,9 +37,6 @@ bool TrakKontroller::SetDetails() {
     SetLabel(KashRewardGUI, "+ " + engine::text::Real(cashReward) + "$");
     // Drag points carry their own sign, as the garage's balances do: "$" would read as cash.
     SetLabel(DragPointsRewardGUI, "+ " + engine::text::Real(dragPointsReward) + "Dp");
-    if (watchBestButton)
-        watchBestButton->SetActive(!isLocked &&
-                                   WatchableBestRun(GetWorld(), racetype, rakeTrakId).has_value());
     return isLocked;
 }
 
@@ -53,17 +49,6 @@ void TrakKontroller::CheckLock(int id) {
 
 void TrakKontroller::SetTrakAsSelekted() {
     if (GameManager* gm = GameManager::instance.Get()) gm->SetSelektedTrak(this);
-}
-
-void TrakKontroller::WatchBestRun() {
-    GameManager* gm = GameManager::instance.Get();
-    std::optional<Replay> best = WatchableBestRun(GetWorld(), racetype, rakeTrakId);
-    if (!gm || !best) return;
-    gm->SetSelektedTrak(this);
-    gm->raceType = racetype;
-    gm->loadStateIntro = IntroState::SelectTrack;
-    gm->driveKind = DriveKind::Watch;
-    gm->LoadScene(1);
 }
 
 void TrakKontroller::Describe(engine::Description<TrakKontroller>& d) {
@@ -84,10 +69,8 @@ void TrakKontroller::Describe(engine::Description<TrakKontroller>& d) {
         .Field("MinimExperienkeGUI", &TrakKontroller::MinimExperienkeGUI)
         .Field("KashRewardGUI", &TrakKontroller::KashRewardGUI)
         .Field("DragPointsRewardGUI", &TrakKontroller::DragPointsRewardGUI)
-        .Field("watchBestButton", &TrakKontroller::watchBestButton)
         .Operation("SetDetails", &TrakKontroller::Refresh)
-        .Operation("SetTrakAsSelekted", &TrakKontroller::SetTrakAsSelekted)
-        .Operation("WatchBestRun", &TrakKontroller::WatchBestRun);
+        .Operation("SetTrakAsSelekted", &TrakKontroller::SetTrakAsSelekted);
 }
 
 DS_REGISTER_COMPONENT(TrakKontroller);

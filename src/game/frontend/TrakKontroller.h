@@ -34,14 +34,10 @@ public:
     engine::Ref<engine::TextLabel> MinimExperienkeGUI;
     engine::Ref<engine::TextLabel> KashRewardGUI;
     engine::Ref<engine::TextLabel> DragPointsRewardGUI;
-    // Shown on an open card whose best run can be watched again.
-    engine::Ref<engine::SceneObject> watchBestButton;
 
     // Redraws the card's rewards and lock state; returns whether it is locked.
     bool SetDetails();
     void SetTrakAsSelekted();
-    // Plays the track's best run back in the level; nothing of it is booked or paid.
-    void WatchBestRun();
 
     double BaseCashReward() const { return baseCashReward_; }
     double BaseDragPointsReward() const { return baseDragPointsReward_; }

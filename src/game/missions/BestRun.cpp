@@ -11,7 +11,7 @@ std::optional<Replay> WatchableBestRun(engine::World& world, RaceType raceType, 
     std::string error;
     std::optional<Replay> best =
         store.Load(static_cast<int>(raceType), track, ReplayStore::Kind::Best, error);
-    if (!best || !best->Finished() || best->path.empty()) return std::nullopt;
+    if (!best || !best->Finished()) return std::nullopt;
     return best;
 }
 

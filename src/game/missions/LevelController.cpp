@@ -92,7 +92,8 @@ void LevelController::StartGame(bool isRespawn) {
 void LevelController::StartGhost(const VehicleController& car) {
     if (!activeTrak || GameManager::instance->driveKind != DriveKind::Play) return;
     std::optional<Replay> best = WatchableBestRun(GetWorld(), activeTrak->raceType, activeTrak->ID);
-    if (best) ghost_ = &ReplayGhost::Make(GetWorld(), car.Object(), std::move(best->path));
+    if (best && !best->path.empty())
+        ghost_ = &ReplayGhost::Make(GetWorld(), car.Object(), std::move(best->path));
 }
 
 // The copy carries what the old car held; the track's run starts over: no parking judged,

@@ -1,4 +1,4 @@
-#include "game/frontend/TitleDemo.h"
+#include "game/missions/TitleDemo.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
