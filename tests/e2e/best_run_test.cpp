@@ -24,20 +24,15 @@ Result Play(const fs::path& dir, const std::string& script) {
                       " --script " + Write(dir / "script.txt", script).string());
 }
 
-// A finished run of driving-school track 1 that went straight on from the start for 4 s.
-game::Replay FinishedRun(bool finished) {
-    game::Replay r;
-    r.track = 1;
-    r.raceType = 0;
-    r.finishSeconds = finished ? 4 : -1;
-    r.steps.resize(240);
-    for (int i = 0; i <= 4; ++i) r.path.push_back({static_cast<float>(i), {0, 0, 5.0f * i}, {}});
-    return r;
+// The first lesson driven on the keys to its bay, which keeps the run as the track's best.
+void DriveTheFirstLesson(const fs::path& dir) {
+    Result r = RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
+                          " --script " + e2e::SourcePath("tests/e2e/fixtures/best_run_drive.txt"));
+    ASSERT_EQ(r.code, 0) << r.output;
 }
 
-void Keep(const fs::path& dir, const game::Replay& run) {
-    std::string error;
-    ASSERT_TRUE(game::ReplayStore(dir / "profile").Keep(run, error)) << error;
+fs::path BestFile(const fs::path& dir) {
+    return game::ReplayStore(dir / "profile").PathOf(0, 1, game::ReplayStore::Kind::Best);
 }
 
 const std::string kToTracks =
@@ -45,17 +40,32 @@ const std::string kToTracks =
     "press Menu/Screens/RaceType/SelectButton\nwait 0.6\n";
 const std::string kCard = "Menu/Screens/Track/Lists/School/T1";
 
-TEST(BestRun, TheCardOffersOnlyARunThatReachedTheFinish) {
+TEST(BestRun, TheCardOffersOnlyARunThatReachedTheFinishOnThisGameData) {
+    enum Kept { None, Unfinished, Finished, OtherData };
     struct Case {
         const char* what;
-        int runs;  // 0 none, 1 an unfinished one, 2 a finished one
+        Kept kept;
         bool offered;
     };
-    for (Case c : {Case{"no run", 0, false}, Case{"a run that did not finish", 1, false},
-                   Case{"a finished run", 2, true}}) {
+    for (Case c :
+         {Case{"no run", None, false}, Case{"a run that did not finish", Unfinished, false},
+          Case{"a finished run", Finished, true},
+          Case{"a finished run on other game data", OtherData, false}}) {
         SCOPED_TRACE(c.what);
         fs::path dir = Scratch();
-        if (c.runs > 0) Keep(dir, FinishedRun(c.runs == 2));
+        if (c.kept != None) {
+            ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
+        }
+        if (c.kept == Unfinished || c.kept == OtherData) {
+            std::string error;
+            auto run = game::ReplayStore::LoadFile(BestFile(dir), error);
+            ASSERT_TRUE(run) << error;
+            if (c.kept == Unfinished) run->finishSeconds = -1;
+            if (c.kept == OtherData) run->dataBuild = "1-0000000000000000";
+            ASSERT_TRUE(engine::WriteFileAtomically(BestFile(dir).string(),
+                                                    game::EncodeReplay(*run), error))
+                << error;
+        }
         Result r = Play(dir, kToTracks + "expect active " + kCard + "/WatchBest " +
                                  (c.offered ? "true" : "false") + "\nexpect active " + kCard +
                                  "/Play true\n");
@@ -66,14 +76,14 @@ TEST(BestRun, TheCardOffersOnlyARunThatReachedTheFinish) {
 TEST(BestRun, WatchingItToItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
     fs::path dir = Scratch();
     fs::path profile = dir / "profile" / "RT4418pd.txt";
-    Keep(dir, FinishedRun(true));
+    ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
     ASSERT_NO_FATAL_FAILURE(e2e::ReturningPlayer(dir));
     const std::string before = e2e::ReadText(profile);
     Result r = Play(dir, kToTracks + "press " + kCard +
                              "/WatchBest\nwait 2\n"
                              "expect field LevelController LevelController.activeTrak "
                              "Tracks/DrivingSchool1\n"
-                             "drive-route\nwait 20\n"
+                             "wait 8\n"
                              "expect active CasyCanvas/FinishModal true\n"
                              "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
                              "expect field GameManager GameManager.gameState SelectTrack\n"
@@ -84,12 +94,12 @@ TEST(BestRun, WatchingItToItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
 
 TEST(BestRun, ADriveOfTheTrackHasItsGhostBesideIt) {
     fs::path dir = Scratch();
-    Keep(dir, FinishedRun(true));
+    ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
     Result r = Play(dir, kToTracks + "press " + kCard +
                              "/Play\nwait 0.6\npress Menu/Screens/Car/Next\nwait 0.6\n"
                              "press Menu/Screens/Weather/Day\nwait 1.5\n"
                              "expect active Ghost/Look true\n"
-                             "key Ghost down\nkey Ghost up\nframes 1\n"
+                             "key Ghost down\nframes 1\nkey Ghost up\nframes 1\n"
                              "expect active Ghost/Look false\n");
     EXPECT_EQ(r.code, 0) << r.output;
 }

@@ -214,7 +214,8 @@ struct WindowedApp::Impl {
     // SDL's game-controller mapping: triggers for throttle and brake, the left stick steers,
     // buttons act like their keys.
     void Pad(const SDL_Event& e) {
-        auto& pad = vehiclekit::VehicleInput::Of(*world).keyboard;
+        // Through the engine's input, like the keys, so a recorded drive keeps the pedals' travel.
+        engine::InputAxes& pad = world->Service<engine::Input>().axes;
         switch (e.type) {
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_IsGameController(e.cdevice.which))

@@ -73,10 +73,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             if (auto e = value(out.script)) return e;
         } else if (a == "--screenshot") {
             if (auto e = value(out.screenshot)) return e;
+        } else if (a == "--replay") {
+            if (auto e = value(out.replay)) return e;
         } else {
             return "unknown option \"" + a + "\" (see --help)";
         }
     }
+    if (!out.replay.empty() && !out.scene.empty())
+        return "--replay starts from the menu, as the drive did; it takes no --scene";
     if (out.headless && !out.screenshot.empty())
         return "--screenshot needs a window, and --headless runs without one";
     return std::nullopt;
@@ -104,6 +108,11 @@ std::string Usage() {
            "  --script FILE      play a test script (see below); the run ends with it\n"
            "  --dump-scene       print the scene as JSON when the run ends\n"
            "  --screenshot FILE  save the last frame as PNG (window only; an error headless)\n"
+           "  --replay FILE      play a recorded drive (a .dsr file from the replays folder of\n"
+           "                     the player's data) from the menu, in the window or headless;\n"
+           "                     it ends with the drive, printing where the car stopped and a\n"
+           "                     hash of the final state. It pays and saves nothing: without\n"
+           "                     --data-dir it plays in a fresh folder of its own\n"
            "  --verbose          show the game's debug log on the terminal as well\n"
            "  --version          the game's version\n"
            "  --help             this text\n"
@@ -126,6 +135,9 @@ std::string Usage() {
            "     name another with --data-dir\n"
            "  6  a save of the profile failed during the run (the game said so); the profile\n"
            "     holds the last save that worked: free disk space or fix the folder's rights\n"
+           "  7  --replay: the drive was recorded on other game data, so it was not played\n"
+           "With --replay, 1 means the drive did not end in the state it was recorded with, and\n"
+           "2 that the file is not a replay this game can read (the message says why).\n"
            "With a display, the message of 3, 4 and 5 is shown in a message box too, unless the\n"
            "environment variable DS_NO_DIALOGS is set (tests and scripts set it).\n"
            "\n" +

@@ -21,6 +21,7 @@ struct Options {
     std::string script;
     bool dumpScene = false;  // print the scene as JSON when the run ends
     std::string screenshot;  // window: save the last frame here
+    std::string replay;      // a recorded drive to play from the menu
 };
 
 // Parses argv[1..]; returns an error message on bad input.

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <ostream>
+#include <random>
+#include <sstream>
 
 #include "app/run/ScriptPlayer.h"
 #include "engine/platform/Files.h"
@@ -13,6 +16,9 @@
 #include "engine/platform/LogFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "game/missions/ReplayPlayer.h"
+#include "game/missions/ReplayRecorder.h"
+#include "game/missions/ReplayStore.h"
 
 namespace app {
 
@@ -42,6 +48,31 @@ bool NamesAFailedSave(const std::string& line) {
     return line.find("the profile could not be written") != std::string::npos;
 }
 
+// A data folder of the run's own, gone when the run ends: watching a replay touches nothing of
+// the player's.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::random_device entropy;
+        std::error_code ec;
+        for (int tries = 0; tries < 16 && path.empty(); ++tries) {
+            std::filesystem::path p = std::filesystem::temp_directory_path(ec) /
+                                      ("drivingschool-replay-" + std::to_string(entropy()));
+            if (!ec && std::filesystem::create_directory(p, ec)) path = p;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string Hex(uint64_t v) {
+    std::ostringstream s;
+    s << std::hex << std::setw(16) << std::setfill('0') << v;
+    return s.str();
+}
+
 }  // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, const RunHooks& hooks) {
@@ -63,6 +94,25 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         world.GetLog().AddPlayerSink(toTerminal);
     if (options.seed) world.GetRandom().Seed(*options.seed);
     if (!options.dataDir.empty()) world.GetPlatform().SetDataFolder(options.dataDir);
+
+    std::optional<game::Replay> replay;
+    std::optional<ScratchFolder> scratch;
+    if (!options.replay.empty()) {
+        std::string why;
+        replay = game::ReplayStore::LoadFile(options.replay, why);
+        if (!replay) {
+            err << "drivingschool: cannot play the replay " << why << "\n";
+            return 2;
+        }
+        if (options.dataDir.empty()) {
+            scratch.emplace();
+            if (scratch->path.empty()) {
+                err << "drivingschool: no scratch folder to play the replay in\n";
+                return kExitDataFolder;
+            }
+            world.GetPlatform().SetDataFolder(scratch->path);
+        }
+    }
 
     ScriptPlayer script;
     if (!options.script.empty()) {
@@ -122,6 +172,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         return 1;
     }
 
+    game::ReplayPlayer* player = nullptr;
+    if (replay) {
+        player = &game::StartReplay(world, std::move(*replay));
+        if (player->OtherGameData())
+            return fail(kExitOtherGameData,
+                        player->Error() + ". Play it with the game data it was recorded on");
+        if (player->Finished()) return fail(1, "the replay cannot be played: " + player->Error());
+    }
+    // The replay's player goes away with the world; a plain pointer is safe until then.
+    auto replayOver = [&] { return player && player->Finished(); };
+
     script.SetOutput(&out);
     bool scripted = !options.script.empty();
     if (scripted) world.SetFrameInput([&script](engine::World& w) { script.Step(w); });
@@ -132,11 +193,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         frameLimit =
             static_cast<int>(std::ceil(*options.seconds / engine::Time::kHeadlessFrameTime - 1e-6));
     if (!windowed && !scripted && !frameLimit) frameLimit = 600;
+    // A replay ends with its last step; the menu and the load before it take a few seconds.
+    if (player && !options.frames && !options.seconds)
+        frameLimit = static_cast<int>(player->GetReplay().steps.size()) + 60 * 60;
 
     int frames = 0;
     while (true) {
         if (frameLimit && frames >= *frameLimit) break;
         if (scripted && script.Finished()) break;
+        if (replayOver()) break;
         if (windowed) {
             if (!hooks.windowFrame(world)) break;
         } else {
@@ -144,6 +209,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         }
         ++frames;
     }
+
+    // Quitting leaves the track: the drive so far is kept.
+    game::KeepUnfinishedRuns(world);
 
     bool shotFailed = false;
     if (windowed && !options.screenshot.empty()) {
@@ -156,6 +224,23 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         return 1;
     }
     if (shotFailed) return 1;
+    if (player) {
+        const engine::Vec3 at = player->FinalPosition();
+        const game::Replay& r = player->GetReplay();
+        if (!player->Finished())
+            return fail(1, "the replay did not end: " + std::to_string(player->StepsPlayed()) +
+                               " of " + std::to_string(r.steps.size()) + " steps played");
+        if (player->GetStage() == game::ReplayPlayer::Stage::Failed)
+            return fail(1, "the replay cannot be played: " + player->Error());
+        out << "replay: final position " << at.x << " " << at.y << " " << at.z << "\n"
+            << "replay: final state hash " << Hex(player->FinalHash()) << "\n";
+        if (!player->Matches()) {
+            err << "drivingschool: the replay ended in another state than it was recorded in"
+                << " (hash " << Hex(r.finalHash) << ", position " << r.finalPosition[0] << " "
+                << r.finalPosition[1] << " " << r.finalPosition[2] << ")\n";
+            return 1;
+        }
+    }
     if (!windowed)
         out << "drivingschool: ran " << frames << " frames headless (" << world.GetTime().time
             << " s of game time)\n";

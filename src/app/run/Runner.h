@@ -29,10 +29,11 @@ struct RunHooks {
 
 // Exit codes besides 0 (done), 1 (a script, a scene or a screenshot failed) and 2 (the command
 // line or the script is wrong).
-constexpr int kExitNoWindow = 3;    // a display, but no window the game can draw in
-constexpr int kExitGameData = 4;    // the game's own data is missing or unreadable
-constexpr int kExitDataFolder = 5;  // the player's data folder cannot be used (with a window)
-constexpr int kExitSaveFailed = 6;  // the run went on, but a save of the profile failed
+constexpr int kExitNoWindow = 3;       // a display, but no window the game can draw in
+constexpr int kExitGameData = 4;       // the game's own data is missing or unreadable
+constexpr int kExitDataFolder = 5;     // the player's data folder cannot be used (with a window)
+constexpr int kExitSaveFailed = 6;     // the run went on, but a save of the profile failed
+constexpr int kExitOtherGameData = 7;  // --replay: recorded on other game data, not played
 
 // The whole program after the command line was read. Returns the exit code.
 int Run(const Options& options, std::ostream& out, std::ostream& err, const RunHooks& hooks = {});

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "app/run/NumberArgs.h"
 #include "engine/core/JsonLimits.h"
@@ -250,6 +252,16 @@ bool Frames(ScriptContext& ctx) {
     return true;
 }
 
+// Real time passes and no game step: the window makes up for it with several steps in its next
+// frame, as after a slow frame, so a script can drive at an uneven frame rate.
+bool Sleep(ScriptContext& ctx) {
+    if (!Need(ctx, 1, "sleep MILLISECONDS")) return false;
+    auto n = ParseCount(ctx.args[0], 5000);
+    if (!n) return Named(ctx, "expected a count of milliseconds from 0 to 5000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(*n));
+    return true;
+}
+
 bool Press(ScriptContext& ctx) {
     if (!Need(ctx, 1, "press PATH")) return false;
     const std::string& path = ctx.args[0];
@@ -392,6 +404,10 @@ bool Quit(ScriptContext& ctx) {
     ScriptSteps::Add(
         {"wait", "wait SECONDS                   let game time pass (whole frames)", Wait});
     ScriptSteps::Add({"frames", "frames N                       let N frames pass", Frames});
+    ScriptSteps::Add({"sleep",
+                      "sleep MS                       hold the program for MS real milliseconds "
+                      "(the window catches up in game steps)",
+                      Sleep});
     ScriptSteps::Add(
         {"press", "press PATH                     press the button at the object path", Press});
     ScriptSteps::Add(

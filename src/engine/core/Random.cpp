@@ -2,6 +2,18 @@
 
 namespace engine {
 
+void Random::Seed(uint64_t seed) {
+    gen_.engine.seed(seed);
+    gen_.draws = 0;
+    seed_ = seed;
+}
+
+void Random::SetState(const State& state) {
+    Seed(state.seed);
+    gen_.engine.discard(state.draws);
+    gen_.draws = state.draws;
+}
+
 float Random::Value() {
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen_);
 }

@@ -1,5 +1,8 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 std::span<const InputActionInfo> InputActions() {
@@ -27,6 +30,47 @@ const InputActionInfo* FindInputAction(std::string_view name) {
     for (const InputActionInfo& i : InputActions())
         if (name == i.name) return &i;
     return nullptr;
+}
+
+namespace {
+float Key(bool held) {
+    return held ? 1.0f : 0.0f;
+}
+}  // namespace
+
+float Input::Steer() const {
+    const float keys = Key(Held(InputAction::SteerRight)) - Key(Held(InputAction::SteerLeft));
+    return std::abs(axes.steer) > std::abs(keys) ? axes.steer : keys;
+}
+float Input::Throttle() const {
+    return std::max(Key(Held(InputAction::Throttle)), axes.throttle);
+}
+float Input::BrakeInput() const {
+    return std::max(Key(Held(InputAction::Brake)), axes.brake);
+}
+float Input::Handbrake() const {
+    return std::max(Key(Held(InputAction::Handbrake)), axes.handbrake);
+}
+float Input::Boost() const {
+    return std::max(Key(Held(InputAction::Nitrous)), axes.boost);
+}
+
+InputState Input::State() const {
+    InputState s;
+    for (size_t i = 0; i < held_.size(); ++i) {
+        if (held_[i]) s.held |= 1u << i;
+        if (pressed_[i]) s.pressed |= 1u << i;
+    }
+    s.axes = axes;
+    return s;
+}
+
+void Input::SetState(const InputState& s) {
+    for (size_t i = 0; i < held_.size(); ++i) {
+        held_[i] = (s.held >> i) & 1u;
+        pressed_[i] = (s.pressed >> i) & 1u;
+    }
+    axes = s.axes;
 }
 
 void Input::SetHeld(InputAction a, bool down) {

@@ -611,6 +611,11 @@ void World::Step(double unscaledDelta) {
     if (needsRelease_ || hooksDirty_) Release();
 }
 
+void World::RestartStepPhase() {
+    physicsAccumulator_ = 0;
+    time_.gameStepTime = 0;
+}
+
 void World::RunFrames(int count, double frameTime) {
     for (int i = 0; i < count; ++i) Frame(frameTime);
 }

@@ -102,6 +102,9 @@ public:
     void Step(double unscaledDelta);
     // Phase 9 alone: the window draws the world as the last step left it.
     void Draw();
+    // Physics and game steps start counting afresh from here, as they would in a new world: a
+    // drive replayed in another run then meets its physics steps on the same frames.
+    void RestartStepPhase();
     // Runs frames of the headless frame time.
     void RunFrames(int count, double frameTime = Time::kHeadlessFrameTime);
     // Phase 1: input sampling or the next script step.

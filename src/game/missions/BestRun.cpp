@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/missions/ReplayRecorder.h"
 #include "game/missions/ReplayStore.h"
 
 namespace game {
@@ -11,7 +12,9 @@ std::optional<Replay> WatchableBestRun(engine::World& world, RaceType raceType, 
     std::string error;
     std::optional<Replay> best =
         store.Load(static_cast<int>(raceType), track, ReplayStore::Kind::Best, error);
-    if (!best || !best->Finished()) return std::nullopt;
+    if (!best || !best->Finished() || best->steps.empty() ||
+        best->dataBuild != GameDataIdentity(world))
+        return std::nullopt;
     return best;
 }
 

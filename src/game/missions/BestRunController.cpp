@@ -3,6 +3,7 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/BestRun.h"
+#include "game/missions/ReplayPlayer.h"
 
 namespace game {
 
@@ -20,13 +21,14 @@ void BestRunController::Refresh() {
 void BestRunController::WatchBestRun() {
     GameManager* gm = GameManager::instance.Get();
     TrakKontroller* card = Card();
-    if (!gm || !card || !WatchableBestRun(GetWorld(), card->racetype, card->rakeTrakId)) return;
-    gm->SetSelektedTrak(card);
-    gm->raceType = card->racetype;
+    if (!gm || !card || gm->SceneChangePending() || ReplayPlayer::Active(GetWorld())) return;
+    std::optional<Replay> best = WatchableBestRun(GetWorld(), card->racetype, card->rakeTrakId);
+    if (!best) return;
     // Back where it was asked for once the run has been watched.
     gm->loadStateIntro = IntroState::SelectTrack;
     gm->driveKind = DriveKind::Watch;
-    gm->LoadScene(1);
+    // The player sets the run's vehicle, parts, weather and track up and starts the level.
+    StartReplay(GetWorld(), std::move(*best));
 }
 
 DS_REGISTER_COMPONENT(BestRunController);

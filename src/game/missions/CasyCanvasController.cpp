@@ -10,6 +10,7 @@
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/LevelController.h"
+#include "game/missions/ReplayPlayer.h"
 #include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
@@ -167,17 +168,20 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     }
     std::shared_ptr<PlayerData> p = gm.playerData;
     TrakKontroller& t = *finishedTrack;
+    // A replay watched to its finish pays nothing and is not counted.
+    const bool replay = ReplayPlayer::Active(GetWorld()) != nullptr;
     // The booking and the reward reach the file in one write: a mission is never counted
     // without its pay.
     try {
-        gm.SavingStep([&] {
-            if (p->isFirstTime) p->isFirstTime = false;
-            p->races += 1;
-            p->lastRaceId = t.rakeTrakId;
-            gm.SetPlayerData(p);
-            PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward, t.xpReward,
-                                                      isDoubleUp);
-        });
+        if (!replay)
+            gm.SavingStep([&] {
+                if (p->isFirstTime) p->isFirstTime = false;
+                p->races += 1;
+                p->lastRaceId = t.rakeTrakId;
+                gm.SetPlayerData(p);
+                PointsManager::instance->IncrementCredits(t.cashReward, t.dragPointsReward,
+                                                          t.xpReward, isDoubleUp);
+            });
     } catch (...) {
         finishBooked_ = false;  // nothing was booked: the panel may try again
         throw;

@@ -10,6 +10,8 @@
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/ReplayGhost.h"
+#include "game/missions/ReplayPlayer.h"
+#include "game/missions/ReplayRecorder.h"
 #include "game/missions/TaxiPassenger.h"
 #include "game/missions/parkingDestinationController.h"
 #include "game/vehicle/CarDetailController.h"
@@ -82,18 +84,28 @@ void LevelController::StartGame(bool isRespawn) {
     if (auto* follower = minimap.GetComponent<SmoothCameraFollower>())
         follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
-    if (isRespawn) StartAgain(car);
-    if (!isRespawn)
+    if (isRespawn) {
+        StartAgain(car);
+        if (ghost_) ghost_->Restart();
+    } else if (activeTrak && GameManager::instance->driveKind != DriveKind::Demo) {
+        // A mission track's drive is kept, or replayed; the title's demo is neither.
+        ReplayRecorder::Begin(*this, car);
         StartGhost(car);
-    else if (ghost_)
-        ghost_->Restart();
+    }
 }
 
 void LevelController::StartGhost(const VehicleController& car) {
-    if (!activeTrak || GameManager::instance->driveKind != DriveKind::Play) return;
+    if (GameManager::instance->driveKind != DriveKind::Play) return;
     std::optional<Replay> best = WatchableBestRun(GetWorld(), activeTrak->raceType, activeTrak->ID);
     if (best && !best->path.empty())
         ghost_ = &ReplayGhost::Make(GetWorld(), car.Object(), std::move(best->path));
+}
+
+void LevelController::Destroyed() {
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm || gm->driveKind != DriveKind::Watch) return;
+    if (ReplayPlayer* player = ReplayPlayer::Active(GetWorld()))
+        GetWorld().Destroy(player->Object());
 }
 
 // The copy carries what the old car held; the track's run starts over: no parking judged,
@@ -118,6 +130,7 @@ void LevelController::StartAgain(VehicleController& car) {
 void LevelController::FinishTask() {
     if (auto* m = VehicleSceneManager::Find(GetWorld()); m && m->activePlayerVehicle)
         m->activePlayerVehicle->canControl = false;
+    if (auto* recorder = GetComponent<ReplayRecorder>()) recorder->Finish();
     casyCanvas->ShowFinishLevelModal(activeTrak.Get());
 }
 
@@ -128,6 +141,7 @@ void LevelController::StartTaxiMission() {
 
 void LevelController::FinishTaxiMission() {
     BoardTaxiPassenger(GetWorld(), activeTrak ? &activeTrak->Object() : nullptr, false);
+    if (auto* recorder = GetComponent<ReplayRecorder>()) recorder->Finish();
     casyCanvas->ShowFinishLevelModal(activeTrak.Get());
 }
 

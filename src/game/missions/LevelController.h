@@ -35,6 +35,8 @@ public:
 
 protected:
     void FirstFrame() override { StartGame(false); }
+    // A run watched from a track card ends with the level, however the level is left.
+    void Destroyed() override;
 
 private:
     vehiclekit::VehicleController* TemplateVehicle(bool isRespawn);

@@ -90,12 +90,13 @@ private:
     size_t at_ = 0;
 };
 
+constexpr size_t kStepBytes = 4 + 4 + 5 * 4;
+constexpr size_t kPoseBytes = 8 * 4;
+
 void WriteStep(Writer& w, const ReplayStep& s) {
     w.Int(s.held);
     w.Int(s.pressed);
-    w.Real(s.throttle);
-    w.Real(s.brake);
-    w.Real(s.steer);
+    for (float f : {s.throttle, s.brake, s.steer, s.handbrake, s.boost}) w.Real(f);
 }
 
 }  // namespace
@@ -106,6 +107,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& r) {
     w.Int(Replay::kVersion);
     w.Text(r.dataBuild.substr(0, Replay::kMaxText));
     w.Int(r.seed);
+    w.Int(r.randomDraws);
     w.Text(r.vehicle.substr(0, Replay::kMaxText));
     size_t settings = std::min(r.vehicleSettings.size(), Replay::kMaxSettings);
     w.Int(static_cast<uint8_t>(settings));
@@ -133,6 +135,14 @@ std::vector<uint8_t> EncodeReplay(const Replay& r) {
     for (auto& [count, step] : runs) {
         w.Int(count);
         WriteStep(w, step);
+    }
+    size_t poses = std::min<size_t>(r.path.size(), Replay::kMaxPoses);
+    w.Int(static_cast<uint32_t>(poses));
+    for (size_t i = 0; i < poses; ++i) {
+        const ReplayPose& p = r.path[i];
+        w.Real(p.seconds);
+        for (float f : p.position) w.Real(f);
+        for (float f : p.rotation) w.Real(f);
     }
     w.Int(Checksum(w.out));
     return std::move(w.out);
@@ -176,6 +186,7 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
     Replay r;
     r.dataBuild = in.Text("the game data's identity");
     r.seed = in.Int<uint64_t>("the seed");
+    r.randomDraws = in.Int<uint64_t>("the random numbers drawn");
     r.vehicle = in.Text("the vehicle");
     uint8_t settings = in.Int<uint8_t>("the vehicle's settings");
     if (settings > Replay::kMaxSettings)
@@ -200,27 +211,50 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
     if (in.error.empty() && steps > Replay::kMaxSteps)
         in.Fail(std::to_string(steps) + " steps, more than the " +
                 std::to_string(Replay::kMaxSteps) + " a replay may hold");
-    if (in.error.empty() && (runs > steps || uint64_t(runs) * 20 > in.Left()))
+    if (in.error.empty() && (runs > steps || uint64_t(runs) * (4 + kStepBytes) > in.Left()))
         in.Fail("the step list does not fit the file");
     if (in.error.empty()) r.steps.reserve(steps);
     uint64_t total = 0;
     for (uint32_t i = 0; i < runs && in.error.empty(); ++i) {
         uint32_t count = in.Int<uint32_t>("a step");
         ReplayStep s;
-        s.held = in.Int<uint16_t>("a step");
-        s.pressed = in.Int<uint16_t>("a step");
+        s.held = in.Int<uint32_t>("a step");
+        s.pressed = in.Int<uint32_t>("a step");
         s.throttle = in.Real32("a step's throttle");
         s.brake = in.Real32("a step's brake");
         s.steer = in.Real32("a step's steering");
+        s.handbrake = in.Real32("a step's handbrake");
+        s.boost = in.Real32("a step's boost");
         total += count;
         if (count == 0 || total > steps) {
             in.Fail("the step list does not add up to its count");
             break;
         }
+        // The writer joins equal neighbours; a file that does not was not written by it.
+        if (!r.steps.empty() && r.steps.back() == s) {
+            in.Fail("the step list repeats a run");
+            break;
+        }
         r.steps.insert(r.steps.end(), count, s);
     }
     if (in.error.empty() && total != steps) in.Fail("the step list does not add up to its count");
-    if (in.error.empty() && in.Left() != 0) in.Fail("unexpected bytes after the steps");
+    uint32_t poses = in.Int<uint32_t>("the path's length");
+    if (in.error.empty() && poses > Replay::kMaxPoses)
+        in.Fail("a path of " + std::to_string(poses) + " poses, more than the " +
+                std::to_string(Replay::kMaxPoses) + " a replay may hold");
+    if (in.error.empty() && uint64_t(poses) * kPoseBytes > in.Left())
+        in.Fail("the path does not fit the file");
+    if (in.error.empty()) r.path.reserve(poses);
+    for (uint32_t i = 0; i < poses && in.error.empty(); ++i) {
+        ReplayPose p;
+        p.seconds = in.Real32("a pose's time");
+        for (float& f : p.position) f = in.Real32("a pose's position");
+        for (float& f : p.rotation) f = in.Real32("a pose's rotation");
+        if (in.error.empty() && !r.path.empty() && p.seconds < r.path.back().seconds)
+            in.Fail("the path goes back in time");
+        r.path.push_back(p);
+    }
+    if (in.error.empty() && in.Left() != 0) in.Fail("unexpected bytes after the path");
     if (!in.error.empty()) {
         error = in.error;
         return std::nullopt;

@@ -14,9 +14,10 @@ namespace game {
 
 // The player's controls during one game step.
 struct ReplayStep {
-    uint16_t held = 0;                         // one bit per input action
-    uint16_t pressed = 0;                      // went down on this step
-    float throttle = 0, brake = 0, steer = 0;  // a controller's analogue input
+    uint32_t held = 0;                         // one bit per input action
+    uint32_t pressed = 0;                      // went down on this step
+    float throttle = 0, brake = 0, steer = 0;  // analogue input beside the keys (a controller,
+    float handbrake = 0, boost = 0;            // the on-screen controls)
     bool operator==(const ReplayStep&) const = default;
 };
 
@@ -29,15 +30,19 @@ struct ReplayPose {
 };
 
 struct Replay {
-    static constexpr uint16_t kVersion = 1;
+    static constexpr uint16_t kVersion = 2;
     // Twenty minutes of steps; a longer drive stops recording rather than growing the file.
     static constexpr uint32_t kMaxSteps = 20 * 60 * 60;
+    // The path takes a pose every this many steps.
+    static constexpr uint32_t kPathEvery = 6;
+    static constexpr uint32_t kMaxPoses = kMaxSteps / kPathEvery + 1;
     static constexpr size_t kMaxText = 128;
     static constexpr size_t kMaxSettings = 64;
     static constexpr size_t kMaxFileBytes = 4 << 20;
 
-    std::string dataBuild;  // identity of the game data driven on
-    uint64_t seed = 0;
+    std::string dataBuild;     // identity of the game data driven on
+    uint64_t seed = 0;         // the world's random numbers at the start: this seed,
+    uint64_t randomDraws = 0;  // and this many numbers taken from it since
     std::string vehicle;
     // The vehicle's tuning and wheels, by name, as the garage set them.
     std::vector<std::pair<std::string, int32_t>> vehicleSettings;

@@ -88,8 +88,8 @@ void MobileControls::PerFrame() {
         wheel->transform.SetLocalEulerAngles({0, 0, -steerInput * steeringWheelMaxAngle});
 }
 
-bool MobileControls::ReadInput(const VehicleController&, DriverInput& in) {
-    in = DriverInput{};
+DriverInput MobileControls::Current() const {
+    DriverInput in;
     in.throttle = Accelerator();
     in.brake = Brake();
     in.steer = steerInput;
@@ -97,6 +97,11 @@ bool MobileControls::ReadInput(const VehicleController&, DriverInput& in) {
     in.boost = NitrousInput();
     in.gearUp = gearUpPressed_;
     in.gearDown = gearDownPressed_;
+    return in;
+}
+
+bool MobileControls::ReadInput(const VehicleController&, DriverInput& in) {
+    in = Current();
     gearUpPressed_ = gearDownPressed_ = false;
     return true;
 }

@@ -43,6 +43,8 @@ public:
     void GearDown() { gearDownPressed_ = true; }
 
     bool ReadInput(const VehicleController& vehicle, DriverInput& input) override;
+    // What ReadInput would give now, without taking the gear presses.
+    DriverInput Current() const;
 
     static void Describe(engine::Description<MobileControls>& d) { DescribeControls(d); }
     // The fields and operations above, for a type of the game's own that adds more.

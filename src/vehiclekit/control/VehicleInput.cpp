@@ -1,13 +1,17 @@
 #include "vehiclekit/control/VehicleInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/World.h"
+#include "vehiclekit/control/DriverInputSources.h"
+#include "vehiclekit/control/MobileControls.h"
 
 namespace vehiclekit {
 
 VehicleInput::VehicleInput(engine::World& world) : world_(world) {
     keys_.owner = this;
+    script_.playback = &playback_;
 }
 
 VehicleInput& VehicleInput::Of(engine::World& world) {
@@ -15,28 +19,39 @@ VehicleInput& VehicleInput::Of(engine::World& world) {
 }
 
 bool VehicleInput::ScriptSource::ReadInput(const VehicleController&, DriverInput& in) {
-    if (!input) return false;
+    if (!input || *playback) return false;
     in = *input;
     return true;
 }
 
 bool VehicleInput::KeyboardSource::ReadInput(const VehicleController&, DriverInput& in) {
-    in = owner->keyboard;
+    // A replay drives through the engine's input alone: that is all it recorded.
+    in = owner->playback_ ? DriverInput{} : owner->keyboard;
     if (const engine::Input* keys = owner->world_.FindService<engine::Input>()) {
-        using engine::InputAction;
         in.throttle = std::max(in.throttle, keys->Throttle());
         in.brake = std::max(in.brake, keys->BrakeInput());
-        if (keys->Steer() != 0) in.steer = keys->Steer();
-        if (keys->Held(InputAction::Handbrake)) in.handbrake = 1;
-        if (keys->Held(InputAction::Nitrous)) in.boost = 1;
+        if (std::abs(keys->Steer()) >= std::abs(in.steer)) in.steer = keys->Steer();
+        in.handbrake = std::max(in.handbrake, keys->Handbrake());
+        in.boost = std::max(in.boost, keys->Boost());
     }
     return true;
 }
 
 DriverInputSource* VehicleInput::OnScreen() const {
+    if (playback_) return nullptr;
     engine::Component* c = onScreen_.Get();
     if (!c || !c->IsActiveAndEnabled()) return nullptr;
     return dynamic_cast<DriverInputSource*>(c);
+}
+
+DriverInput VehicleInput::OtherSources() const {
+    // A script's input outranks the player's own controls.
+    if (script_.input) return *script_.input;
+    DriverInput in = keyboard;
+    engine::Component* c = onScreen_.Get();
+    if (auto* screen = dynamic_cast<const MobileControls*>(c); screen && c->IsActiveAndEnabled())
+        in = MergeDriverInput(in, screen->Current());
+    return in;
 }
 
 bool VehicleInput::TakePress(engine::InputAction action) {

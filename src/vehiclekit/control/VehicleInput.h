@@ -43,6 +43,15 @@ public:
     // press stays marked.
     bool TakePress(engine::InputAction action);
 
+    // While a replay plays, the player's vehicle hears the engine's input only (which the replay
+    // fills): the window's own state, the on-screen controls and a script's input stand aside.
+    void SetPlayback(bool on) { playback_ = on; }
+    bool Playback() const { return playback_; }
+    // What the sources beside the engine's input give the player now (the state of `keyboard`,
+    // a script's input, the on-screen controls), merged as the vehicle merges them: what a
+    // recording adds to the engine's input to keep the whole of the player's driving.
+    DriverInput OtherSources() const;
+
     // The pause key: the first press stops game time, the next gives back the time scale it
     // found. Called once a frame wherever a vehicle is driven.
     void HandlePauseKey();
@@ -57,6 +66,7 @@ public:
 private:
     struct ScriptSource : DriverInputSource {
         std::optional<DriverInput> input;
+        const bool* playback = nullptr;
         bool ReadInput(const VehicleController&, DriverInput& in) override;
     };
     struct KeyboardSource : DriverInputSource {
@@ -69,6 +79,7 @@ private:
     ScriptSource script_;
     KeyboardSource keys_;
     engine::Ref<engine::Component> onScreen_;
+    bool playback_ = false;
     bool pausedByKey_ = false;
     float scaleBeforePause_ = 1;
     engine::Ref<engine::Component> pauseOwner_;

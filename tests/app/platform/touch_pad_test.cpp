@@ -99,8 +99,8 @@ TEST_F(TouchPadTest, TwoFingersHoldTheAcceleratorWhileSteering) {
 
 TEST_F(TouchPadTest, ControllerTriggersStickAndButtonsDrive) {
     if (!Open()) GTEST_SKIP() << skipReason;
-    auto& pad = vehiclekit::VehicleInput::Of(world).keyboard;
     auto& input = world.Service<Input>();
+    auto& pad = input.axes;
     Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16384);
     Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);

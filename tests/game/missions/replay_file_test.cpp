@@ -2,6 +2,7 @@
 // whole replay of this version is refused, saying why, without trusting its lengths.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,9 +28,15 @@ Replay Sample() {
     r.finishSeconds = 41.5;
     r.finalHash = 0x1234567890abcdefull;
     r.finalPosition[0] = 1.5f;
+    r.seed = 11;
+    r.randomDraws = 1u << 20;
     r.steps.assign(300, ReplayStep{});
-    for (int i = 100; i < 200; ++i) r.steps[i] = {1, i == 100 ? uint16_t(1) : uint16_t(0), 0, 0, 0};
+    for (int i = 100; i < 200; ++i) r.steps[i] = {1u << 13, i == 100 ? 1u << 13 : 0u};
     r.steps[250].steer = -0.5f;
+    r.steps[251].handbrake = 1;
+    r.steps[252].boost = 0.25f;
+    for (int i = 0; i < 300; i += 6)
+        r.path.push_back({i / 60.0f, {float(i), 0.5f, -2}, {0, 0.7071f, 0, 0.7071f}});
     return r;
 }
 
@@ -47,12 +54,14 @@ void Reseal(std::vector<uint8_t>& b) {
 TEST(ReplayFile, WrittenAndReadBackIsTheSameDrive) {
     Replay r = Sample();
     std::vector<uint8_t> bytes = game::EncodeReplay(r);
-    EXPECT_LT(bytes.size(), 300u) << "six runs of the same input, not 300 steps of their own";
+    EXPECT_LT(bytes.size(), r.path.size() * 32 + 600)
+        << "runs of the same input, not 300 steps of their own";
     std::string error;
     auto back = game::DecodeReplay(bytes, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->dataBuild, r.dataBuild);
     EXPECT_EQ(back->seed, r.seed);
+    EXPECT_EQ(back->randomDraws, r.randomDraws);
     EXPECT_EQ(back->vehicle, r.vehicle);
     EXPECT_EQ(back->vehicleSettings, r.vehicleSettings);
     EXPECT_EQ(back->track, r.track);
@@ -61,13 +70,15 @@ TEST(ReplayFile, WrittenAndReadBackIsTheSameDrive) {
     EXPECT_EQ(back->finalHash, r.finalHash);
     EXPECT_EQ(back->finalPosition[0], r.finalPosition[0]);
     EXPECT_EQ(back->steps, r.steps);
+    EXPECT_EQ(back->path, r.path);
 }
 
 TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
     const std::vector<uint8_t> good = game::EncodeReplay(Sample());
-    // Offsets in the sample: magic 0-7, version 8-9, data build 10-17, seed 18-25, vehicle
-    // 26-32, settings count 33.
-    const size_t kVersion = 8, kSettings = 33;
+    // Offsets in the sample: magic 0-7, version 8-9, data build 10-17, seed 18-25, draws 26-33,
+    // vehicle 34-40, settings count 41; the path's length and 50 poses of 32 bytes end the body.
+    const size_t kVersion = 8, kSettings = 41;
+    const size_t kPath = good.size() - 4 - 50 * 32 - 4;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -78,8 +89,8 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
     cases.push_back({"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "not a replay file"});
     {
         auto b = good;
-        b[kVersion] = 2;
-        cases.push_back({"newer version", b, "version 2; this game reads version 1"});
+        b[kVersion] = 3;
+        cases.push_back({"newer version", b, "version 3; this game reads version 2"});
     }
     {
         auto b = good;
@@ -108,7 +119,41 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
         auto b = good;
         b.insert(b.end() - 4, 0);
         Reseal(b);
-        cases.push_back({"bytes after the steps", b, "unexpected bytes after the steps"});
+        cases.push_back({"bytes after the path", b, "unexpected bytes after the path"});
+    }
+    {
+        auto b = good;
+        PutU32(b, kPath, 1u << 30);
+        Reseal(b);
+        cases.push_back({"a path longer than a drive", b, "poses, more than the 12001"});
+    }
+    {
+        auto b = good;
+        PutU32(b, kPath, 51);
+        Reseal(b);
+        cases.push_back({"a path longer than the file", b, "the path does not fit the file"});
+    }
+    {
+        auto b = good;
+        // The second pose's time, put before the first's.
+        PutU32(b, kPath + 4 + 32, std::bit_cast<uint32_t>(-1.0f));
+        Reseal(b);
+        cases.push_back({"a path back in time", b, "the path goes back in time"});
+    }
+    {
+        // Two runs of the same input, as no writer leaves them.
+        Replay r;
+        r.steps = {ReplayStep{}, ReplayStep{}};
+        r.steps[1].steer = -0.0f;  // equal to 0, written apart
+        auto b = game::EncodeReplay(r);
+        r.steps[1].steer = 1;
+        auto apart = game::EncodeReplay(r);
+        // The second run's steer bytes, in the copy written with distinct runs, made -0 again.
+        size_t steer = apart.size() - 4 - 4 - 3 * 4;
+        PutU32(apart, steer, std::bit_cast<uint32_t>(-0.0f));
+        Reseal(apart);
+        EXPECT_EQ(b.size() + 32, apart.size());
+        cases.push_back({"a run repeated", apart, "repeats a run"});
     }
     for (const Case& c : cases) {
         std::string error;
@@ -120,9 +165,10 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
 TEST(ReplayFile, AStepCountFromTheFileIsNotBelievedBeforeTheStepsAreThere) {
     Replay r = Sample();
     r.steps.clear();
+    r.path.clear();
     std::vector<uint8_t> b = game::EncodeReplay(r);
-    // The step count and the run count are the last eight bytes before the checksum.
-    size_t counts = b.size() - 4 - 8;
+    // The step count and the run count are the eight bytes before the path's length.
+    size_t counts = b.size() - 4 - 4 - 8;
     struct Case {
         uint32_t steps, runs;
         const char* says;
