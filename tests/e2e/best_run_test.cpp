@@ -73,7 +73,7 @@ TEST(BestRun, TheCardOffersOnlyARunThatReachedTheFinishOnThisGameData) {
     }
 }
 
-TEST(BestRun, WatchingItToItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
+TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
     fs::path dir = Scratch();
     fs::path profile = dir / "profile" / "RT4418pd.txt";
     ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
@@ -83,8 +83,16 @@ TEST(BestRun, WatchingItToItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
                              "/WatchBest\nwait 2\n"
                              "expect field LevelController LevelController.activeTrak "
                              "Tracks/DrivingSchool1\n"
-                             "wait 8\n"
+                             // Paused half way, the run waits: it still ends in the bay.
+                             "wait 2\nkey Pause down\nframes 1\nkey Pause up\nwait 3\n"
+                             "expect active CasyCanvas/PausePanel true\n"
+                             "key Pause down\nframes 1\nkey Pause up\nframes 1\n"
+                             "expect active CasyCanvas/PausePanel false\n"
+                             "wait 6\n"
                              "expect active CasyCanvas/FinishModal true\n"
+                             "expect text CasyCanvas/FinishModal/Box/CreditedReward "
+                             "\"Nothing is paid for a replay\"\n"
+                             "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
                              "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
                              "expect field GameManager GameManager.gameState SelectTrack\n"
                              "expect active Menu/Screens/Track true\n");

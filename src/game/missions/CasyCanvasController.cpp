@@ -112,7 +112,15 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
     };
     // The card's amounts above are before the credits manager's doubling: these say what
     // actually reaches the balances either way.
+    const bool paid = GameManager::instance->driveKind == DriveKind::Play;
     auto credited = [&](const Label& credit, const Label& x2) {
+        if (!paid) {
+            // A watched run or the demo: the panel says what the drive earned, not that it pays.
+            if (credit) credit->SetText("Nothing is paid for a replay");
+            SetActive(FinishX2Parking, false);
+            SetActive(FinishX2Taxi, false);
+            return;
+        }
         if (credit)
             credit->SetText(
                 CreditedText(CreditedFor(t.cashReward, t.dragPointsReward, t.xpReward, false)));
