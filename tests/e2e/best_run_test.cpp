@@ -93,6 +93,7 @@ TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTh
                              "expect text CasyCanvas/FinishModal/Box/CreditedReward "
                              "\"Nothing is paid for a replay\"\n"
                              "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
+                             "expect log The replay ended in the state it was recorded in\n"
                              "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
                              "expect field GameManager GameManager.gameState SelectTrack\n"
                              "expect active Menu/Screens/Track true\n");
