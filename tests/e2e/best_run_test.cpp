@@ -91,7 +91,7 @@ TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTh
                              "wait 6\n"
                              "expect active CasyCanvas/FinishModal true\n"
                              "expect text CasyCanvas/FinishModal/Box/CreditedReward "
-                             "\"Nothing is paid for a replay\"\n"
+                             "\"Nothing (a replay)\"\n"
                              "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
                              "expect log The replay ended in the state it was recorded in\n"
                              "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"

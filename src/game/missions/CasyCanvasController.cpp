@@ -116,7 +116,7 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
     auto credited = [&](const Label& credit, const Label& x2) {
         if (!paid) {
             // A watched run or the demo: the panel says what the drive earned, not that it pays.
-            if (credit) credit->SetText("Nothing is paid for a replay");
+            if (credit) credit->SetText("Nothing (a replay)");
             SetActive(FinishX2Parking, false);
             SetActive(FinishX2Taxi, false);
             return;
