@@ -85,4 +85,15 @@ TEST(Replay, AFileThatIsNotAWholeReplayIsRefusedSayingWhy) {
     EXPECT_EQ(missing.code, 2) << missing.output;
 }
 
+TEST(Replay, ADriveTheAutopilotTookIsNotKept) {
+    // The autopilot parks in the bay: the finish panel opens, but the player drove nothing.
+    e2e::fs::path dir = e2e::Scratch();
+    e2e::Result r = e2e::RunProgram("--headless --seed 5 --data-dir " + (dir / "profile").string() +
+                                    " --script " +
+                                    e2e::SourcePath("tests/e2e/fixtures/level_first_mission.txt"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(e2e::fs::exists(dir / "profile" / "replays")) << r.output;
+    EXPECT_NE(r.output.find("not kept: the autopilot drove"), std::string::npos) << r.output;
+}
+
 }  // namespace

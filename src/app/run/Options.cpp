@@ -137,7 +137,7 @@ std::string Usage() {
            "     holds the last save that worked: free disk space or fix the folder's rights\n"
            "  7  --replay: the drive was recorded on other game data, so it was not played\n"
            "With --replay, 1 means the drive did not end in the state it was recorded with, and\n"
-           "2 that the file is not a replay this game can read (the message says why).\n"
+           "2 that the file is not a replay this game can play (the message says why).\n"
            "With a display, the message of 3, 4 and 5 is shown in a message box too, unless the\n"
            "environment variable DS_NO_DIALOGS is set (tests and scripts set it).\n"
            "\n" +

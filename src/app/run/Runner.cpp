@@ -178,7 +178,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         if (player->OtherGameData())
             return fail(kExitOtherGameData,
                         player->Error() + ". Play it with the game data it was recorded on");
-        if (player->Finished()) return fail(1, "the replay cannot be played: " + player->Error());
+        if (player->Finished()) return fail(2, "the replay cannot be played: " + player->Error());
     }
     // The replay's player goes away with the world; a plain pointer is safe until then.
     auto replayOver = [&] { return player && player->Finished(); };
@@ -198,8 +198,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
         frameLimit = static_cast<int>(player->GetReplay().steps.size()) + 60 * 60;
 
     int frames = 0;
+    bool frameLimitHit = false;
     while (true) {
-        if (frameLimit && frames >= *frameLimit) break;
+        if (frameLimit && frames >= *frameLimit) {
+            frameLimitHit = true;
+            break;
+        }
         if (scripted && script.Finished()) break;
         if (replayOver()) break;
         if (windowed) {
@@ -227,9 +231,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const RunH
     if (player) {
         const engine::Vec3 at = player->FinalPosition();
         const game::Replay& r = player->GetReplay();
-        if (!player->Finished())
-            return fail(1, "the replay did not end: " + std::to_string(player->StepsPlayed()) +
-                               " of " + std::to_string(r.steps.size()) + " steps played");
+        const std::string played = std::to_string(player->StepsPlayed()) + " of " +
+                                   std::to_string(r.steps.size()) + " steps played";
+        // Closing the window stops the watching; only a run left to itself must reach the end.
+        if (!player->Finished() && windowed && !frameLimitHit) {
+            out << "replay: stopped, " << played << "\n";
+            return 0;
+        }
+        if (!player->Finished()) return fail(1, "the replay did not end: " + played);
         if (player->GetStage() == game::ReplayPlayer::Stage::Failed)
             return fail(1, "the replay cannot be played: " + player->Error());
         out << "replay: final position " << at.x << " " << at.y << " " << at.z << "\n"

@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/GarageController.h"
 #include "game/frontend/TrakKontroller.h"
+#include "game/missions/CasyCanvasController.h"
 #include "game/missions/ReplayRecorder.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
@@ -62,6 +63,14 @@ void ReplayPlayer::Fail(std::string why) {
 }
 
 void ReplayPlayer::PerFrame() {
+    if (stage_ == Stage::Playing && !lessonClosed_) {
+        // The panel's button was pressed in the drive, but presses on the panels are not part
+        // of a replay: a replay is no lesson, so its first-time panel does not stand over it.
+        if (auto* panel = GetWorld().FindComponent<CasyCanvasController>()) {
+            panel->CloseFirstTimeModal();
+            lessonClosed_ = true;
+        }
+    }
     if (stage_ != Stage::Waiting) return;
     if (SetUp()) return;
     if (stage_ == Stage::Waiting && ++waited_ > kMenuFrames)
@@ -166,6 +175,8 @@ ReplayPlayer& StartReplay(engine::World& world, Replay replay) {
                "), this game plays " + here);
     } else if (p.replay_.steps.empty()) {
         p.Fail("the replay holds no steps");
+    } else if (p.replay_.raceType == static_cast<uint8_t>(RaceType::FreeRide)) {
+        p.Fail("the replay is of a free-city drive, and only mission tracks are recorded");
     }
     return p;
 }

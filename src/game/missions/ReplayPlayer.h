@@ -65,6 +65,7 @@ private:
     bool otherData_ = false;
     size_t played_ = 0;
     int waited_ = 0;
+    bool lessonClosed_ = false;
     uint64_t finalHash_ = 0;
     engine::Vec3 finalPosition_{0, 0, 0};
 };

@@ -18,6 +18,7 @@
 #include "game/missions/ReplayStore.h"
 #include "game/vehicle/CarDetailController.h"
 #include "game/vehicle/TuningOptionCarManagerController.h"
+#include "vehiclekit/control/Autopilot.h"
 #include "vehiclekit/control/VehicleController.h"
 #include "vehiclekit/control/VehicleInput.h"
 #include "vehiclekit/setup/VehicleSceneManager.h"
@@ -179,6 +180,11 @@ void ReplayRecorder::EndStep() {
     }
     // A drive longer than a replay holds keeps its first part.
     if (run_.steps.size() >= Replay::kMaxSteps) return;
+    // The autopilot (a test script's hand) is not the player's input: such a drive would not
+    // play back, so it is not kept.
+    if (vehiclekit::VehicleController* car = PlayerCar(world))
+        if (auto* pilot = car->OwnAutopilot(); pilot && pilot->IsActiveAndEnabled())
+            assisted_ = true;
     Sample(run_.steps.emplace_back());
     if ((run_.steps.size() - 1) % Replay::kPathEvery == 0) SamplePose();
     run_.finalHash = FinalStateHash(world);
@@ -272,6 +278,10 @@ void ReplayRecorder::Store() {
     ended_ = true;
     if (run_.steps.empty()) return;
     engine::World& world = GetWorld();
+    if (assisted_) {
+        world.GetLog().Write("The drive's replay was not kept: the autopilot drove");
+        return;
+    }
     std::string error;
     if (!ReplayStore(world.GetPlatform().DataFolder()).Keep(run_, error))
         world.GetLog().Write("The drive's replay was not kept: " + error);

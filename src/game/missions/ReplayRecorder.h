@@ -67,6 +67,7 @@ private:
     bool holding_ = false;  // this frame uses up no recorded step
     bool playing_ = false;
     bool ended_ = false;
+    bool assisted_ = false;      // the autopilot drove the player's car at some step
     uint64_t frameApplied_ = 0;  // the world frame whose recorded step is in the input
     size_t played_ = 0;
     engine::Ref<ReplayPlayer> player_;

@@ -1,4 +1,7 @@
 // Who drives a vehicle: one priority list of input sources, and the pause key.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "vehiclekit/VehicleFixture.h"
 #include "vehiclekit/control/Autopilot.h"
@@ -136,6 +139,81 @@ TEST_F(PauseKeyTest, PausesAndResumesWhereverAVehicleIsDriven) {
     scale = 1;
     Tap();
     EXPECT_EQ(scale, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a recording keeps of the player's driving: the keys and axes of the engine's input, with
+// what the other sources give merged into the axes. Played back through the input alone, with
+// the other sources standing aside, it drives the car as the sources drove it.
+TEST(InputSourcesTest, ThePlayersDrivingComesBackThroughTheInputAlone) {
+    struct Case {
+        const char* name;
+        bool steerKey;         // the right arrow held
+        float stickThrottle;   // a controller's trigger
+        float screenThrottle;  // the on-screen accelerator (0: no on-screen controls)
+        float screenSteer;
+        bool script;  // a script's input, which outranks the rest
+    } cases[] = {
+        {"the keys and a controller", true, 0.3f, 0, 0, false},
+        {"the on-screen controls", false, 0, 0.7f, -0.4f, false},
+        {"keys and on-screen controls at once", true, 0, 0.7f, -0.4f, false},
+        {"a controller under the on-screen accelerator", false, 0.9f, 0.5f, 0.2f, false},
+        {"a script's input", false, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        auto drive = [&](bool playback, const InputState* played) {
+            VehicleRig f;
+            f.Sedan();
+            VehicleController& car = *f.car;
+            car.ClearInput();
+            VehicleSceneManager::Of(f.world).RegisterPlayerVehicle(car);
+            f.world.Frame(0.02);
+            VehicleInput& vi = VehicleInput::Of(f.world);
+            Input& keys = f.world.Service<Input>();
+            // While playing, the other sources hold more: they must not count.
+            const float other = playback ? 1.3f : 1.0f;
+            if (c.screenThrottle > 0) {
+                auto& screen = f.world.CreateObject("Controls").AddComponent<MobileControls>();
+                screen.SetAccelerator(c.screenThrottle * other);
+                screen.SetSteer(c.screenSteer * other);
+            }
+            if (c.script) {
+                DriverInput s = VehicleRig::Throttle(0.45f * other);
+                s.steer = -0.6f * other;
+                s.handbrake = 0.5f * other;
+                vi.SetScriptInput(s);
+            }
+            vi.SetPlayback(playback);
+            InputState recorded;
+            if (played) {
+                keys.SetState(*played);
+            } else {
+                keys.SetHeld(InputAction::SteerRight, c.steerKey);
+                keys.axes.throttle = c.stickThrottle;
+                recorded = keys.State();
+                const DriverInput o = vi.OtherSources();
+                recorded.axes.throttle = std::max(recorded.axes.throttle, o.throttle);
+                recorded.axes.brake = std::max(recorded.axes.brake, o.brake);
+                if (std::abs(o.steer) > std::abs(recorded.axes.steer))
+                    recorded.axes.steer = o.steer;
+                recorded.axes.handbrake = std::max(recorded.axes.handbrake, o.handbrake);
+                recorded.axes.boost = std::max(recorded.axes.boost, o.boost);
+            }
+            f.world.Frame(0.02);
+            return std::pair{car.input, recorded};
+        };
+        auto [live, recorded] = drive(false, nullptr);
+        auto [played, unused] = drive(true, &recorded);
+        EXPECT_GT(live.throttle, 0) << c.name;
+        EXPECT_FLOAT_EQ(played.throttle, live.throttle) << c.name;
+        EXPECT_FLOAT_EQ(played.brake, live.brake) << c.name;
+        EXPECT_FLOAT_EQ(played.steer, live.steer) << c.name;
+        EXPECT_FLOAT_EQ(played.handbrake, live.handbrake) << c.name;
+        EXPECT_FLOAT_EQ(played.boost, live.boost) << c.name;
+    }
 }
 
 }  // namespace
