@@ -12,12 +12,12 @@ ACTIONS = [
     ("SteerRight", "Steer right"), ("Handbrake", "Handbrake"), ("CameraChange", "Change camera"),
     ("Lights", "Lights"), ("IndicatorLeft", "Left indicator"), ("IndicatorRight", "Right indicator"),
     ("Hazards", "Hazard lights"), ("Nitrous", "Nitrous"), ("Pause", "Pause"), ("Screenshot", "Screenshot"),
-    ("Help", "Show or hide these keys"),
+    ("Help", "Show or hide these keys"), ("Ghost", "Show or hide the best run's ghost"),
 ]
 GREY = [0.7, 0.75, 0.8, 1]
 SLOT = (0.14, 0.2, 0.3, 1)
 COLUMNS = [("Key1", "key 0", -40, 250), ("Key2", "key 1", 240, 250), ("Pad", "pad 0", 540, 300)]
-TOP, STEP = -175, 50
+TOP, STEP = -175, 47
 
 
 def controls_panel(parent):

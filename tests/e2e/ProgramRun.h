@@ -87,4 +87,18 @@ inline Result PlayLevelAlone(const fs::path& dir, const std::string& sceneFixtur
                       Write(dir / "level.json", scene).string() + " --script " + script.string());
 }
 
+// A player who has driven before, in the profile folder of `dir` (see Scratch), after a first
+// run in which the garage counted the day. A new player's garage writes the profile afresh at
+// every visit to the menu: what is tested against the file must not be that.
+inline void ReturningPlayer(const fs::path& dir) {
+    fs::path profile = dir / "profile" / "RT4418pd.txt";
+    Result made = RunProgram("profile write " + profile.string() + " " +
+                             SourcePath("tests/e2e/fixtures/returning_player.json"));
+    ASSERT_EQ(made.code, 0) << made.output;
+    Result first =
+        RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --script " +
+                   Write(dir / "settle.txt", "frames 1\nwait 2\n").string());
+    ASSERT_EQ(first.code, 0) << first.output;
+}
+
 }  // namespace e2e

@@ -335,6 +335,10 @@ struct WindowedApp::Impl {
     void PollInput() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            bool activity = (e.type == SDL_KEYDOWN && !e.key.repeat) ||
+                            e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                            e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (activity) world->Service<engine::Input>().NoteActivity();
             switch (e.type) {
                 case SDL_QUIT:
                     quit = true;

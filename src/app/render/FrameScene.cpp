@@ -210,6 +210,7 @@ void FrameScene::Fill(Solid& s) {
         const engine::Material& m = look.renderer->material;
         look.color = m.MainColor();
         look.emission = Rgb(m.Emission());
+        look.opacity = m.GetFloat("_Opacity", 1);
         look.read = true;
     }
     Color c = look.color;
@@ -227,9 +228,9 @@ void FrameScene::Fill(Solid& s) {
         s.texture = p->textureId;
         if (!s.texture && p->tint == MeshTint::Paint) s.texture = mainTex;
     }
-    s.color = {c.r, c.g, c.b, c.a};
+    s.color = {c.r, c.g, c.b, c.a * look.opacity};
     s.emission = Vec4(e, 0);
-    s.seeThrough = c.a < 0.999f;
+    s.seeThrough = s.color.w < 0.999f;
     if (GpuPrimitive* p = s.primitive) {
         if (p->batchTexture != s.texture || !p->batch) {
             p->batch = BatchOf(s.mesh, s.texture);

@@ -66,6 +66,7 @@ struct Look {
     bool read = false;
     engine::Color color;
     engine::Vec3 emission{0};
+    float opacity = 1;  // the material's "_Opacity": fades the whole model, its own colours too
     GLuint mainTex = 0;
     int lampSet = -1;
     engine::Mat4 model{1};

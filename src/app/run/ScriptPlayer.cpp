@@ -274,6 +274,8 @@ bool Press(ScriptContext& ctx) {
         return Whole(ctx, path + " is not active, so it cannot be pressed");
     engine::Component* c = WithOperation(*o, "Click");
     if (!c) return Whole(ctx, path + " has no button");
+    // A press is the player at the controls, as a click in the window is.
+    ctx.world.Service<engine::Input>().NoteActivity();
     c->Type().FindOperation("Click")->call(*c, {});
     return true;
 }

@@ -36,6 +36,7 @@ const Defaults& DefaultsOf(InputAction a) {
         set(A::Pause, {"Escape", "P"}, {"start"});
         set(A::Screenshot, {"F12"}, {});
         set(A::Help, {"F1"}, {});
+        set(A::Ghost, {"G"}, {});
         return t;
     }();
     return table[size_t(a)];

@@ -21,6 +21,7 @@ std::span<const InputActionInfo> InputActions() {
         {InputAction::Pause, "Pause", "Pause"},
         {InputAction::Screenshot, "Screenshot", "Screenshot"},
         {InputAction::Help, "Help", "Show or hide these keys"},
+        {InputAction::Ghost, "Ghost", "Show or hide the best run's ghost"},
     };
     return t;
 }
@@ -73,7 +74,10 @@ void Input::SetState(const InputState& s) {
 }
 
 void Input::SetHeld(InputAction a, bool down) {
-    if (down && !held_[Index(a)]) pressed_[Index(a)] = true;
+    if (down && !held_[Index(a)]) {
+        pressed_[Index(a)] = true;
+        ++activity_;
+    }
     held_[Index(a)] = down;
 }
 

@@ -37,6 +37,7 @@ enum class InputAction {
     Pause,
     Screenshot,
     Help,
+    Ghost,
     Count
 };
 
@@ -92,6 +93,10 @@ public:
 
     // Called by whoever owns the keyboard.
     void SetHeld(InputAction a, bool down);
+    // Any key, click, touch or controller button, bound to an action or not: the title screen
+    // waits for this to go quiet before it shows its demo, and any of it ends the demo.
+    void NoteActivity() { ++activity_; }
+    uint64_t Activity() const { return activity_; }
     // At the start of each frame: this frame's presses are forgotten.
     void BeginFrame() {
         pressed_.fill(false);
@@ -125,6 +130,7 @@ private:
     std::array<bool, static_cast<size_t>(InputAction::Count)> pressed_{};
     std::vector<NavCommand> nav_;
     std::string rawKey_, rawPad_;
+    uint64_t activity_ = 0;
 };
 
 }  // namespace engine

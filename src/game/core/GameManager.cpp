@@ -82,7 +82,10 @@ bool GameManager::CheckLoad(const std::shared_ptr<engine::SceneLoad>& load, int 
     // A load that failed left the old scene running: its garage is still the one in charge, and
     // the vehicles handed to it are still in use.
     if (!load->error.empty()) return true;
-    if (sceneIndex == 0) ReleaseHandedVehicles();
+    if (sceneIndex == 0) {
+        ReleaseHandedVehicles();
+        driveKind = DriveKind::Play;  // back in the menu, the next level is the player's again
+    }
     if (searchForGC) {
         WaitFunc(0.5f, [this] {
             engine::SceneObject* holder = GetWorld().FindWithTag("GarageController");

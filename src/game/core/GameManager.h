@@ -19,6 +19,10 @@ namespace game {
 class GarageController;
 class TrakKontroller;
 
+// What the next level is driven for: the player's own drive, a kept run watched again, or the
+// title screen's demo. Only the player's own drive is booked, paid and saved.
+enum class DriveKind { Play, Watch, Demo };
+
 class GameManager : public engine::Behaviour {
 public:
     static engine::Ref<GameManager> instance;
@@ -44,6 +48,7 @@ public:
     engine::Ref<engine::SceneObject> saveNotice;
     std::vector<engine::Ref<engine::SceneObject>> instancedSystemPrefabs;
     engine::Ref<engine::SceneObject> loadingMenuCanvas;
+    DriveKind driveKind = DriveKind::Play;
 
     // Asks for a scene change. While one is pending (from the request until its load has ended)
     // every later request is ignored: a second drive press must not load the level twice.

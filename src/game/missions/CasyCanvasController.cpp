@@ -112,7 +112,15 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
     };
     // The card's amounts above are before the credits manager's doubling: these say what
     // actually reaches the balances either way.
+    const bool paid = GameManager::instance->driveKind == DriveKind::Play;
     auto credited = [&](const Label& credit, const Label& x2) {
+        if (!paid) {
+            // A watched run or the demo: the panel says what the drive earned, not that it pays.
+            if (credit) credit->SetText("Nothing (a replay)");
+            SetActive(FinishX2Parking, false);
+            SetActive(FinishX2Taxi, false);
+            return;
+        }
         if (credit)
             credit->SetText(
                 CreditedText(CreditedFor(t.cashReward, t.dragPointsReward, t.xpReward, false)));
@@ -140,6 +148,9 @@ void CasyCanvasController::ShowFinishLevelModal(InGameTrackController*) {
 }
 
 void CasyCanvasController::FinishTask(bool isDoubleUp) {
+    // Nothing is paid for a drive the player did not make: no advert to double it either.
+    if (GameManager::instance && GameManager::instance->driveKind != DriveKind::Play)
+        isDoubleUp = false;
     if (!isDoubleUp) {
         HideFinishLevelModal(false);
         return;
@@ -158,6 +169,11 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
     finishBooked_ = true;
     GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
+    if (gm.driveKind != DriveKind::Play) {
+        // A run watched again or the title's demo: nobody drove it, so nothing is booked or paid.
+        LeaveFinishPanel(finishedTrack ? finishedTrack->racetype : RaceType::DrivingSchool);
+        return;
+    }
     std::shared_ptr<PlayerData> p = gm.playerData;
     TrakKontroller& t = *finishedTrack;
     // A replay watched to its finish pays nothing and is not counted.
@@ -178,14 +194,19 @@ void CasyCanvasController::HideFinishLevelModal(bool isDoubleUp) {
         finishBooked_ = false;  // nothing was booked: the panel may try again
         throw;
     }
+    if (p->races == 1 || p->races > 3) gm.loadStateIntro = IntroState::SelectTrack;
+    LeaveFinishPanel(t.racetype);
+}
+
+void CasyCanvasController::LeaveFinishPanel(RaceType kind) {
     activateParkButton = false;
     leaving_ = true;
     SetActive(pauseUiButton, false);
-    if (t.racetype == RaceType::Taxi)
+    if (kind == RaceType::Taxi)
         SetActive(finishTaxiModal, false);
     else
         SetActive(parkingLevelModal, false);
-    if (p->races == 1 || p->races > 3) gm.loadStateIntro = IntroState::SelectTrack;
+    GameManager& gm = *GameManager::instance;
     gm.searchForGC = true;
     gm.LoadScene(0);
 }

@@ -133,6 +133,8 @@ private:
     void ParkButtonStep();
     void CountdownStep();
     void SetActiveVehicleControl(bool controllable);
+    // Closes the finish panel and goes back to the menu.
+    void LeaveFinishPanel(RaceType kind);
     void AfterOnGameManager(float seconds, std::function<void(CasyCanvasController&)> action);
 
     PoliceModalType policeModalUsed = PoliceModalType::SpeedLimit;

@@ -6,8 +6,11 @@
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/TrakKontroller.h"
+#include "game/missions/BestRun.h"
 #include "game/missions/CasyCanvasController.h"
 #include "game/missions/InGameTrackController.h"
+#include "game/missions/ReplayGhost.h"
+#include "game/missions/ReplayPlayer.h"
 #include "game/missions/ReplayRecorder.h"
 #include "game/missions/TaxiPassenger.h"
 #include "game/missions/parkingDestinationController.h"
@@ -81,10 +84,28 @@ void LevelController::StartGame(bool isRespawn) {
     if (auto* follower = minimap.GetComponent<SmoothCameraFollower>())
         follower->Target = &car.Object();
     if (auto* detail = car.GetComponent<CarDetailController>()) detail->HideFaruriForShow();
-    if (isRespawn)
+    if (isRespawn) {
         StartAgain(car);
-    else if (activeTrak)
-        ReplayRecorder::Begin(*this, car);  // a mission track's drive is kept, or replayed
+        if (ghost_) ghost_->Restart();
+    } else if (activeTrak && GameManager::instance->driveKind != DriveKind::Demo) {
+        // A mission track's drive is kept, or replayed; the title's demo is neither.
+        ReplayRecorder::Begin(*this, car);
+        StartGhost(car);
+    }
+}
+
+void LevelController::StartGhost(const VehicleController& car) {
+    if (GameManager::instance->driveKind != DriveKind::Play) return;
+    std::optional<Replay> best = WatchableBestRun(GetWorld(), activeTrak->raceType, activeTrak->ID);
+    if (best && !best->path.empty())
+        ghost_ = &ReplayGhost::Make(GetWorld(), car.Object(), std::move(best->path));
+}
+
+void LevelController::Destroyed() {
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm || gm->driveKind != DriveKind::Watch) return;
+    if (ReplayPlayer* player = ReplayPlayer::Active(GetWorld()))
+        GetWorld().Destroy(player->Object());
 }
 
 // The copy carries what the old car held; the track's run starts over: no parking judged,

@@ -11,6 +11,7 @@ namespace game {
 
 class CasyCanvasController;
 class InGameTrackController;
+class ReplayGhost;
 
 class LevelController : public engine::Behaviour {
 public:
@@ -34,11 +35,17 @@ public:
 
 protected:
     void FirstFrame() override { StartGame(false); }
+    // A run watched from a track card ends with the level, however the level is left.
+    void Destroyed() override;
 
 private:
     vehiclekit::VehicleController* TemplateVehicle(bool isRespawn);
     void StartAgain(vehiclekit::VehicleController& car);
+    // The track's best run drives beside the player's own drives, not beside a watched one.
+    void StartGhost(const vehiclekit::VehicleController& car);
     engine::SceneObject& Tagged(const char* tag);
+
+    engine::Ref<ReplayGhost> ghost_;
 };
 
 }  // namespace game

@@ -51,7 +51,10 @@ void ReplayPlayer::StepPlayed(size_t steps, uint64_t hash, engine::Vec3 position
     played_ = steps;
     finalHash_ = hash;
     finalPosition_ = position;
-    if (steps >= replay_.steps.size()) stage_ = Stage::Done;
+    if (steps < replay_.steps.size() || stage_ == Stage::Done) return;
+    stage_ = Stage::Done;
+    GetWorld().GetLog().Write(Matches() ? "The replay ended in the state it was recorded in"
+                                        : "The replay ended in another state than recorded");
 }
 
 void ReplayPlayer::Fail(std::string why) {

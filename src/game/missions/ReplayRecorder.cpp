@@ -162,6 +162,7 @@ ReplayRecorder& ReplayRecorder::Begin(engine::Component& level,
 void ReplayRecorder::EndStep() {
     engine::World& world = GetWorld();
     if (playing_) {
+        if (holding_) return;
         ReplayPlayer* player = player_.Get();
         if (!player) {
             // The player was stopped: the controls are the window's again.
@@ -223,9 +224,26 @@ void ReplayRecorder::SamplePose() {
 // first physics step, or at the start of its per-frame work when no physics step runs.
 void ReplayRecorder::PlayStep() {
     if (!playing_ || ended_) return;
-    const uint64_t frame = GetWorld().GetTime().frameCount;
+    engine::World& world = GetWorld();
+    const uint64_t frame = world.GetTime().frameCount;
     if (frame == frameApplied_) return;
     frameApplied_ = frame;
+    holding_ = false;
+    engine::Input& input = world.Service<engine::Input>();
+    const engine::InputState live = input.State();
+    const GameManager* gm = GameManager::instance.Get();
+    const bool watched = gm && gm->driveKind == DriveKind::Watch;
+    if (watched && Paused()) {
+        // The watcher's pause: no recorded step is used up, and the watcher's own keys reach
+        // the pause panel until time runs again.
+        const engine::Time& t = world.GetTime();
+        if (!(live.pressed & kPauseBit) && t.timeScale != 0 && t.deltaTime > 0) {
+            paused_ = false;
+        } else {
+            holding_ = true;
+            return;
+        }
+    }
     engine::InputState state;  // past the last step every control is let go
     if (played_ < run_.steps.size()) {
         const ReplayStep& s = run_.steps[played_];
@@ -233,7 +251,14 @@ void ReplayRecorder::PlayStep() {
         state.pressed = s.pressed;
         state.axes = {s.throttle, s.brake, s.steer, s.handbrake, s.boost};
     }
-    GetWorld().Service<engine::Input>().SetState(state);
+    if (watched) {
+        // Someone watching chooses the camera and may pause; the drive, and the pauses its
+        // driver took, are the recording's.
+        state.held = (state.held & ~kViewBits) | (live.held & (kViewBits | kPauseBit));
+        state.pressed = (state.pressed & ~kViewBits) | (live.pressed & (kViewBits | kPauseBit));
+        if (live.pressed & kPauseBit) paused_ = true;
+    }
+    input.SetState(state);
 }
 
 void ReplayRecorder::PerFrame() {

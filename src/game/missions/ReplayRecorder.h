@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Component.h"
 #include "game/missions/ReplayFile.h"
 
@@ -52,7 +53,18 @@ private:
     void Sample(ReplayStep& step) const;
     void SamplePose();
 
+    // While a run is watched from its track card, the watcher's camera, help, screenshot and
+    // ghost keys are live in place of the recorded ones, and the watcher's pause holds the run.
+    static constexpr uint32_t kPauseBit = 1u << uint32_t(engine::InputAction::Pause);
+    static constexpr uint32_t kViewBits = 1u << uint32_t(engine::InputAction::CameraChange) |
+                                          1u << uint32_t(engine::InputAction::Help) |
+                                          1u << uint32_t(engine::InputAction::Screenshot) |
+                                          1u << uint32_t(engine::InputAction::Ghost);
+    bool Paused() const { return paused_; }
+
     Replay run_;
+    bool paused_ = false;   // the watcher paused: steps wait until time runs again
+    bool holding_ = false;  // this frame uses up no recorded step
     bool playing_ = false;
     bool ended_ = false;
     bool assisted_ = false;      // the autopilot drove the player's car at some step
