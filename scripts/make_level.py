@@ -864,7 +864,7 @@ def casy_canvas(above, controls, below):
          "FinishX2Parking": f"{C}/FinishModal/Box/X2Button", "FinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Button",
          "sliderFinishX2Parking": f"{C}/FinishModal/Box/X2Slider", "sliderFinishX2Taxi": f"{C}/FinishTaxiModal/Box/X2Slider",
          "startTaxiModal": f"{C}/StartTaxiModal", "cameraBtn": f"{C}/CameraButton", "pausePanel": f"{C}/PausePanel",
-         "quitButton": f"{C}/PausePanel/Box/QuitButton", "quitConfirm": f"{C}/PausePanel/QuitConfirm",
+         "quitButton": f"{C}/PausePanel/Box/QuitButton", "restartButton": f"{C}/PausePanel/Box/RestartButton", "quitConfirm": f"{C}/PausePanel/QuitConfirm",
          "Timer": f"{C}/TimerBox/Timer",
          "parkingUiPoints": [f"{C}/ParkingStars"],
          "parkingUiPointsImage": [f"{C}/ParkingStars/Star{i}" for i in range(1, 5)],

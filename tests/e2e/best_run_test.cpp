@@ -74,31 +74,46 @@ TEST(BestRun, TheCardOffersOnlyARunThatReachedTheFinishOnThisGameData) {
 }
 
 TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTheTracks) {
-    fs::path dir = Scratch();
-    fs::path profile = dir / "profile" / "RT4418pd.txt";
-    ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
-    ASSERT_NO_FATAL_FAILURE(e2e::ReturningPlayer(dir));
-    const std::string before = e2e::ReadText(profile);
-    Result r = Play(dir, kToTracks + "press " + kCard +
-                             "/WatchBest\nwait 2\n"
-                             "expect field LevelController LevelController.activeTrak "
-                             "Tracks/DrivingSchool1\n"
-                             // Paused half way, the run waits: it still ends in the bay.
-                             "wait 2\nkey Pause down\nframes 1\nkey Pause up\nwait 3\n"
-                             "expect active CasyCanvas/PausePanel true\n"
-                             "key Pause down\nframes 1\nkey Pause up\nframes 1\n"
-                             "expect active CasyCanvas/PausePanel false\n"
-                             "wait 6\n"
-                             "expect active CasyCanvas/FinishModal true\n"
-                             "expect text CasyCanvas/FinishModal/Box/CreditedReward "
-                             "\"Nothing (a replay)\"\n"
-                             "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
-                             "expect log The replay ended in the state it was recorded in\n"
-                             "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
-                             "expect field GameManager GameManager.gameState SelectTrack\n"
-                             "expect active Menu/Screens/Track true\n");
-    EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(e2e::ReadText(profile), before) << "watching a run booked or paid something";
+    // Paused half way, by the key or by the on-screen button (which no recording holds), the
+    // run waits: it still ends in the bay. Restarting is not offered while watching.
+    struct Case {
+        const char* how;
+        const char* pause;
+        const char* resume;
+    } cases[] = {
+        {"key", "key Pause down\nframes 1\nkey Pause up\n",
+         "key Pause down\nframes 1\nkey Pause up\nframes 1\n"},
+        {"on-screen button", "press CasyCanvas/PauseButton\n",
+         "press CasyCanvas/PausePanel/Box/ResumeButton\nframes 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        fs::path dir = Scratch();
+        fs::path profile = dir / "profile" / "RT4418pd.txt";
+        ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
+        ASSERT_NO_FATAL_FAILURE(e2e::ReturningPlayer(dir));
+        const std::string before = e2e::ReadText(profile);
+        Result r = Play(dir, kToTracks + "press " + kCard +
+                                 "/WatchBest\nwait 2\n"
+                                 "expect field LevelController LevelController.activeTrak "
+                                 "Tracks/DrivingSchool1\n"
+                                 "wait 2\n" + c.pause + "wait 3\n"
+                                 "expect active CasyCanvas/PausePanel true\n"
+                                 "expect active CasyCanvas/PausePanel/Box/RestartButton false\n" +
+                                 c.resume +
+                                 "expect active CasyCanvas/PausePanel false\n"
+                                 "wait 6\n"
+                                 "expect active CasyCanvas/FinishModal true\n"
+                                 "expect text CasyCanvas/FinishModal/Box/CreditedReward "
+                                 "\"Nothing (a replay)\"\n"
+                                 "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
+                                 "expect log The replay ended in the state it was recorded in\n"
+                                 "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
+                                 "expect field GameManager GameManager.gameState SelectTrack\n"
+                                 "expect active Menu/Screens/Track true\n");
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(e2e::ReadText(profile), before) << "watching a run booked or paid something";
+    }
 }
 
 TEST(BestRun, ADriveOfTheTrackHasItsGhostBesideIt) {

@@ -11,6 +11,7 @@
 #include "game/missions/InGameTrackController.h"
 #include "game/missions/LevelController.h"
 #include "game/missions/ReplayPlayer.h"
+#include "game/missions/ReplayRecorder.h"
 #include "game/services/MediationAdsManager.h"
 #include "game/vehicle/CarDetailController.h"
 #include "vehiclekit/control/VehicleController.h"
@@ -342,10 +343,20 @@ bool CasyCanvasController::AnyPanelOpen() const {
 }
 
 void CasyCanvasController::OpenPausePanel() {
+    ShowPausePanel();
+    // The on-screen button is not in a recording: a watched run waits for the watcher.
+    if (GameManager::instance->driveKind == DriveKind::Watch)
+        if (auto* recorder = GetWorld().FindComponent<ReplayRecorder>()) recorder->WatcherPaused();
+}
+
+void CasyCanvasController::ShowPausePanel() {
     SetActive(pausePanel, true);
     // Only a window can be closed from the game; a headless run ends with its script.
     SetActive(quitButton, !GetWorld().GetPlatform().Headless());
     SetActive(quitConfirm, false);
+    // A watched or demonstrated run is the recording's or the autopilot's to drive: starting
+    // it again from here would feed the rest of it to a car back at the start.
+    SetActive(restartButton, GameManager::instance->driveKind == DriveKind::Play);
     GameManager::instance->PauseGame();
 }
 
@@ -362,11 +373,12 @@ void CasyCanvasController::TogglePausePanel() {
         else
             ClosePausePanel();
     } else if (!leaving_ && !AnyPanelOpen()) {
-        OpenPausePanel();
+        ShowPausePanel();
     }
 }
 
 void CasyCanvasController::RestartFromPausePanel() {
+    if (GameManager::instance->driveKind != DriveKind::Play) return ClosePausePanel();
     SetActive(quitConfirm, false);
     SetActive(pausePanel, false);
     SetActive(speedLimitModal, false);
@@ -474,6 +486,7 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Field("cameraBtn", &T::cameraBtn)
         .Field("pausePanel", &T::pausePanel)
         .Field("quitButton", &T::quitButton)
+        .Field("restartButton", &T::restartButton)
         .Field("quitConfirm", &T::quitConfirm)
         .Field("timerStart", &T::timerStart)
         .Field("timeLeft", &T::timeLeft)

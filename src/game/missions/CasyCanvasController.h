@@ -44,6 +44,7 @@ public:
     Object cameraBtn;
     Object pausePanel;
     Object quitButton, quitConfirm;  // the window's way out of the game, behind a question
+    Object restartButton;            // hidden while a recorded run is watched
 
     // ---- Countdown
     bool timerStart = true;
@@ -118,6 +119,8 @@ protected:
     void PerFrame() override { Step(); }
 
 private:
+    // The pause panel, however it was asked for.
+    void ShowPausePanel();
     bool finishBooked_ = false;  // the open finish panel's result has been booked
     bool leaving_ = false;       // the level is on its way to the menu
     // Police stops on screen or owed: leaving the panel settles every one of them.

@@ -38,6 +38,11 @@ public:
     void Finish();
     // Ends the run (once) and keeps it in the player's replays.
     void Store();
+    // Someone watching paused by a way the recording cannot hold (the on-screen button): no
+    // recorded step is used up until time runs again.
+    void WatcherPaused() {
+        if (playing_) paused_ = true;
+    }
 
     static void Describe(engine::Description<ReplayRecorder>& d);
 
