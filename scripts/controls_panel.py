@@ -42,7 +42,7 @@ def controls_panel(parent):
         button("ResetButton", (0.5, 0), (-200, 70), (320, 80), "RESET", [call("ResetAll")],
                color=(0.85, 0.5, 0.1, 1), font=30),
         button("BackButton", (0.5, 0), (200, 70), (320, 80), "BACK", [call("Close")], font=30, cancel=True),
-    ], color=(0.06, 0.08, 0.12, 0.97))
+    ], color=(0.06, 0.08, 0.12, 1))
     return {"name": "ControlsPanel", "active": False,
             "components": [rect((0, 0), (1, 1), size=(0, 0)),
                            {"type": "Image", "color": [0, 0, 0, 0.55], "blocksClicks": True},
