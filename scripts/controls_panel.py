@@ -13,11 +13,12 @@ ACTIONS = [
     ("Lights", "Lights"), ("IndicatorLeft", "Left indicator"), ("IndicatorRight", "Right indicator"),
     ("Hazards", "Hazard lights"), ("Nitrous", "Nitrous"), ("Pause", "Pause"), ("Screenshot", "Screenshot"),
     ("Help", "Show or hide these keys"), ("Ghost", "Show or hide the best run's ghost"),
+    ("Park", "Park in the bay"),
 ]
 GREY = [0.7, 0.75, 0.8, 1]
 SLOT = (0.14, 0.2, 0.3, 1)
 COLUMNS = [("Key1", "key 0", -40, 250), ("Key2", "key 1", 240, 250), ("Pad", "pad 0", 540, 300)]
-TOP, STEP = -175, 47
+TOP, STEP = -170, 44
 
 
 def controls_panel(parent):
@@ -27,10 +28,10 @@ def controls_panel(parent):
     rows = []
     for i, (action, words) in enumerate(ACTIONS):
         y = TOP - i * STEP
-        slots = [button(slot, (0.5, 1), (x, y), (w, 44), "-", [call("Choose", f"{action} {place}")],
+        slots = [button(slot, (0.5, 1), (x, y), (w, 40), "-", [call("Choose", f"{action} {place}")],
                         color=SLOT, font=24) for slot, place, x, w in COLUMNS]
         rows.append({"name": action, "components": [rect((0, 0), (1, 1), size=(0, 0))],
-                     "children": [label("Does", (0.5, 1), (-470, y), (440, 44), words, 26, None, False,
+                     "children": [label("Does", (0.5, 1), (-470, y), (440, 40), words, 26, None, False,
                                         "MiddleLeft")] + slots})
     headings = [label("ActionHeading", (0.5, 1), (-470, -120), (440, 44), "Action", 26, GREY, True, "MiddleLeft")]
     headings += [label(f"{slot}Heading", (0.5, 1), (x, -120), (w, 44), text, 26, GREY, True)

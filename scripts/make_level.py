@@ -665,7 +665,7 @@ def mission_panel():
                    "Over {speed} {unit}! Slow down", 50),
         label("Count", (0.5, 0.5), (300, 0), (120, 80), "0", 56, AMBER, True)],
         color=(0.75, 0.1, 0.08, 0.92), active=False)
-    park_btn = button("ParkButton", (1, 0), (-200, 400), (300, 120), "PARK", [call("ParkCar")],
+    park_btn = button("ParkButton", (1, 0), (-200, 400), (300, 120), "PARK", [call("PressPark")],
                       color=(0.15, 0.65, 0.3, 1), font=44, active=False)
     pause_btn = with_icon(button("PauseButton", (1, 1), (-80, -70), (110, 100), "II", [call("OpenPausePanel")],
                                  color=(0.1, 0.12, 0.16, 0.85), font=44), "pause", 60)

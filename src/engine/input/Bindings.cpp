@@ -37,6 +37,7 @@ const Defaults& DefaultsOf(InputAction a) {
         set(A::Screenshot, {"F12"}, {});
         set(A::Help, {"F1"}, {});
         set(A::Ghost, {"G"}, {});
+        set(A::Park, {"Return"}, {});
         return t;
     }();
     return table[size_t(a)];

@@ -22,6 +22,7 @@ std::span<const InputActionInfo> InputActions() {
         {InputAction::Screenshot, "Screenshot", "Screenshot"},
         {InputAction::Help, "Help", "Show or hide these keys"},
         {InputAction::Ghost, "Ghost", "Show or hide the best run's ghost"},
+        {InputAction::Park, "Park", "Park in the bay"},
     };
     return t;
 }

@@ -38,6 +38,7 @@ enum class InputAction {
     Screenshot,
     Help,
     Ghost,
+    Park,
     Count
 };
 
@@ -93,6 +94,8 @@ public:
 
     // Called by whoever owns the keyboard.
     void SetHeld(InputAction a, bool down);
+    // A press with nothing held, as an on-screen button gives: seen this step only.
+    void Press(InputAction a) { pressed_[Index(a)] = true; }
     // Any key, click, touch or controller button, bound to an action or not: the title screen
     // waits for this to go quiet before it shows its demo, and any of it ends the demo.
     void NoteActivity() { ++activity_; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
@@ -255,7 +256,19 @@ void CasyCanvasController::ParkCar() {
     levelController->FinishTask();
 }
 
+void CasyCanvasController::PressPark() {
+    GetWorld().Service<engine::Input>().Press(engine::InputAction::Park);
+}
+
 void CasyCanvasController::ParkButtonStep() {
+    // The PARK button and its key go through the input, so that a recorded drive parks on the
+    // step its driver did.
+    engine::World& world = GetWorld();
+    if (parkngUiButton && parkngUiButton->ActiveInHierarchy() && world.GetTime().timeScale != 0 &&
+        world.Service<engine::Input>().Pressed(engine::InputAction::Park)) {
+        ParkCar();
+        return;
+    }
     if (!activateParkButton) {
         SetActive(parkngUiButton, false);
     } else if (parkngUiButton && !parkngUiButton->ActiveSelf()) {
@@ -515,6 +528,7 @@ void CasyCanvasController::Describe(engine::Description<CasyCanvasController>& d
         .Operation("CloseFirstTimeModal", &T::CloseFirstTimeModal)
         .Operation("CloseStartTaxiModal", &T::CloseStartTaxiModal)
         .Operation("ParkCar", &T::ParkCar)
+        .Operation("PressPark", &T::PressPark)
         .Operation("ViewAddToContinueAfterPoliceStop", &T::ViewAddToContinueAfterPoliceStop)
         .Operation("ClosePoliceModal", &T::ClosePoliceModal)
         .Operation("RetryLevelAfterPoliceStop", &T::RetryLevelAfterPoliceStop)

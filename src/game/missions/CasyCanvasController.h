@@ -86,6 +86,8 @@ public:
     void SetActiveParkingPoints(bool value);
     void SetGoodParkingPoints(int hitPoints, bool isFinishParkingModal);
     void ParkCar();
+    // The PARK button: a press of the park action, which the next step answers.
+    void PressPark();
 
     void ShowSpeedLimitWarning(float numberTimes);
     void ShowPoliceModal(PoliceModalType type);
