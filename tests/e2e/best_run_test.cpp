@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Files.h"
 #include "game/missions/ReplayFile.h"
 #include "game/missions/ReplayStore.h"
@@ -97,7 +98,9 @@ TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTh
                                  "/WatchBest\nwait 2\n"
                                  "expect field LevelController LevelController.activeTrak "
                                  "Tracks/DrivingSchool1\n"
-                                 "wait 2\n" + c.pause + "wait 3\n"
+                                 "wait 2\n" +
+                                 c.pause +
+                                 "wait 3\n"
                                  "expect active CasyCanvas/PausePanel true\n"
                                  "expect active CasyCanvas/PausePanel/Box/RestartButton false\n" +
                                  c.resume +
@@ -114,6 +117,24 @@ TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTh
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(e2e::ReadText(profile), before) << "watching a run booked or paid something";
     }
+}
+
+TEST(BestRun, ThePressOfThePARKButtonIsInTheRunOnTheStepItCame) {
+    // The drive parks with the on-screen button: played back, the run must park there too, not
+    // wait for the bay to park it by itself.
+    fs::path dir = Scratch();
+    ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
+    std::string error;
+    auto run = game::ReplayStore::LoadFile(BestFile(dir), error);
+    ASSERT_TRUE(run) << error;
+    const uint32_t park = 1u << uint32_t(engine::InputAction::Park);
+    size_t presses = 0, last = 0;
+    for (size_t i = 0; i < run->steps.size(); ++i)
+        if (run->steps[i].pressed & park) ++presses, last = i;
+    EXPECT_EQ(presses, 1u);
+    // The finish panel opened on the press: the run ends a step or two after it.
+    EXPECT_LE(run->steps.size() - last, 3u)
+        << "the run went on " << run->steps.size() - last << " steps after the press";
 }
 
 TEST(BestRun, ADriveOfTheTrackHasItsGhostBesideIt) {
