@@ -23,6 +23,7 @@
 #include "engine/scene/FrameStepper.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PlayerClicks.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
@@ -178,7 +179,7 @@ struct WindowedApp::Impl {
             bool onIt = b && engine::HitTestButton(w, p, screen) == b;
             if (b && !HeldByOther(b, id)) b->SetPressed(false);
             touches.erase(it);
-            if (onIt) b->Click();
+            if (onIt) engine::PlayerClicks::Press(*b);
         }
     }
 
@@ -266,7 +267,7 @@ struct WindowedApp::Impl {
             if (engine::Button* b = pressedButton.Get()) {
                 b->SetPressed(false);
                 // A click is a press and a release on the same button.
-                if (engine::HitTestButton(w, p, screen) == b) b->Click();
+                if (engine::HitTestButton(w, p, screen) == b) engine::PlayerClicks::Press(*b);
             }
             pressedButton.Reset();
             draggedSlider.Reset();

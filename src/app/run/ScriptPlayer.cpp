@@ -24,6 +24,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScriptSteps.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PlayerClicks.h"
 #include "engine/ui/UiFocus.h"
 
 namespace app {
@@ -276,7 +278,10 @@ bool Press(ScriptContext& ctx) {
     if (!c) return Whole(ctx, path + " has no button");
     // A press is the player at the controls, as a click in the window is.
     ctx.world.Service<engine::Input>().NoteActivity();
-    c->Type().FindOperation("Click")->call(*c, {});
+    if (auto* button = dynamic_cast<engine::Button*>(c))
+        engine::PlayerClicks::Press(*button);
+    else
+        c->Type().FindOperation("Click")->call(*c, {});
     return true;
 }
 

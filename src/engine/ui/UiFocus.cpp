@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PlayerClicks.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
@@ -168,7 +169,7 @@ bool UiFocus::Move(const Layer& layer, NavCommand command) {
 bool UiFocus::Apply(NavCommand command) {
     Layer layer = CurrentLayer();
     if (command == NavCommand::Back) {
-        return layer.cancel && layer.cancel->Click();
+        return layer.cancel && PlayerClicks::Press(*layer.cancel);
     }
     Component* current = focused_.Get();
     bool inLayer =
@@ -182,7 +183,7 @@ bool UiFocus::Apply(NavCommand command) {
     }
     placed_ = false;
     if (command == NavCommand::Accept) {
-        if (auto* b = dynamic_cast<Button*>(current)) return b->Click();
+        if (auto* b = dynamic_cast<Button*>(current)) return PlayerClicks::Press(*b);
         return false;
     }
     if (auto* s = dynamic_cast<Slider*>(current);

@@ -144,6 +144,12 @@ std::vector<uint8_t> EncodeReplay(const Replay& r) {
         for (float f : p.position) w.Real(f);
         for (float f : p.rotation) w.Real(f);
     }
+    size_t clicks = std::min(r.clicks.size(), Replay::kMaxClicks);
+    w.Int(static_cast<uint32_t>(clicks));
+    for (size_t i = 0; i < clicks; ++i) {
+        w.Int(r.clicks[i].step);
+        w.Text(r.clicks[i].path.substr(0, Replay::kMaxText));
+    }
     w.Int(Checksum(w.out));
     return std::move(w.out);
 }
@@ -254,7 +260,23 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
             in.Fail("the path goes back in time");
         r.path.push_back(p);
     }
-    if (in.error.empty() && in.Left() != 0) in.Fail("unexpected bytes after the path");
+    uint32_t clicks = in.Int<uint32_t>("the click count");
+    if (in.error.empty() && clicks > Replay::kMaxClicks)
+        in.Fail(std::to_string(clicks) + " clicks, more than the " +
+                std::to_string(Replay::kMaxClicks) + " a replay may hold");
+    // Each click takes at least its step and its path's length.
+    if (in.error.empty() && uint64_t(clicks) * 6 > in.Left())
+        in.Fail("the clicks do not fit the file");
+    for (uint32_t i = 0; i < clicks && in.error.empty(); ++i) {
+        ReplayClick c;
+        c.step = in.Int<uint32_t>("a click's step");
+        c.path = in.Text("a click's button");
+        if (in.error.empty() &&
+            (c.step >= r.steps.size() || (!r.clicks.empty() && c.step < r.clicks.back().step)))
+            in.Fail("a click outside the drive's steps or out of order");
+        r.clicks.push_back(std::move(c));
+    }
+    if (in.error.empty() && in.Left() != 0) in.Fail("unexpected bytes after the clicks");
     if (!in.error.empty()) {
         error = in.error;
         return std::nullopt;

@@ -29,14 +29,22 @@ struct ReplayPose {
     bool operator==(const ReplayPose&) const = default;
 };
 
+// A button the player pressed (on screen, by the menu keys) during a step, by its object's path.
+struct ReplayClick {
+    uint32_t step = 0;
+    std::string path;
+    bool operator==(const ReplayClick&) const = default;
+};
+
 struct Replay {
-    static constexpr uint16_t kVersion = 2;
+    static constexpr uint16_t kVersion = 3;
     // Twenty minutes of steps; a longer drive stops recording rather than growing the file.
     static constexpr uint32_t kMaxSteps = 20 * 60 * 60;
     // The path takes a pose every this many steps.
     static constexpr uint32_t kPathEvery = 6;
     static constexpr uint32_t kMaxPoses = kMaxSteps / kPathEvery + 1;
     static constexpr size_t kMaxText = 128;
+    static constexpr size_t kMaxClicks = 4096;
     static constexpr size_t kMaxSettings = 64;
     static constexpr size_t kMaxFileBytes = 4 << 20;
 
@@ -53,7 +61,8 @@ struct Replay {
     uint64_t finalHash = 0;
     float finalPosition[3] = {0, 0, 0};
     std::vector<ReplayStep> steps;
-    std::vector<ReplayPose> path;  // a pose every few steps, in time order
+    std::vector<ReplayPose> path;     // a pose every few steps, in time order
+    std::vector<ReplayClick> clicks;  // in step order
 
     bool Finished() const { return finishSeconds >= 0; }
 };

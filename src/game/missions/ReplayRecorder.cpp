@@ -11,6 +11,8 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PlayerClicks.h"
+#include "engine/ui/UiLayout.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/TrakKontroller.h"
 #include "game/missions/CasyCanvasController.h"
@@ -118,6 +120,8 @@ ReplayRecorder& ReplayRecorder::Begin(engine::Component& level,
                                       vehiclekit::VehicleController& car) {
     engine::World& world = level.GetWorld();
     ReplayRecorder& r = level.Object().AddComponent<ReplayRecorder>();
+    // The presses that led here (the menu's last button) are not part of the drive.
+    world.Service<engine::PlayerClicks>().Take();
     ReplayPlayer* player = ReplayPlayer::Active(world);
     if (player && player->GetStage() == ReplayPlayer::Stage::Loading) {
         r.playing_ = true;
@@ -154,6 +158,7 @@ ReplayRecorder& ReplayRecorder::Begin(engine::Component& level,
             return r;
         }
         r.PlayStep();
+        r.PressRecordedClicks();
     }
     r.EndStep();
     return r;
@@ -162,7 +167,10 @@ ReplayRecorder& ReplayRecorder::Begin(engine::Component& level,
 void ReplayRecorder::EndStep() {
     engine::World& world = GetWorld();
     if (playing_) {
-        if (holding_) return;
+        if (holding_) {
+            PressNextStepsClicks();  // still owed, after the pause
+            return;
+        }
         ReplayPlayer* player = player_.Get();
         if (!player) {
             // The player was stopped: the controls are the window's again.
@@ -172,6 +180,7 @@ void ReplayRecorder::EndStep() {
         }
         ++played_;
         player->StepPlayed(played_, FinalStateHash(world), PlayerPosition(world));
+        PressNextStepsClicks();
         if (played_ >= run_.steps.size()) {
             ended_ = true;
             world.Service<engine::Input>().SetState({});
@@ -186,6 +195,10 @@ void ReplayRecorder::EndStep() {
         if (auto* pilot = car->OwnAutopilot(); pilot && pilot->IsActiveAndEnabled())
             assisted_ = true;
     Sample(run_.steps.emplace_back());
+    // The buttons pressed since the last step came before this step's work, as its input did.
+    for (std::string& path : world.Service<engine::PlayerClicks>().Take())
+        if (run_.clicks.size() < Replay::kMaxClicks)
+            run_.clicks.push_back({uint32_t(run_.steps.size() - 1), std::move(path)});
     if ((run_.steps.size() - 1) % Replay::kPathEvery == 0) SamplePose();
     run_.finalHash = FinalStateHash(world);
     engine::Vec3 p = PlayerPosition(world);
@@ -259,6 +272,42 @@ void ReplayRecorder::PlayStep() {
         if (live.pressed & kPauseBit) paused_ = true;
     }
     input.SetState(state);
+    // The watcher's own presses are not part of the drive.
+    world.Service<engine::PlayerClicks>().Take();
+}
+
+bool ReplayRecorder::HoldsThisFrame() const {
+    const GameManager* gm = GameManager::instance.Get();
+    if (!gm || gm->driveKind != DriveKind::Watch || !Paused()) return false;
+    const engine::World& world = GetWorld();
+    const engine::Time& t = world.GetTime();
+    const engine::InputState live = world.FindService<engine::Input>()
+                                        ? world.FindService<engine::Input>()->State()
+                                        : engine::InputState{};
+    return (live.pressed & kPauseBit) || t.timeScale == 0 || t.deltaTime <= 0;
+}
+
+void ReplayRecorder::PressRecordedClicks() {
+    // A driver's press came with the frame's input, before its physics steps: pressed again at
+    // the same place, a pause it opened stops this frame's physics as it did then.
+    if (!playing_ || ended_ || HoldsThisFrame()) return;
+    engine::World& world = GetWorld();
+    while (nextClick_ < run_.clicks.size() && run_.clicks[nextClick_].step <= played_) {
+        const ReplayClick& c = run_.clicks[nextClick_++];
+        if (c.step != played_) continue;
+        pressing_ = true;
+        std::string why;
+        const bool pressed = engine::PressButton(world, c.path, &why);
+        pressing_ = false;
+        if (!pressed) world.GetLog().Write("replay: the recorded press of " + why);
+    }
+}
+
+void ReplayRecorder::PressNextStepsClicks() {
+    if (!playing_ || ended_) return;
+    GetWorld().MainThread().Post([self = engine::Ref<ReplayRecorder>(this)] {
+        if (ReplayRecorder* r = self.Get()) r->PressRecordedClicks();
+    });
 }
 
 void ReplayRecorder::PerFrame() {

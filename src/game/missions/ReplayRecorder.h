@@ -41,7 +41,7 @@ public:
     // Someone watching paused by a way the recording cannot hold (the on-screen button): no
     // recorded step is used up until time runs again.
     void WatcherPaused() {
-        if (playing_) paused_ = true;
+        if (playing_ && !pressing_) paused_ = true;
     }
 
     static void Describe(engine::Description<ReplayRecorder>& d);
@@ -53,6 +53,10 @@ protected:
 
 private:
     void PlayStep();
+    // The presses recorded for the step about to be played, at the next frame's input.
+    void PressNextStepsClicks();
+    void PressRecordedClicks();
+    bool HoldsThisFrame() const;
     // The step's input is in and read: record it, or tell the player where the replay stands.
     void EndStep();
     void Sample(ReplayStep& step) const;
@@ -75,6 +79,9 @@ private:
     bool assisted_ = false;      // the autopilot drove the player's car at some step
     uint64_t frameApplied_ = 0;  // the world frame whose recorded step is in the input
     size_t played_ = 0;
+    size_t nextClick_ = 0;
+    bool pressing_ = false;  // a recorded press is being made again, not the watcher's  // the
+                             // first recorded click not yet pressed again
     engine::Ref<ReplayPlayer> player_;
 };
 

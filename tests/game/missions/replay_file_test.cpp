@@ -37,6 +37,7 @@ Replay Sample() {
     r.steps[252].boost = 0.25f;
     for (int i = 0; i < 300; i += 6)
         r.path.push_back({i / 60.0f, {float(i), 0.5f, -2}, {0, 0.7071f, 0, 0.7071f}});
+    r.clicks = {{120, "CasyCanvas/PauseButton"}, {150, "CasyCanvas/PausePanel/Box/ResumeButton"}};
     return r;
 }
 
@@ -71,14 +72,18 @@ TEST(ReplayFile, WrittenAndReadBackIsTheSameDrive) {
     EXPECT_EQ(back->finalPosition[0], r.finalPosition[0]);
     EXPECT_EQ(back->steps, r.steps);
     EXPECT_EQ(back->path, r.path);
+    EXPECT_EQ(back->clicks, r.clicks);
 }
 
 TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
     const std::vector<uint8_t> good = game::EncodeReplay(Sample());
     // Offsets in the sample: magic 0-7, version 8-9, data build 10-17, seed 18-25, draws 26-33,
-    // vehicle 34-40, settings count 41; the path's length and 50 poses of 32 bytes end the body.
+    // vehicle 34-40, settings count 41; the path's length and 50 poses of 32 bytes, then the
+    // click count and two clicks (a step, a length and the path) end the body.
     const size_t kVersion = 8, kSettings = 41;
-    const size_t kPath = good.size() - 4 - 50 * 32 - 4;
+    const size_t kClickBytes = 4 + 2 * 6 + 22 + 38;
+    const size_t kClicks = good.size() - 4 - kClickBytes;
+    const size_t kPath = kClicks - 50 * 32 - 4;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -89,8 +94,8 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
     cases.push_back({"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "not a replay file"});
     {
         auto b = good;
-        b[kVersion] = 3;
-        cases.push_back({"newer version", b, "version 3; this game reads version 2"});
+        b[kVersion] = 4;
+        cases.push_back({"newer version", b, "version 4; this game reads version 3"});
     }
     {
         auto b = good;
@@ -119,7 +124,25 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
         auto b = good;
         b.insert(b.end() - 4, 0);
         Reseal(b);
-        cases.push_back({"bytes after the path", b, "unexpected bytes after the path"});
+        cases.push_back({"bytes after the clicks", b, "unexpected bytes after the clicks"});
+    }
+    {
+        auto b = good;
+        PutU32(b, kClicks, 5000);
+        Reseal(b);
+        cases.push_back({"more clicks than a replay holds", b, "5000 clicks, more than the 4096"});
+    }
+    {
+        auto b = good;
+        PutU32(b, kClicks + 4, 300);  // the first click, on a step after the last
+        Reseal(b);
+        cases.push_back({"a click past the drive", b, "a click outside the drive's steps"});
+    }
+    {
+        auto b = good;
+        PutU32(b, kClicks + 4, 200);  // the first click after the second
+        Reseal(b);
+        cases.push_back({"clicks out of order", b, "out of order"});
     }
     {
         auto b = good;
@@ -129,7 +152,7 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
     }
     {
         auto b = good;
-        PutU32(b, kPath, 51);
+        PutU32(b, kPath, 60);
         Reseal(b);
         cases.push_back({"a path longer than the file", b, "the path does not fit the file"});
     }
@@ -149,7 +172,8 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
         r.steps[1].steer = 1;
         auto apart = game::EncodeReplay(r);
         // The second run's steer bytes, in the copy written with distinct runs, made -0 again.
-        size_t steer = apart.size() - 4 - 4 - 3 * 4;
+        // After them: the path's length, the click count and the checksum.
+        size_t steer = apart.size() - 4 - 4 - 4 - 3 * 4;
         PutU32(apart, steer, std::bit_cast<uint32_t>(-0.0f));
         Reseal(apart);
         EXPECT_EQ(b.size() + 32, apart.size());
@@ -166,9 +190,11 @@ TEST(ReplayFile, AStepCountFromTheFileIsNotBelievedBeforeTheStepsAreThere) {
     Replay r = Sample();
     r.steps.clear();
     r.path.clear();
+    r.clicks.clear();
     std::vector<uint8_t> b = game::EncodeReplay(r);
-    // The step count and the run count are the eight bytes before the path's length.
-    size_t counts = b.size() - 4 - 4 - 8;
+    // The step count and the run count are the eight bytes before the path's length and the
+    // click count.
+    size_t counts = b.size() - 4 - 4 - 4 - 8;
     struct Case {
         uint32_t steps, runs;
         const char* says;
