@@ -77,6 +77,13 @@ inline std::string Replaced(std::string text, const std::string& from, const std
     return text;
 }
 
+// The game from its menu, headless with seed 1 and the profile folder of `dir`, playing the
+// script `script` (written into `dir`).
+inline Result Play(const fs::path& dir, const std::string& script) {
+    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
+                      " --script " + Write(dir / "script.txt", script).string());
+}
+
 // The level on its own: a fixture scene (tests/e2e/fixtures/) that stands in for the menu with a
 // game manager and the card of track `id` of race type `kind` chosen, running `script`.
 inline Result PlayLevelAlone(const fs::path& dir, const std::string& sceneFixture,

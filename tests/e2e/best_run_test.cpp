@@ -15,15 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Play;
 using e2e::Result;
 using e2e::RunProgram;
 using e2e::Scratch;
-using e2e::Write;
-
-Result Play(const fs::path& dir, const std::string& script) {
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
-                      " --script " + Write(dir / "script.txt", script).string());
-}
 
 // The first lesson driven on the keys to its bay, which keeps the run as the track's best.
 void DriveTheFirstLesson(const fs::path& dir) {

@@ -13,15 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Play;
 using e2e::Result;
 using e2e::RunProgram;
 using e2e::Scratch;
 using e2e::Write;
-
-Result Play(const fs::path& dir, const std::string& script) {
-    return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() +
-                      " --script " + Write(dir / "script.txt", script).string());
-}
 
 std::string ProfileJson(bool isFirstTime, int experience, int lastRaceId) {
     const std::string date = R"({"ticks": 0, "kind": "Unspecified"})";

@@ -246,17 +246,13 @@ void ReplayRecorder::PlayStep() {
     const engine::InputState live = input.State();
     const GameManager* gm = GameManager::instance.Get();
     const bool watched = gm && gm->driveKind == DriveKind::Watch;
-    if (watched && Paused()) {
-        // The watcher's pause: no recorded step is used up, and the watcher's own keys reach
-        // the pause panel until time runs again.
-        const engine::Time& t = world.GetTime();
-        if (!(live.pressed & kPauseBit) && t.timeScale != 0 && t.deltaTime > 0) {
-            paused_ = false;
-        } else {
-            holding_ = true;
-            return;
-        }
+    // The watcher's pause: no recorded step is used up, and the watcher's own keys reach the
+    // pause panel until time runs again.
+    if (HoldsThisFrame()) {
+        holding_ = true;
+        return;
     }
+    paused_ = false;
     engine::InputState state;  // past the last step every control is let go
     if (played_ < run_.steps.size()) {
         const ReplayStep& s = run_.steps[played_];
@@ -279,12 +275,10 @@ void ReplayRecorder::PlayStep() {
 bool ReplayRecorder::HoldsThisFrame() const {
     const GameManager* gm = GameManager::instance.Get();
     if (!gm || gm->driveKind != DriveKind::Watch || !Paused()) return false;
-    const engine::World& world = GetWorld();
+    engine::World& world = GetWorld();
     const engine::Time& t = world.GetTime();
-    const engine::InputState live = world.FindService<engine::Input>()
-                                        ? world.FindService<engine::Input>()->State()
-                                        : engine::InputState{};
-    return (live.pressed & kPauseBit) || t.timeScale == 0 || t.deltaTime <= 0;
+    const bool pauseKey = world.Service<engine::Input>().Pressed(engine::InputAction::Pause);
+    return pauseKey || t.timeScale == 0 || t.deltaTime <= 0;
 }
 
 void ReplayRecorder::PressRecordedClicks() {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -14,28 +12,15 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "app/GameRun.h"
 #include "app/platform/VirtualDisplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// No one sees the virtual display, so the game's message boxes, which wait for a click, stay off.
-// The player's own settings stay out of it too.
-const std::string kGame = "DS_NO_DIALOGS=1 XDG_CONFIG_HOME=" + std::string(DS_BINARY_DIR) +
-                          "/app_config " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool";
-
-// Runs a shell command line; its exit code (-1 when it did not exit normally) and its output.
-std::pair<int, std::string> RunGame(const std::string& cmd) {
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "cannot start: " + cmd};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using app_test::kGame;
+using app_test::RunGame;
 
 const char* kScene = R"({
   "objects": [

@@ -2,12 +2,11 @@
 // drawn frames run several steps), plays back headless to the very state it ended in.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/GameRun.h"
 #include "app/platform/VirtualDisplay.h"
 
 namespace {
@@ -15,16 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::pair<int, std::string> RunGame(const std::string& args) {
-    std::string cmd = "DS_NO_DIALOGS=1 " + std::string(DS_BINARY_DIR) + "/src/app/drivingschool " +
-                      args + " 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "cannot start: " + cmd};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return app_test::RunGame(app_test::kGame + " " + args + " 2>&1");
 }
 
 TEST(ReplayWindowTest, ADriveInTheWindowPlaysBackHeadlessToTheSameState) {
