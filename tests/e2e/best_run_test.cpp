@@ -89,26 +89,28 @@ TEST(BestRun, WatchedWithAPauseItReachesItsFinishPanelPaysNothingAndGoesBackToTh
         ASSERT_NO_FATAL_FAILURE(DriveTheFirstLesson(dir));
         ASSERT_NO_FATAL_FAILURE(e2e::ReturningPlayer(dir));
         const std::string before = e2e::ReadText(profile);
-        Result r = Play(dir, kToTracks + "press " + kCard +
-                                 "/WatchBest\nwait 2\n"
-                                 "expect field LevelController LevelController.activeTrak "
-                                 "Tracks/DrivingSchool1\n"
-                                 "wait 2\n" +
-                                 c.pause +
-                                 "wait 3\n"
-                                 "expect active CasyCanvas/PausePanel true\n"
-                                 "expect active CasyCanvas/PausePanel/Box/RestartButton false\n" +
-                                 c.resume +
-                                 "expect active CasyCanvas/PausePanel false\n"
-                                 "wait 6\n"
-                                 "expect active CasyCanvas/FinishModal true\n"
-                                 "expect text CasyCanvas/FinishModal/Box/CreditedReward "
-                                 "\"Nothing (a replay)\"\n"
-                                 "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
-                                 "expect log The replay ended in the state it was recorded in\n"
-                                 "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
-                                 "expect field GameManager GameManager.gameState SelectTrack\n"
-                                 "expect active Menu/Screens/Track true\n");
+        Result r = Play(
+            dir,
+            kToTracks + "press " + kCard +
+                "/WatchBest\nwait 2\n"
+                "expect field LevelController LevelController.activeTrak "
+                "Tracks/DrivingSchool1\n"
+                "wait 2\n" +
+                c.pause +
+                "wait 3\n"
+                "expect active CasyCanvas/PausePanel true\n"
+                "expect field CasyCanvas/PausePanel/Box/RestartButton Button.interactable false\n" +
+                c.resume +
+                "expect active CasyCanvas/PausePanel false\n"
+                "wait 6\n"
+                "expect active CasyCanvas/FinishModal true\n"
+                "expect text CasyCanvas/FinishModal/Box/CreditedReward "
+                "\"Nothing (a replay)\"\n"
+                "expect active CasyCanvas/FinishModal/Box/X2Button false\n"
+                "expect log The replay ended in the state it was recorded in\n"
+                "press CasyCanvas/FinishModal/Box/ContinueButton\nwait 3\n"
+                "expect field GameManager GameManager.gameState SelectTrack\n"
+                "expect active Menu/Screens/Track true\n");
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(e2e::ReadText(profile), before) << "watching a run booked or paid something";
     }

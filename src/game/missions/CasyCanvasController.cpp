@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
 #include "game/core/PointsManager.h"
 #include "game/frontend/TrakKontroller.h"
@@ -368,8 +369,11 @@ void CasyCanvasController::ShowPausePanel() {
     SetActive(quitButton, !GetWorld().GetPlatform().Headless());
     SetActive(quitConfirm, false);
     // A watched or demonstrated run is the recording's or the autopilot's to drive: starting
-    // it again from here would feed the rest of it to a car back at the start.
-    SetActive(restartButton, GameManager::instance->driveKind == DriveKind::Play);
+    // it again from here would feed the rest of it to a car back at the start. The button stays
+    // in its place, greyed, so the panel keeps its order.
+    if (engine::SceneObject* restart = restartButton.Get())
+        if (auto* button = restart->GetComponent<engine::Button>())
+            button->SetInteractable(GameManager::instance->driveKind == DriveKind::Play);
     GameManager::instance->PauseGame();
 }
 

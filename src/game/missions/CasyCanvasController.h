@@ -44,7 +44,7 @@ public:
     Object cameraBtn;
     Object pausePanel;
     Object quitButton, quitConfirm;  // the window's way out of the game, behind a question
-    Object restartButton;            // hidden while a recorded run is watched
+    Object restartButton;            // greyed while a recorded run is watched
 
     // ---- Countdown
     bool timerStart = true;
