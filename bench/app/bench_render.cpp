@@ -233,6 +233,12 @@ void BM_LevelFreeCity(benchmark::State& state) {
         if (auto* button = ok->GetComponent<engine::Button>()) button->Click();
     world.GetTime().targetFrameRate = 0;      // measure, do not pace
     MeasureFrames(state, world, window, 30);  // traffic under way first
+    // DS_BENCH_SHOTS=DIR keeps the last measured frame of each run, to judge a change by eye.
+    if (const char* dir = std::getenv("DS_BENCH_SHOTS"); dir && *dir)
+        window.SaveScreenshot(
+            (std::filesystem::path(dir) / ("level-" + std::to_string(state.range(0)) + "-" +
+                                           std::to_string(state.range(1)) + ".png"))
+                .string());
     state.counters["firstFrameMs"] = firstFrame.count();
 }
 BENCHMARK(BM_LevelFreeCity)

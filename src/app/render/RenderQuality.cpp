@@ -11,10 +11,14 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             q.shadowFrames = 2;
             q.viewScale = 0.75f;
             q.frameLamps = 24;
-            q.farPixels = 96;
-            q.drawDistance = 400;
+            q.farPixels = 128;
+            q.nearReach = 40;
+            q.drawDistance = 300;
             q.rainShare = 0.5f;
             q.mapFrames = 4;
+            q.speckPixels = 3;
+            q.blendMips = false;
+            q.softShadows = false;
             break;
         case engine::GraphicsQuality::Low:
             q.shadows = false;
@@ -22,9 +26,13 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             q.frameLamps = 16;
             q.lampsPerThing = 3;
             q.farPixels = 128;
-            q.drawDistance = 300;
+            q.nearReach = 20;
+            q.speckPixels = 6;
+            q.drawDistance = 200;
             q.rainShare = 0.25f;
             q.mapFrames = 6;
+            q.blendMips = false;
+            q.smoothStretch = false;
             break;
     }
     return q;

@@ -200,6 +200,8 @@ struct Renderer::Impl {
                 std::max(spec.fogDensity, kHazedOut / (quality.drawDistance - kFogStart));
         // The quality's thresholds are the window's pixels; the view may have fewer.
         spec.farPixels = quality.farPixels * drawScale;
+        spec.speckPixels = quality.speckPixels * drawScale;
+        spec.nearReach = quality.nearReach;
         spec.cullingMask = cam.cullingMask;
         viewList.Build(scene, spec, runs);
         counters.stats->meshes += runs.meshes;
@@ -301,6 +303,8 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
         settingsRevision_ = settings->Revision();
         d.quality = QualityFor(settings->Values().quality);
         d.scene.picker.SetLimits(d.quality.frameLamps, d.quality.lampsPerThing);
+        d.textures.SetBlendMips(d.quality.blendMips);
+        d.shadow.SetSoft(d.quality.softShadows);
         if (d.quality.viewScale >= 1) d.scaled.Release();
     }
 
@@ -324,7 +328,8 @@ void Renderer::Draw(const engine::World& world, int width, int height) {
             glBindFramebuffer(GL_FRAMEBUFFER, scaled);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             d.DrawWorld(world, static_cast<GLint>(scaled), w, h);
-            d.scaled.Show(static_cast<GLuint>(target), width, height, d.emptyVao, d.counters);
+            d.scaled.Show(static_cast<GLuint>(target), width, height, d.quality.smoothStretch,
+                          d.emptyVao, d.counters);
         } else {
             d.DrawWorld(world, target, width, height);
         }

@@ -31,6 +31,7 @@ GLuint ScaledView::Target(int w, int h, GLuint frameTarget) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    smooth_ = true;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenRenderbuffers(1, &depth_);
@@ -51,7 +52,7 @@ GLuint ScaledView::Target(int w, int h, GLuint frameTarget) {
     return fbo_;
 }
 
-void ScaledView::Show(GLuint frameTarget, int width, int height, GLuint emptyVao,
+void ScaledView::Show(GLuint frameTarget, int width, int height, bool smooth, GLuint emptyVao,
                       const FrameCounters& counters) {
     // Drawn rather than blitted: a software rasteriser's blit saves and restores all its state
     // around a draw of its own.
@@ -66,10 +67,13 @@ void ScaledView::Show(GLuint frameTarget, int width, int height, GLuint emptyVao
         stretch_.Use();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, color_);
+        if (smooth != smooth_) {
+            const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            smooth_ = smooth;
+        }
         glUniform1i(stretch_.Uniform("uPicture"), 0);
-        glUniform2i(stretch_.Uniform("uOrigin"), 0, 0);
-        glUniform2f(stretch_.Uniform("uPerPixel"), 1.0f / static_cast<float>(width),
-                    1.0f / static_cast<float>(height));
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }

@@ -59,6 +59,18 @@ bool ShadowPass::Build(std::string* error) {
     return true;
 }
 
+void ShadowPass::SetSoft(bool soft) {
+    if (soft == soft_) return;
+    soft_ = soft;
+    const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
+    for (GLuint t : tex_) {
+        if (!t) continue;
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+}
+
 void ShadowPass::Draw(FrameScene& scene, const engine::Camera* cam, GLint target, ViewList& list,
                       ViewRuns& runs, MeshRuns& draw, Textures& textures,
                       const FrameCounters& counters, uint64_t every) {

@@ -37,6 +37,9 @@ public:
     void Flip() {
         if (drawn_ && ready_[1 - read_]) read_ = 1 - read_;
     }
+    // Whether an edge is filtered between the maps' texels (four reads a pixel) or takes the
+    // nearest (one read, a stepped edge).
+    void SetSoft(bool soft);
     // The world moved on unseen: its maps are old.
     void Drop() { ready_ = {false, false}; }
     // No shadow this frame: nothing drawn, nothing read.
@@ -58,6 +61,7 @@ private:
     size_t read_ = 0;
     engine::Vec3 sunDir_{0};
     bool on_ = false;
+    bool soft_ = true;
     bool drawn_ = false;  // this frame
     uint64_t frames_ = 0;
     engine::Mat4 sunViewProj_{1};

@@ -65,13 +65,20 @@ public:
     }
     // One white pixel, for draws without a picture.
     GLuint White();
+    // Whether a picture seen between two of its sizes blends them or takes the nearer, for
+    // every picture held and those to come. Taking the nearer reads two texels in four fewer.
+    void SetBlendMips(bool blend);
 
 private:
+    GLint MinFilter() const {
+        return blendMips_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    }
     void Release();
     std::filesystem::path folder_;
     LogFn log_;
     std::unordered_map<std::string, GLuint, NameHash, std::equal_to<>> cache_;
     GLuint white_ = 0;
+    bool blendMips_ = true;
 };
 
 }  // namespace app

@@ -38,9 +38,9 @@ void ViewList::Build(FrameScene& scene, const ViewSpec& view, ViewRuns& out) {
         float across = ortho ? 1 : std::max(glm::length(look.centre - eye), 1e-3f);
         if (!ortho && across - look.radius > hazedOut) continue;
         float onScreen = look.radius * view.pixelsPerMetre / across;  // radius, pixels
-        if (onScreen < (ortho ? kMapSpeck : kSpeck)) continue;
+        if (onScreen < (ortho ? kMapSpeck : view.speckPixels)) continue;
         // A map shows the plan of things: their far versions always do.
-        bool far = ortho || onScreen < view.farPixels;
+        bool far = ortho || onScreen < view.farPixels || across > view.nearReach;
         float d = look.radius > kHugeRadius
                       ? 1e30f
                       : std::max(0.0f, glm::length(look.centre - eye) - look.radius);

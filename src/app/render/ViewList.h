@@ -34,6 +34,8 @@ struct ViewSpec {
     float pixelsPerMetre = 1;   // on screen, a metre away (a map: at any distance)
     float fogDensity = 0;       // per metre past kFogStart
     float farPixels = kFarPixels;
+    float speckPixels = kSpeck;
+    float nearReach = 1e30f;  // metres to a centre: past it, the far version at any size
     int cullingMask = -1;
     bool Sees(int layer) const { return (cullingMask >> layer) & 1; }
 };

@@ -79,6 +79,18 @@ ViewSpec FarUnder(float pixels) {
     return v;
 }
 
+// The same view with a lower quality's specks, or its reach for near versions.
+ViewSpec SpecksUnder(float pixels) {
+    ViewSpec v = Perspective();
+    v.speckPixels = pixels;
+    return v;
+}
+ViewSpec NearWithin(float metres) {
+    ViewSpec v = Perspective();
+    v.nearReach = metres;
+    return v;
+}
+
 // A map from 100 m above, 100 m across, 10 px a metre.
 ViewSpec Map() {
     ViewSpec v;
@@ -113,6 +125,12 @@ TEST(ViewList, AViewDrawsWhatItSeesInTheVersionItsSizeOnScreenPicks) {
         {"just under the far threshold: far", {{0, 0, 10.5f}}, Perspective(), {&gFar}},
         {"32 px in the far: far", {{0, 0, 19}}, Perspective(), {&gFar}},
         {"a lower quality's threshold: far sooner", {{0, 0, 5}}, FarUnder(128), {&gFar}},
+        // 5 m at 25 m is 125 px of radius: large, yet past a lower quality's reach.
+        {"large but past the near reach: far", {{0, 0, 25}, 5}, NearWithin(20), {&gFar}},
+        {"large within the near reach: near", {{0, 0, 15}, 5}, NearWithin(20), {&gNear}},
+        // 0.2 m at 30 m is about 4 px of radius.
+        {"a small thing over the speck size: drawn", {{0, 0, 30}, 0.2f}, Perspective(), {&gFar}},
+        {"the same under a lower quality's specks", {{0, 0, 30}, 0.2f}, SpecksUnder(6), {}},
         {"one version: at any size", {{0, 0, 100}, 1, 0, false, false}, Perspective(), {&gAny}},
         {"behind the eye", {{0, 0, -10}}, Perspective(), {}},
         {"beside the frustum", {{30, 0, 10}}, Perspective(), {}},
