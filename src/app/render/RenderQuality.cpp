@@ -9,7 +9,7 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             break;
         case engine::GraphicsQuality::Medium:
             q.shadowFrames = 2;
-            q.viewScale = 0.75f;
+            q.viewScale = 0.5f;
             q.frameLamps = 24;
             q.farPixels = 128;
             q.nearReach = 40;

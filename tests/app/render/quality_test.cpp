@@ -90,8 +90,8 @@ TEST_F(QualityTest, EachLevelDrawsTheSunlitFloorAndOnlyLowLeavesOutTheShadow) {
     }
 }
 
-// Low draws the view at half the window's size and repeats each of its pixels over two by two
-// of the window's; medium's three-quarter view is filtered up, so its edges blend.
+// Low and medium draw the view at half the window's size: low repeats each of its pixels over
+// two by two of the window's, medium filters it up, so its edges blend.
 TEST_F(QualityTest, LowRepeatsItsSmallerViewsPixelsAndMediumFiltersThem) {
     SunlitFloor();
     if (!Open(Captured())) GTEST_SKIP() << skipReason;
