@@ -27,8 +27,8 @@ RenderQuality QualityFor(engine::GraphicsQuality quality) {
             q.lampsPerThing = 3;
             q.farPixels = 128;
             q.nearReach = 20;
-            q.speckPixels = 6;
-            q.drawDistance = 200;
+            q.speckPixels = 8;
+            q.drawDistance = 160;
             q.rainShare = 0.25f;
             q.mapFrames = 6;
             q.blendMips = false;
