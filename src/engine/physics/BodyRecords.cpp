@@ -308,10 +308,11 @@ void BodyRecords::PullFromSimulation() {
         }
         b.velocity_ = FromBt(rec->bt->getLinearVelocity());
         b.angularVelocity_ = FromBt(rec->bt->getAngularVelocity());
-        const Quat bodyRot = b.GetTransform().Rotation();
+        const Transform& bodyTransform = b.GetTransform();
+        const Quat bodyRot = bodyTransform.Rotation();
         for (WheelCollider* w : rec->wheels) {
-            const Transform& wt = w->GetTransform();
-            w->posePosition_ = wt.TransformPoint(w->center) - bodyRot * axis::Up * w->extension_;
+            w->posePosition_ = bodyTransform.ChildPoint(w->GetTransform(), w->center) -
+                               bodyRot * axis::Up * w->extension_;
             w->poseRotation_ = bodyRot * AngleAxis(w->steerAngle, axis::Up) *
                                AngleAxis(w->spinDegrees_, axis::Right);
             w->poseValid_ = true;

@@ -68,9 +68,19 @@ struct Query : btCollisionWorld::RayResultCallback {
     bool collectAll = false;
     const btCollisionObject* ignore = nullptr;
     btVector3 from, to;
-    // All hits, or the nearest one. Filled from the const broadphase callback too (boxes and
-    // spheres are tested there, see below), hence mutable.
+    // Every hit, or the nearest one. Filled from the const broadphase callback too (boxes and
+    // spheres are tested there, see below), hence mutable. The nearest is kept as plain values
+    // and made into a hit once at the end: a ray meets several candidates on its way, and a
+    // hit's references cost a shared count each.
     mutable std::vector<RaycastHit> hits;
+    struct Candidate {
+        Collider* collider = nullptr;
+        RigidBody* body = nullptr;
+        float fraction = 0;
+        btVector3 normal;
+    };
+    mutable Candidate best;
+    mutable bool found = false;
     mutable float nearest = 1;
 
     Query(Vec3 origin, Vec3 direction, float length, float maxDistance, RayFilter filter) {
@@ -89,20 +99,31 @@ struct Query : btCollisionWorld::RayResultCallback {
         return (mask & LayerBit(c->Object().Layer())) != 0;
     }
 
-    void Offer(Collider* c, const Owner& owner, float fraction, const btVector3& normal) const {
+    RaycastHit MakeHit(const Candidate& c) const {
         RaycastHit hit;
-        hit.point = FromBt(from.lerp(to, fraction));
-        hit.normal = glm::normalize(FromBt(normal));
-        hit.distance = float((to - from).length() * fraction);
-        hit.collider = c;
-        hit.rigidBody = owner.body ? owner.body->body : owner.single->follows;
+        hit.point = FromBt(from.lerp(to, c.fraction));
+        hit.normal = glm::normalize(FromBt(c.normal));
+        hit.distance = float((to - from).length() * c.fraction);
+        hit.collider = c.collider;
+        hit.rigidBody = c.body;
+        return hit;
+    }
+
+    void Offer(Collider* c, const Owner& owner, float fraction, const btVector3& normal) const {
+        const Candidate candidate{c, owner.body ? owner.body->body : owner.single->follows,
+                                  fraction, normal};
         if (collectAll) {
-            hits.push_back(hit);
+            hits.push_back(MakeHit(candidate));
         } else if (fraction <= nearest) {
             nearest = fraction;
-            hits.assign(1, hit);
+            best = candidate;
+            found = true;
         }
     }
+
+    // The nearest hit, or every hit when collecting all.
+    bool Found() const { return collectAll ? !hits.empty() : found; }
+    RaycastHit Nearest() const { return MakeHit(best); }
 
     static bool ExactShape(const btCollisionShape* shape) {
         const int type = shape->getShapeType();
@@ -244,8 +265,8 @@ bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxD
         WalkTree(*within, q);
     else
         bullet.Dynamics().rayTest(q.from, q.to, q);
-    if (q.hits.empty()) return false;
-    if (hit) *hit = q.hits.front();
+    if (!q.Found()) return false;
+    if (hit) *hit = q.Nearest();
     return true;
 }
 
@@ -307,9 +328,9 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
                 btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
                                                 o->getWorldTransform(), q);
         }
-        if (q.hits.empty()) continue;
+        if (!q.Found()) continue;
         r.found = true;
-        r.hit = q.hits.front();
+        r.hit = q.Nearest();
     }
 }
 

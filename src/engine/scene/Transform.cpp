@@ -37,9 +37,7 @@ const Transform::Kept& Transform::Refresh(const Kept* up) const {
     if (kept_.stamp != 0 && kept_.parent == parent_ && kept_.parentStamp == upStamp &&
         std::memcmp(&now, &kept_.local, sizeof(Local)) == 0)
         return kept_;
-    const glm::mat3 r = glm::mat3_cast(localRotation);
-    const Mat4 m(Vec4(r[0] * localScale.x, 0), Vec4(r[1] * localScale.y, 0),
-                 Vec4(r[2] * localScale.z, 0), Vec4(localPosition, 1));
+    const Mat4 m = LocalMatrix(now);
     if (up) {
         kept_.matrix = up->matrix * m;
         kept_.rotation = up->rotation * localRotation;
@@ -54,6 +52,25 @@ const Transform::Kept& Transform::Refresh(const Kept* up) const {
     kept_.parentStamp = upStamp;
     kept_.stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
     return kept_;
+}
+
+Mat4 Transform::LocalMatrix(const Local& local) {
+    const glm::mat3 r = glm::mat3_cast(local.rotation);
+    return Mat4(Vec4(r[0] * local.scale.x, 0), Vec4(r[1] * local.scale.y, 0),
+                Vec4(r[2] * local.scale.z, 0), Vec4(local.position, 1));
+}
+
+// The same products as the child's own read makes, so the numbers agree to the bit.
+Vec3 Transform::ChildPosition(const Transform& child) const {
+    if (child.parent_ != this) return child.Position();
+    const Mat4 m = LocalMatrix({child.localPosition, child.localRotation, child.localScale});
+    return Vec3((World().matrix * m)[3]);
+}
+
+Vec3 Transform::ChildPoint(const Transform& child, Vec3 local) const {
+    if (child.parent_ != this) return child.TransformPoint(local);
+    const Mat4 m = LocalMatrix({child.localPosition, child.localRotation, child.localScale});
+    return Vec3((World().matrix * m) * Vec4(local, 1));
 }
 
 void Transform::SetPosition(Vec3 world) {

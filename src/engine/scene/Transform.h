@@ -60,6 +60,11 @@ public:
     void LookAt(Vec3 target, Vec3 up = axis::Up);
 
     Vec3 TransformPoint(Vec3 local) const { return Vec3(World().matrix * Vec4(local, 1)); }
+    // What `child.Position()` and `child.TransformPoint(local)` give, worked out from this
+    // transform's placement without walking the parents again for each child: for code that
+    // reads several children of one object every step. Any other transform is read as usual.
+    Vec3 ChildPosition(const Transform& child) const;
+    Vec3 ChildPoint(const Transform& child, Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const;
@@ -88,6 +93,8 @@ private:
         Vec3 scale{1, 1, 1};
     };
     const Kept& World() const;
+    // The local placement as a matrix, as the kept one is made from it.
+    static Mat4 LocalMatrix(const Local& local);
     // Checks the kept placement against the local fields and the parent's (already checked)
     // placement, and works it out again when either changed.
     const Kept& Refresh(const Kept* up) const;

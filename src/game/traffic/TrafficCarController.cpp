@@ -81,7 +81,7 @@ void TrafficCarController::PerPhysicsStep() {
         engine::SceneObject* origin = origins[i]->Get();
         if (!origin) continue;
         float length = i == 0 ? raycastLength : raycastLength / 1.5f;
-        blocked = physics.Raycast(origin->transform.Position(), forward, length, mask);
+        blocked = physics.Raycast(self.ChildPosition(origin->transform), forward, length, mask);
     }
     canMove = !blocked;
 }
