@@ -260,11 +260,17 @@ bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxD
              RayFilter filter, RaycastHit* hit, const btDbvt* within) {
     const float length = glm::length(direction);
     if (!(length > 0)) return false;
+    if (!within) {
+        RayCast one;
+        one.origin = origin;
+        one.maxDistance = maxDistance;
+        CastRays(bullet, direction, filter, {&one, 1});
+        if (!one.found) return false;
+        if (hit) *hit = one.hit;
+        return true;
+    }
     Query q(origin, direction, length, maxDistance, filter);
-    if (within)
-        WalkTree(*within, q);
-    else
-        bullet.Dynamics().rayTest(q.from, q.to, q);
+    WalkTree(*within, q);
     if (!q.Found()) return false;
     if (hit) *hit = q.Nearest();
     return true;

@@ -32,11 +32,20 @@ Reference Through(const Transform& t, Vec3 local = Vec3(0)) {
 
 void ExpectAgrees(const Transform& t, const char* name) {
     constexpr float kMicrometre = 1e-6f;
+    // Read through the parent (and through an object that is not the parent) first, while the
+    // transform's own kept placement may be out of date: the same numbers to the bit.
+    const Vec3 local{0.5f, -1.25f, 2};
+    if (const Transform* p = t.Parent()) {
+        const Vec3 position = p->ChildPosition(t), point = p->ChildPoint(t, local);
+        EXPECT_EQ(position, t.Position()) << name;
+        EXPECT_EQ(point, t.TransformPoint(local)) << name;
+    }
+    EXPECT_EQ(t.ChildPosition(t), t.Position()) << name;
+    EXPECT_EQ(t.ChildPoint(t, local), t.TransformPoint(local)) << name;
     const Reference r = Through(t);
     EXPECT_LT(glm::distance(t.Position(), r.position), kMicrometre) << name;
     EXPECT_GT(std::abs(glm::dot(t.Rotation(), r.rotation)), 1 - 1e-6f) << name;
     EXPECT_LT(glm::distance(t.LossyScale(), r.scale), kMicrometre) << name;
-    const Vec3 local{0.5f, -1.25f, 2};
     const Vec3 expected = Through(t, local).position;
     EXPECT_LT(glm::distance(t.TransformPoint(local), expected), kMicrometre) << name;
     EXPECT_LT(glm::distance(Vec3(t.LocalToWorld() * Vec4(local, 1)), expected), kMicrometre)
