@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -93,7 +94,10 @@ void Transform::Translate(Vec3 delta, bool worldSpace) {
 }
 
 void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
-    Quat turn = Euler(eulerDegrees);
+    Rotate(Euler(eulerDegrees), worldSpace);
+}
+
+void Transform::Rotate(Quat turn, bool worldSpace) {
     if (worldSpace)
         SetRotation(turn * Rotation());
     else
@@ -110,8 +114,18 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     // Undone level by level rather than through an inverted matrix, which loses precision.
     const Transform* parent = Parent();
     Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
+    Vec3 q = p - localPosition;
+    // Most parents (folders of objects) neither turn nor scale. Turning by the unit rotation
+    // and dividing by one give back any finite number but zero to the bit (a zero may come back
+    // with the other sign), so such a level skips the divisions.
+    static constexpr Quat kUnit{1, 0, 0, 0};
+    static constexpr Vec3 kOne{1, 1, 1};
+    if (std::memcmp(&localRotation, &kUnit, sizeof(Quat)) == 0 &&
+        std::memcmp(&localScale, &kOne, sizeof(Vec3)) == 0 && q.x != 0 && q.y != 0 && q.z != 0 &&
+        std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z))
+        return q;
     Vec3 s = localScale;
-    Vec3 q = glm::inverse(localRotation) * (p - localPosition);
+    q = glm::inverse(localRotation) * q;
     return {s.x != 0 ? q.x / s.x : 0, s.y != 0 ? q.y / s.y : 0, s.z != 0 ? q.z / s.z : 0};
 }
 

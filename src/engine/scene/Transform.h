@@ -56,6 +56,7 @@ public:
     void Translate(Vec3 delta, bool worldSpace = false);
     // Turns by Euler angles, about the object's own axes or the world's.
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+    void Rotate(Quat turn, bool worldSpace = false);
     // Turns so the forward axis points at `target`.
     void LookAt(Vec3 target, Vec3 up = axis::Up);
 

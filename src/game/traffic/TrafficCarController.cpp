@@ -66,8 +66,9 @@ void TrafficCarController::PerPhysicsStep() {
         if (!engine::ApproxEqual(self.Position(), target)) {
             engine::Vec3 spin = movementSpeed * wheelRotation *
                                 static_cast<float>(coeficientDeCorectieMovementWheelSpeed);
+            const engine::Quat turn = engine::Euler(spin);  // the same turn for all four
             for (auto* wheel : {wheelFL.Get(), wheelFR.Get(), wheelBL.Get(), wheelBR.Get()})
-                if (wheel) wheel->transform.Rotate(spin);
+                if (wheel) wheel->transform.Rotate(turn);
         }
     }
 
