@@ -288,7 +288,16 @@ void BodyRecords::PushToSimulation() {
             if (rec->obj) watched_.push_back({&c->GetTransform(), rec.get(), rec->lastStamp});
         watchedGeneration_ = generation_;
     }
-    for (Watched& w : watched_) {
+    // Most of these transforms were not touched since the last step and have left the cache:
+    // ask for the ones a few places ahead while this one is checked.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < watched_.size(); ++i) {
+        if (i + kAhead < watched_.size()) {
+            const char* ahead = reinterpret_cast<const char*>(watched_[i + kAhead].transform);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        Watched& w = watched_[i];
         if (w.transform->WorldStamp() == w.stamp) continue;
         PlaceSingle(*w.rec, false);
         w.stamp = w.rec->lastStamp;

@@ -242,6 +242,8 @@ void WalkTree(const btDbvt& tree, Query& q) {
         btScalar tmin = 1;
         if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
         if (node->isinternal()) {
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
             stack.push_back(node->childs[0]);
             stack.push_back(node->childs[1]);
             continue;
@@ -276,8 +278,8 @@ bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxD
     return true;
 }
 
-void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
-              std::span<RayCast> rays) {
+void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter, std::span<RayCast> rays,
+              const btDbvt* within) {
     for (RayCast& r : rays) r.found = false;
     const float length = glm::length(direction);
     if (!(length > 0) || rays.empty()) return;
@@ -298,14 +300,20 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
     thread_local std::vector<const btDbvtNode*> stack, leaves;
     leaves.clear();
     const auto& broadphase = static_cast<const btDbvtBroadphase&>(bullet.Broadphase());
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
-        stack.assign(1, set.m_root);
+    const btDbvt* const sets[2] = {within ? within : &broadphase.m_sets[0],
+                                   within ? nullptr : &broadphase.m_sets[1]};
+    for (const btDbvt* set : sets) {
+        if (!set || !set->m_root) continue;
+        stack.assign(1, set->m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
+                // The tree's nodes are scattered over memory: ask for both children while the
+                // one taken next is tested.
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
             } else {
@@ -328,8 +336,10 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
             btScalar tmin = 1;
             if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
             if (q.m_closestHitFraction == btScalar(0)) break;
-            auto* o = static_cast<btCollisionObject*>(
-                static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            // A layer index's tree holds the objects, the broadphase their proxies.
+            auto* o = within ? static_cast<btCollisionObject*>(leaf->data)
+                             : static_cast<btCollisionObject*>(
+                                   static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
             if (q.needsCollision(o->getBroadphaseHandle()))
                 btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
                                                 o->getWorldTransform(), q);
