@@ -284,21 +284,19 @@ void BodyRecords::PushToSimulation() {
     }
     if (watchedGeneration_ != generation_) {
         watched_.clear();
+        watchedTransforms_.clear();
         for (auto& [c, rec] : singles)
-            if (rec->obj) watched_.push_back({&c->GetTransform(), rec.get(), rec->lastStamp});
+            if (rec->obj) {
+                watched_.push_back({rec.get(), rec->lastStamp});
+                watchedTransforms_.push_back(&c->GetTransform());
+            }
+        watchedStamps_.resize(watched_.size());
         watchedGeneration_ = generation_;
     }
-    // Most of these transforms were not touched since the last step and have left the cache:
-    // ask for the ones a few places ahead while this one is checked.
-    constexpr size_t kAhead = 4;
+    Transform::WorldStamps(watchedTransforms_, watchedStamps_);
     for (size_t i = 0; i < watched_.size(); ++i) {
-        if (i + kAhead < watched_.size()) {
-            const char* ahead = reinterpret_cast<const char*>(watched_[i + kAhead].transform);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
         Watched& w = watched_[i];
-        if (w.transform->WorldStamp() == w.stamp) continue;
+        if (watchedStamps_[i] == w.stamp) continue;
         PlaceSingle(*w.rec, false);
         w.stamp = w.rec->lastStamp;
     }

@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,39 @@ const Transform::Kept& Transform::Refresh(const Kept* up) const {
     kept_.parentStamp = upStamp;
     kept_.stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
     return kept_;
+}
+
+void Transform::WorldStamps(std::span<const Transform* const> transforms,
+                            std::span<uint64_t> stamps) {
+    // Parents already checked in this call, by a few bits of their address.
+    struct Checked {
+        const Transform* parent = nullptr;
+        const Kept* kept = nullptr;
+    };
+    constexpr size_t kSlots = 64, kAhead = 4;
+    Checked checked[kSlots];
+    const size_t n = std::min(transforms.size(), stamps.size());
+    for (size_t i = 0; i < n; ++i) {
+        // Most of these were not touched since the last call and have left the cache.
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(transforms[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        const Transform* t = transforms[i];
+        const Transform* parent = t->parent_;
+        if (!parent) {
+            stamps[i] = t->World().stamp;
+            continue;
+        }
+        Checked& slot =
+            checked[(reinterpret_cast<uintptr_t>(parent) / alignof(Transform)) % kSlots];
+        if (slot.parent != parent) {
+            slot.parent = parent;
+            slot.kept = &parent->World();
+        }
+        stamps[i] = t->Refresh(slot.kept).stamp;
+    }
 }
 
 Mat4 Transform::LocalMatrix(const Local& local) {

@@ -5,6 +5,7 @@
 // local fields are plain members that any code may write, so a read compares them with the values
 // the kept placement was made from rather than relying on every writer to say so.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Math.h"
 
@@ -74,6 +75,11 @@ public:
     // Changes whenever the world placement does, and only then (never to a value it had before):
     // a reader that kept the stamp of what it last saw knows whether the object moved since.
     uint64_t WorldStamp() const { return World().stamp; }
+    // The stamps of many transforms read in one go (hundreds of resting colliders each step):
+    // nothing moves in between, so a parent several of them share is checked once for them all
+    // rather than once each. `stamps` is as long as `transforms`.
+    static void WorldStamps(std::span<const Transform* const> transforms,
+                            std::span<uint64_t> stamps);
 
 private:
     friend class SceneObject;

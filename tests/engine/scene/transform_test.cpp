@@ -1,10 +1,11 @@
 // World placements are kept between reads: whatever moves a transform or one of its parents, by
-// a method or by writing a local field, the next read must see it, and only a move changes the
-// stamp.
+// a method or by writing a local field, the next read must see it (also when many are read
+// together), and only a move changes the stamp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/scene/World.h"
 
@@ -119,6 +120,14 @@ TEST(Transforms, KeptPlacementFollowsEveryKindOfMove) {
         ExpectAgrees(leaf.transform, c.name);  // kept from here on
         const uint64_t before = leaf.transform.WorldStamp();
         c.move(root, mid, leaf, w);
+        // Read together first (the parent the two share is checked once), then one by one.
+        SceneObject& twin = w.CreateObject("twin", leaf.Parent());
+        const Transform* together[] = {&twin.transform, &leaf.transform, &root.transform,
+                                       &twin.transform};
+        uint64_t stamps[std::size(together)];
+        Transform::WorldStamps(together, stamps);
+        for (size_t i = 0; i < std::size(together); ++i)
+            EXPECT_EQ(stamps[i], together[i]->WorldStamp()) << c.name << ", read together " << i;
         ExpectAgrees(leaf.transform, c.name);
         EXPECT_EQ(leaf.transform.WorldStamp() != before, c.moves) << c.name;
         EXPECT_EQ(leaf.transform.WorldStamp(), leaf.transform.WorldStamp()) << c.name;
