@@ -284,12 +284,19 @@ void BodyRecords::PushToSimulation() {
     }
     if (watchedGeneration_ != generation_) {
         watched_.clear();
+        watchedTransforms_.clear();
         for (auto& [c, rec] : singles)
-            if (rec->obj) watched_.push_back({&c->GetTransform(), rec.get(), rec->lastStamp});
+            if (rec->obj) {
+                watched_.push_back({rec.get(), rec->lastStamp});
+                watchedTransforms_.push_back(&c->GetTransform());
+            }
+        watchedStamps_.resize(watched_.size());
         watchedGeneration_ = generation_;
     }
-    for (Watched& w : watched_) {
-        if (w.transform->WorldStamp() == w.stamp) continue;
+    Transform::WorldStamps(watchedTransforms_, watchedStamps_);
+    for (size_t i = 0; i < watched_.size(); ++i) {
+        Watched& w = watched_[i];
+        if (watchedStamps_[i] == w.stamp) continue;
         PlaceSingle(*w.rec, false);
         w.stamp = w.rec->lastStamp;
     }
@@ -308,10 +315,11 @@ void BodyRecords::PullFromSimulation() {
         }
         b.velocity_ = FromBt(rec->bt->getLinearVelocity());
         b.angularVelocity_ = FromBt(rec->bt->getAngularVelocity());
-        const Quat bodyRot = b.GetTransform().Rotation();
+        const Transform& bodyTransform = b.GetTransform();
+        const Quat bodyRot = bodyTransform.Rotation();
         for (WheelCollider* w : rec->wheels) {
-            const Transform& wt = w->GetTransform();
-            w->posePosition_ = wt.TransformPoint(w->center) - bodyRot * axis::Up * w->extension_;
+            w->posePosition_ = bodyTransform.ChildPoint(w->GetTransform(), w->center) -
+                               bodyRot * axis::Up * w->extension_;
             w->poseRotation_ = bodyRot * AngleAxis(w->steerAngle, axis::Up) *
                                AngleAxis(w->spinDegrees_, axis::Right);
             w->poseValid_ = true;

@@ -127,15 +127,16 @@ private:
     BulletBridge& bullet_;
     ShapeStore& shapes_;
     uint64_t generation_ = 0;
-    // The singles in the map's order, each with its transform and the stamp it was placed at,
-    // side by side: checking hundreds of resting colliders every step then touches little more
-    // than their transforms. Made again when the map changed.
+    // The singles in the map's order, each with the stamp it was placed at, and their
+    // transforms side by side: checking hundreds of resting colliders every step then touches
+    // little more than their transforms. Made again when the map changed.
     struct Watched {
-        const Transform* transform;
         SingleRecord* rec;
         uint64_t stamp;
     };
     std::vector<Watched> watched_;
+    std::vector<const Transform*> watchedTransforms_;
+    std::vector<uint64_t> watchedStamps_;  // this step's
     uint64_t watchedGeneration_ = ~uint64_t(0);
 };
 

@@ -3,6 +3,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -23,6 +25,24 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 // added again. Each body's velocity is worked out on its own, so the order does not matter.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Bullet walks every collision object each step for the awake ones whose boxes it works
+    // out again, and here too the resting colliders, which sleep for good, are most of them.
+    // The others are listed in the world's order whenever objects come or go (see Add, Remove).
+    std::vector<btCollisionObject*> awake;
+    bool awakeStale = true;
+    void updateAabbs() override {
+        if (awakeStale) {
+            awake.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i)
+                if (m_collisionObjects[i]->getActivationState() != ISLAND_SLEEPING)
+                    awake.push_back(m_collisionObjects[i]);
+            awakeStale = false;
+        }
+        for (btCollisionObject* o : awake)
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
     void saveKinematicState(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -66,18 +86,22 @@ void BulletBridge::SetGravity(Vec3 g) {
 
 void BulletBridge::Add(btRigidBody& body) {
     impl_->dynamics.addRigidBody(&body, 1, -1);
+    impl_->dynamics.awakeStale = true;
 }
 
 void BulletBridge::Remove(btRigidBody& body) {
     impl_->dynamics.removeRigidBody(&body);
+    impl_->dynamics.awakeStale = true;
 }
 
 void BulletBridge::Add(btCollisionObject& object) {
     impl_->dynamics.addCollisionObject(&object, 1, -1);
+    impl_->dynamics.awakeStale = true;
 }
 
 void BulletBridge::Remove(btCollisionObject& object) {
     impl_->dynamics.removeCollisionObject(&object);
+    impl_->dynamics.awakeStale = true;
 }
 
 void BulletBridge::Step(float dt) {

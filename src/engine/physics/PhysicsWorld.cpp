@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -210,6 +211,23 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
     return CastRay(impl_->bullet, origin, direction, maxDistance,
                    {layerMask, queriesHitTriggers, nullptr}, nullptr,
                    impl_->layers.Tree(layerMask, impl_->records, impl_->steps));
+}
+
+bool PhysicsWorld::RaycastAny(std::span<const Vec3> origins, std::span<const float> maxDistances,
+                              Vec3 direction, uint32_t layerMask) const {
+    impl_->Rebuild();
+    thread_local std::vector<RayCast> rays;
+    rays.clear();
+    rays.resize(std::min(origins.size(), maxDistances.size()));
+    for (size_t i = 0; i < rays.size(); ++i) {
+        rays[i].origin = origins[i];
+        rays[i].maxDistance = maxDistances[i];
+    }
+    CastRays(impl_->bullet, direction, {layerMask, queriesHitTriggers, nullptr}, rays,
+             impl_->layers.Tree(layerMask, impl_->records, impl_->steps));
+    for (const RayCast& r : rays)
+        if (r.found) return true;
+    return false;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,

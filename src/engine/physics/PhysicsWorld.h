@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ public:
                  uint32_t layerMask = kDefaultRaycastLayers) const;
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                  uint32_t layerMask = kDefaultRaycastLayers) const;
+    // Whether any of several rays of one direction close to one another (a car's bumper rays)
+    // hits, each from its origin within its own distance: what Raycast says for each, from one
+    // search of the world for them all. The two spans are as long as each other.
+    bool RaycastAny(std::span<const Vec3> origins, std::span<const float> maxDistances,
+                    Vec3 direction, uint32_t layerMask = kDefaultRaycastLayers) const;
     // Every hit, nearest first.
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
                                        float maxDistance = std::numeric_limits<float>::infinity(),

@@ -68,9 +68,19 @@ struct Query : btCollisionWorld::RayResultCallback {
     bool collectAll = false;
     const btCollisionObject* ignore = nullptr;
     btVector3 from, to;
-    // All hits, or the nearest one. Filled from the const broadphase callback too (boxes and
-    // spheres are tested there, see below), hence mutable.
+    // Every hit, or the nearest one. Filled from the const broadphase callback too (boxes and
+    // spheres are tested there, see below), hence mutable. The nearest is kept as plain values
+    // and made into a hit once at the end: a ray meets several candidates on its way, and a
+    // hit's references cost a shared count each.
     mutable std::vector<RaycastHit> hits;
+    struct Candidate {
+        Collider* collider = nullptr;
+        RigidBody* body = nullptr;
+        float fraction = 0;
+        btVector3 normal;
+    };
+    mutable Candidate best;
+    mutable bool found = false;
     mutable float nearest = 1;
 
     Query(Vec3 origin, Vec3 direction, float length, float maxDistance, RayFilter filter) {
@@ -89,20 +99,31 @@ struct Query : btCollisionWorld::RayResultCallback {
         return (mask & LayerBit(c->Object().Layer())) != 0;
     }
 
-    void Offer(Collider* c, const Owner& owner, float fraction, const btVector3& normal) const {
+    RaycastHit MakeHit(const Candidate& c) const {
         RaycastHit hit;
-        hit.point = FromBt(from.lerp(to, fraction));
-        hit.normal = glm::normalize(FromBt(normal));
-        hit.distance = float((to - from).length() * fraction);
-        hit.collider = c;
-        hit.rigidBody = owner.body ? owner.body->body : owner.single->follows;
+        hit.point = FromBt(from.lerp(to, c.fraction));
+        hit.normal = glm::normalize(FromBt(c.normal));
+        hit.distance = float((to - from).length() * c.fraction);
+        hit.collider = c.collider;
+        hit.rigidBody = c.body;
+        return hit;
+    }
+
+    void Offer(Collider* c, const Owner& owner, float fraction, const btVector3& normal) const {
+        const Candidate candidate{c, owner.body ? owner.body->body : owner.single->follows,
+                                  fraction, normal};
         if (collectAll) {
-            hits.push_back(hit);
+            hits.push_back(MakeHit(candidate));
         } else if (fraction <= nearest) {
             nearest = fraction;
-            hits.assign(1, hit);
+            best = candidate;
+            found = true;
         }
     }
+
+    // The nearest hit, or every hit when collecting all.
+    bool Found() const { return collectAll ? !hits.empty() : found; }
+    RaycastHit Nearest() const { return MakeHit(best); }
 
     static bool ExactShape(const btCollisionShape* shape) {
         const int type = shape->getShapeType();
@@ -221,6 +242,8 @@ void WalkTree(const btDbvt& tree, Query& q) {
         btScalar tmin = 1;
         if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
         if (node->isinternal()) {
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
             stack.push_back(node->childs[0]);
             stack.push_back(node->childs[1]);
             continue;
@@ -239,18 +262,24 @@ bool CastRay(const BulletBridge& bullet, Vec3 origin, Vec3 direction, float maxD
              RayFilter filter, RaycastHit* hit, const btDbvt* within) {
     const float length = glm::length(direction);
     if (!(length > 0)) return false;
+    if (!within) {
+        RayCast one;
+        one.origin = origin;
+        one.maxDistance = maxDistance;
+        CastRays(bullet, direction, filter, {&one, 1});
+        if (!one.found) return false;
+        if (hit) *hit = one.hit;
+        return true;
+    }
     Query q(origin, direction, length, maxDistance, filter);
-    if (within)
-        WalkTree(*within, q);
-    else
-        bullet.Dynamics().rayTest(q.from, q.to, q);
-    if (q.hits.empty()) return false;
-    if (hit) *hit = q.hits.front();
+    WalkTree(*within, q);
+    if (!q.Found()) return false;
+    if (hit) *hit = q.Nearest();
     return true;
 }
 
-void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
-              std::span<RayCast> rays) {
+void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter, std::span<RayCast> rays,
+              const btDbvt* within) {
     for (RayCast& r : rays) r.found = false;
     const float length = glm::length(direction);
     if (!(length > 0) || rays.empty()) return;
@@ -271,14 +300,20 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
     thread_local std::vector<const btDbvtNode*> stack, leaves;
     leaves.clear();
     const auto& broadphase = static_cast<const btDbvtBroadphase&>(bullet.Broadphase());
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
-        stack.assign(1, set.m_root);
+    const btDbvt* const sets[2] = {within ? within : &broadphase.m_sets[0],
+                                   within ? nullptr : &broadphase.m_sets[1]};
+    for (const btDbvt* set : sets) {
+        if (!set || !set->m_root) continue;
+        stack.assign(1, set->m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
+                // The tree's nodes are scattered over memory: ask for both children while the
+                // one taken next is tested.
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
             } else {
@@ -301,15 +336,17 @@ void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
             btScalar tmin = 1;
             if (!btRayAabb2(q.from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
             if (q.m_closestHitFraction == btScalar(0)) break;
-            auto* o = static_cast<btCollisionObject*>(
-                static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            // A layer index's tree holds the objects, the broadphase their proxies.
+            auto* o = within ? static_cast<btCollisionObject*>(leaf->data)
+                             : static_cast<btCollisionObject*>(
+                                   static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
             if (q.needsCollision(o->getBroadphaseHandle()))
                 btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
                                                 o->getWorldTransform(), q);
         }
-        if (q.hits.empty()) continue;
+        if (!q.Found()) continue;
         r.found = true;
-        r.hit = q.hits.front();
+        r.hit = q.Nearest();
     }
 }
 

@@ -47,9 +47,9 @@ struct RayCast {
     RaycastHit hit;
 };
 // Rays of one direction close to one another (a body's wheels) against one broadphase query:
-// each finds exactly what CastRay would have found for it alone.
-void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter,
-              std::span<RayCast> rays);
+// each finds exactly what CastRay would have found for it alone. With `within`, as CastRay.
+void CastRays(const BulletBridge& bullet, Vec3 direction, RayFilter filter, std::span<RayCast> rays,
+              const btDbvt* within = nullptr);
 
 // Every hit, nearest first.
 std::vector<RaycastHit> CastRayAll(const BulletBridge& bullet, Vec3 origin, Vec3 direction,

@@ -9,6 +9,7 @@
 #include "engine/physics/BodyRecords.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/RayQuery.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/TyreModel.h"
 #include "engine/physics/WheelCollider.h"
 
@@ -56,11 +57,15 @@ void SimulateWheels(BodyRecord& rec, const BulletBridge& bullet, float dt) {
     const Quat bodyRot = FromBt(bt.getWorldTransform().getRotation());
     const Vec3 up = bodyRot * axis::Up;
 
-    // All the wheels' suspension rays in one broadphase query.
-    std::vector<RayCast> rays(rec.wheels.size());
+    // All the wheels' suspension rays in one broadphase query; the list is kept, as this runs
+    // for every car every step.
+    const Transform& bodyTransform = rec.body->GetTransform();
+    thread_local std::vector<RayCast> rays;
+    rays.clear();
+    rays.resize(rec.wheels.size());
     for (size_t i = 0; i < rays.size(); ++i) {
         const WheelCollider& w = *rec.wheels[i];
-        rays[i].origin = w.GetTransform().TransformPoint(w.center);
+        rays[i].origin = bodyTransform.ChildPoint(w.GetTransform(), w.center);
         rays[i].maxDistance = std::max(w.suspensionDistance, 0.0f) + tyre::Radius(Settings(w));
     }
     CastRays(bullet, -up, {kAllLayers, false, &bt}, rays);

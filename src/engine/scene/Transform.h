@@ -5,6 +5,7 @@
 // local fields are plain members that any code may write, so a read compares them with the values
 // the kept placement was made from rather than relying on every writer to say so.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Math.h"
 
@@ -56,10 +57,16 @@ public:
     void Translate(Vec3 delta, bool worldSpace = false);
     // Turns by Euler angles, about the object's own axes or the world's.
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+    void Rotate(Quat turn, bool worldSpace = false);
     // Turns so the forward axis points at `target`.
     void LookAt(Vec3 target, Vec3 up = axis::Up);
 
     Vec3 TransformPoint(Vec3 local) const { return Vec3(World().matrix * Vec4(local, 1)); }
+    // What `child.Position()` and `child.TransformPoint(local)` give, worked out from this
+    // transform's placement without walking the parents again for each child: for code that
+    // reads several children of one object every step. Any other transform is read as usual.
+    Vec3 ChildPosition(const Transform& child) const;
+    Vec3 ChildPoint(const Transform& child, Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const;
@@ -68,6 +75,11 @@ public:
     // Changes whenever the world placement does, and only then (never to a value it had before):
     // a reader that kept the stamp of what it last saw knows whether the object moved since.
     uint64_t WorldStamp() const { return World().stamp; }
+    // The stamps of many transforms read in one go (hundreds of resting colliders each step):
+    // nothing moves in between, so a parent several of them share is checked once for them all
+    // rather than once each. `stamps` is as long as `transforms`.
+    static void WorldStamps(std::span<const Transform* const> transforms,
+                            std::span<uint64_t> stamps);
 
 private:
     friend class SceneObject;
@@ -88,6 +100,8 @@ private:
         Vec3 scale{1, 1, 1};
     };
     const Kept& World() const;
+    // The local placement as a matrix, as the kept one is made from it.
+    static Mat4 LocalMatrix(const Local& local);
     // Checks the kept placement against the local fields and the parent's (already checked)
     // placement, and works it out again when either changed.
     const Kept& Refresh(const Kept* up) const;

@@ -66,23 +66,27 @@ void TrafficCarController::PerPhysicsStep() {
         if (!engine::ApproxEqual(self.Position(), target)) {
             engine::Vec3 spin = movementSpeed * wheelRotation *
                                 static_cast<float>(coeficientDeCorectieMovementWheelSpeed);
+            const engine::Quat turn = engine::Euler(spin);  // the same turn for all four
             for (auto* wheel : {wheelFL.Get(), wheelFR.Get(), wheelBL.Get(), wheelBR.Get()})
-                if (wheel) wheel->transform.Rotate(spin);
+                if (wheel) wheel->transform.Rotate(turn);
         }
     }
 
-    auto& physics = engine::PhysicsWorld::Of(GetWorld());
-    const engine::Vec3 forward = self.Forward();
-    const uint32_t mask = engine::LayerBit(kTrafficLayer);
-    bool blocked = false;
+    // The three bumper rays together: blocked when any of them meets traffic.
     const engine::Ref<engine::SceneObject>* origins[] = {&raycastPosition1, &raycastPosition2,
                                                          &raycastPosition3};
-    for (int i = 0; i < 3 && !blocked; ++i) {
+    engine::Vec3 from[3];
+    float lengths[3];
+    size_t rays = 0;
+    for (int i = 0; i < 3; ++i) {
         engine::SceneObject* origin = origins[i]->Get();
         if (!origin) continue;
-        float length = i == 0 ? raycastLength : raycastLength / 1.5f;
-        blocked = physics.Raycast(origin->transform.Position(), forward, length, mask);
+        from[rays] = self.ChildPosition(origin->transform);
+        lengths[rays++] = i == 0 ? raycastLength : raycastLength / 1.5f;
     }
+    const bool blocked = engine::PhysicsWorld::Of(GetWorld())
+                             .RaycastAny({from, rays}, {lengths, rays}, self.Forward(),
+                                         engine::LayerBit(kTrafficLayer));
     canMove = !blocked;
 }
 

@@ -68,8 +68,8 @@ void TraffikKarKontroller::PerFrame() {
 
     engine::RaycastHit hit;
     bool hitSomething = engine::PhysicsWorld::Of(GetWorld())
-                            .Raycast(RayCasterPosFront->transform.Position(), self.Forward(), hit,
-                                     RayLengthFor(angle));
+                            .Raycast(self.ChildPosition(RayCasterPosFront->transform),
+                                     self.Forward(), hit, RayLengthFor(angle));
     engine::Collider* other = hitSomething ? hit.collider.Get() : nullptr;
     if (other && layer_mask_traffic >= 0 && other->Object().Layer() == layer_mask_traffic) {
         if (hit.distance < 4 || isSemaforInput)

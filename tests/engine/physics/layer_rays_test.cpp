@@ -1,6 +1,6 @@
 // Rays that look at a few layers walk a tree of those layers' objects only: they must find
 // exactly what a walk of the whole world finds, also after the objects moved, were made or
-// removed, or changed layer.
+// removed, or changed layer; so must several rays cast together.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +69,7 @@ struct LayerRays : ::testing::Test {
     // Forward rays from a grid over the town, as a car casts them, and some across it: each
     // must agree with the nearest of every hit, which walks the whole world.
     void ExpectSameHits(const std::string& when) {
-        int hits = 0;
+        int hits = 0, anyButFirst = 0;
         for (uint32_t mask : {LayerBit(kTraffic), LayerBit(kTraffic) | LayerBit(11)})
             for (bool triggers : {false, true}) {
                 physics.queriesHitTriggers = triggers;
@@ -85,6 +85,15 @@ struct LayerRays : ::testing::Test {
                                 physics.RaycastAll(from, dir, 8, mask);
                             ASSERT_EQ(found, !all.empty()) << at;
                             EXPECT_EQ(physics.Raycast(from, dir, 8, mask), found) << at;
+                            // Three bumper rays side by side, cast together.
+                            const Vec3 origins[] = {from, from + Vec3(0.9f, 0, 0),
+                                                    from - Vec3(0.9f, 0, 0)};
+                            const float lengths[] = {8, 5, 5};
+                            bool any = false;
+                            for (int i = 0; i < 3; ++i)
+                                any = any || physics.Raycast(origins[i], dir, lengths[i], mask);
+                            EXPECT_EQ(physics.RaycastAny(origins, lengths, dir, mask), any) << at;
+                            anyButFirst += any && !found;
                             if (!found) continue;
                             ++hits;
                             EXPECT_EQ(hit.collider.Get(), all.front().collider.Get()) << at;
@@ -93,6 +102,7 @@ struct LayerRays : ::testing::Test {
                         }
             }
         EXPECT_GT(hits, 50) << when << ": the rays must meet something";
+        EXPECT_GT(anyButFirst, 5) << when << ": side rays must meet what the first misses";
     }
     void Steps(int n) { world.RunFrames(n, world.GetTime().fixedDeltaTime); }
 };

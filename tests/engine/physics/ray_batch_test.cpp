@@ -1,4 +1,5 @@
-// Rays cast together (a body's wheels) find exactly what each finds cast alone.
+// Rays cast together (a body's wheels) find exactly what each finds cast alone, and what
+// Bullet's own walk of the broadphase finds nearest.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -72,16 +73,25 @@ TEST(RayBatch, RaysCastTogetherFindWhatEachFindsAlone) {
                 }
                 CastRays(bullet, k.direction, k.filter, rays);
                 for (const RayCast& r : rays) {
+                    // Against Bullet's own walk of the whole broadphase, which the list of every
+                    // hit still takes, and against the single ray.
+                    const std::vector<RaycastHit> all =
+                        CastRayAll(bullet, r.origin, k.direction, r.maxDistance, k.filter);
                     RaycastHit alone;
                     const bool hit =
                         CastRay(bullet, r.origin, k.direction, r.maxDistance, k.filter, &alone);
+                    ASSERT_EQ(r.found, !all.empty())
+                        << "ray from " << r.origin.x << ", " << r.origin.z;
                     ASSERT_EQ(r.found, hit) << "ray from " << r.origin.x << ", " << r.origin.z;
                     if (!hit) continue;
                     ++found;
-                    EXPECT_EQ(r.hit.collider.Get(), alone.collider.Get());
-                    EXPECT_EQ(r.hit.distance, alone.distance);
-                    EXPECT_EQ(r.hit.point, alone.point);
-                    EXPECT_EQ(r.hit.normal, alone.normal);
+                    for (const RaycastHit* h :
+                         {&all.front(), static_cast<const RaycastHit*>(&alone)}) {
+                        EXPECT_EQ(r.hit.collider.Get(), h->collider.Get());
+                        EXPECT_EQ(r.hit.distance, h->distance);
+                        EXPECT_EQ(r.hit.point, h->point);
+                        EXPECT_EQ(r.hit.normal, h->normal);
+                    }
                 }
             }
     }

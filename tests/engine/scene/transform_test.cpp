@@ -1,10 +1,11 @@
 // World placements are kept between reads: whatever moves a transform or one of its parents, by
-// a method or by writing a local field, the next read must see it, and only a move changes the
-// stamp.
+// a method or by writing a local field, the next read must see it (also when many are read
+// together), and only a move changes the stamp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/scene/World.h"
 
@@ -32,11 +33,20 @@ Reference Through(const Transform& t, Vec3 local = Vec3(0)) {
 
 void ExpectAgrees(const Transform& t, const char* name) {
     constexpr float kMicrometre = 1e-6f;
+    // Read through the parent (and through an object that is not the parent) first, while the
+    // transform's own kept placement may be out of date: the same numbers to the bit.
+    const Vec3 local{0.5f, -1.25f, 2};
+    if (const Transform* p = t.Parent()) {
+        const Vec3 position = p->ChildPosition(t), point = p->ChildPoint(t, local);
+        EXPECT_EQ(position, t.Position()) << name;
+        EXPECT_EQ(point, t.TransformPoint(local)) << name;
+    }
+    EXPECT_EQ(t.ChildPosition(t), t.Position()) << name;
+    EXPECT_EQ(t.ChildPoint(t, local), t.TransformPoint(local)) << name;
     const Reference r = Through(t);
     EXPECT_LT(glm::distance(t.Position(), r.position), kMicrometre) << name;
     EXPECT_GT(std::abs(glm::dot(t.Rotation(), r.rotation)), 1 - 1e-6f) << name;
     EXPECT_LT(glm::distance(t.LossyScale(), r.scale), kMicrometre) << name;
-    const Vec3 local{0.5f, -1.25f, 2};
     const Vec3 expected = Through(t, local).position;
     EXPECT_LT(glm::distance(t.TransformPoint(local), expected), kMicrometre) << name;
     EXPECT_LT(glm::distance(Vec3(t.LocalToWorld() * Vec4(local, 1)), expected), kMicrometre)
@@ -110,6 +120,14 @@ TEST(Transforms, KeptPlacementFollowsEveryKindOfMove) {
         ExpectAgrees(leaf.transform, c.name);  // kept from here on
         const uint64_t before = leaf.transform.WorldStamp();
         c.move(root, mid, leaf, w);
+        // Read together first (the parent the two share is checked once), then one by one.
+        SceneObject& twin = w.CreateObject("twin", leaf.Parent());
+        const Transform* together[] = {&twin.transform, &leaf.transform, &root.transform,
+                                       &twin.transform};
+        uint64_t stamps[std::size(together)];
+        Transform::WorldStamps(together, stamps);
+        for (size_t i = 0; i < std::size(together); ++i)
+            EXPECT_EQ(stamps[i], together[i]->WorldStamp()) << c.name << ", read together " << i;
         ExpectAgrees(leaf.transform, c.name);
         EXPECT_EQ(leaf.transform.WorldStamp() != before, c.moves) << c.name;
         EXPECT_EQ(leaf.transform.WorldStamp(), leaf.transform.WorldStamp()) << c.name;
