@@ -84,14 +84,20 @@ inline Result Play(const fs::path& dir, const std::string& script) {
                       " --script " + Write(dir / "script.txt", script).string());
 }
 
-// The level on its own: a fixture scene (tests/e2e/fixtures/) that stands in for the menu with a
-// game manager and the card of track `id` of race type `kind` chosen, running `script`.
+// A level-alone fixture scene (tests/e2e/fixtures/) that stands in for the menu with a game
+// manager and the card of track `id` of race type `kind` chosen, as text.
+inline std::string LevelAloneScene(const std::string& sceneFixture, const std::string& kind,
+                                   int id) {
+    std::string scene = ReadText(SourcePath("tests/e2e/fixtures/" + sceneFixture));
+    return Replaced(Replaced(scene, "@KIND@", kind), "@ID@", std::to_string(id));
+}
+
+// The level on its own (see LevelAloneScene), running `script`.
 inline Result PlayLevelAlone(const fs::path& dir, const std::string& sceneFixture,
                              const std::string& kind, int id, const fs::path& script) {
-    std::string scene = ReadText(SourcePath("tests/e2e/fixtures/" + sceneFixture));
-    scene = Replaced(Replaced(scene, "@KIND@", kind), "@ID@", std::to_string(id));
     return RunProgram("--headless --seed 1 --data-dir " + (dir / "profile").string() + " --scene " +
-                      Write(dir / "level.json", scene).string() + " --script " + script.string());
+                      Write(dir / "level.json", LevelAloneScene(sceneFixture, kind, id)).string() +
+                      " --script " + script.string());
 }
 
 // A player who has driven before, in the profile folder of `dir` (see Scratch), after a first

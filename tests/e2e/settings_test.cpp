@@ -113,8 +113,7 @@ TEST(SettingsScreen, SpeedTextsOfTheLevelFollowTheUnitChosenUnderThePausePanel) 
     fs::path dir = Scratch();
     fs::create_directories(dir / "config");
     Write(SettingsFile(dir), R"({"speedUnit": "Mph"})");
-    std::string scene = e2e::ReadText(e2e::SourcePath("tests/e2e/fixtures/level_alone.json"));
-    scene = e2e::Replaced(e2e::Replaced(scene, "@KIND@", "DrivingSchool"), "@ID@", "1");
+    const std::string scene = e2e::LevelAloneScene("level_alone.json", "DrivingSchool", 1);
     const std::string body = "CasyCanvas/FirstTimeModal/Box/Body";
     Result r = Play(dir,
                     "frames 2\n"
@@ -145,8 +144,7 @@ TEST(SettingsScreen, SpeedTextsOfTheLevelFollowTheUnitChosenUnderThePausePanel) 
 
 TEST(SettingsScreen, TouchControlsOnAutomaticComeWithTheFirstTouchAndThePauseKeyLeaves) {
     fs::path dir = Scratch();
-    std::string scene = e2e::ReadText(e2e::SourcePath("tests/e2e/fixtures/level_alone.json"));
-    scene = e2e::Replaced(e2e::Replaced(scene, "@KIND@", "DrivingSchool"), "@ID@", "1");
+    const std::string scene = e2e::LevelAloneScene("level_alone.json", "DrivingSchool", 1);
     Result r = Play(dir,
                     "frames 2\n"
                     "press CasyCanvas/FirstTimeModal/Box/OkButton\n"

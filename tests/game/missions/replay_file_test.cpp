@@ -89,6 +89,13 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
         std::vector<uint8_t> bytes;
         const char* says;
     };
+    // The sample with one 32-bit word changed and the checksum made to match again.
+    auto patched = [&good](size_t at, uint32_t value) {
+        auto b = good;
+        PutU32(b, at, value);
+        Reseal(b);
+        return b;
+    };
     std::vector<Case> cases;
     cases.push_back({"empty", {}, "not a replay file"});
     cases.push_back({"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "not a replay file"});
@@ -126,43 +133,20 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplay) {
         Reseal(b);
         cases.push_back({"bytes after the clicks", b, "unexpected bytes after the clicks"});
     }
-    {
-        auto b = good;
-        PutU32(b, kClicks, 5000);
-        Reseal(b);
-        cases.push_back({"more clicks than a replay holds", b, "5000 clicks, more than the 4096"});
-    }
-    {
-        auto b = good;
-        PutU32(b, kClicks + 4, 300);  // the first click, on a step after the last
-        Reseal(b);
-        cases.push_back({"a click past the drive", b, "a click outside the drive's steps"});
-    }
-    {
-        auto b = good;
-        PutU32(b, kClicks + 4, 200);  // the first click after the second
-        Reseal(b);
-        cases.push_back({"clicks out of order", b, "out of order"});
-    }
-    {
-        auto b = good;
-        PutU32(b, kPath, 1u << 30);
-        Reseal(b);
-        cases.push_back({"a path longer than a drive", b, "poses, more than the 12001"});
-    }
-    {
-        auto b = good;
-        PutU32(b, kPath, 60);
-        Reseal(b);
-        cases.push_back({"a path longer than the file", b, "the path does not fit the file"});
-    }
-    {
-        auto b = good;
-        // The second pose's time, put before the first's.
-        PutU32(b, kPath + 4 + 32, std::bit_cast<uint32_t>(-1.0f));
-        Reseal(b);
-        cases.push_back({"a path back in time", b, "the path goes back in time"});
-    }
+    cases.push_back({"more clicks than a replay holds", patched(kClicks, 5000),
+                     "5000 clicks, more than the 4096"});
+    // The first click, on a step after the last.
+    cases.push_back(
+        {"a click past the drive", patched(kClicks + 4, 300), "a click outside the drive's steps"});
+    // The first click, after the second.
+    cases.push_back({"clicks out of order", patched(kClicks + 4, 200), "out of order"});
+    cases.push_back(
+        {"a path longer than a drive", patched(kPath, 1u << 30), "poses, more than the 12001"});
+    cases.push_back(
+        {"a path longer than the file", patched(kPath, 60), "the path does not fit the file"});
+    // The second pose's time, put before the first's.
+    cases.push_back({"a path back in time", patched(kPath + 4 + 32, std::bit_cast<uint32_t>(-1.0f)),
+                     "the path goes back in time"});
     {
         // Two runs of the same input, as no writer leaves them.
         Replay r;
