@@ -106,12 +106,7 @@ def mix(*parts):
 
 
 def normalise(x, peak):
-    m = 0.0
-    for v in x:
-        if v > m:
-            m = v
-        elif -v > m:
-            m = -v
+    m = max(map(abs, x), default=0.0)
     k = peak / m if m > 0 else 0.0
     return [v * k for v in x]
 

@@ -365,12 +365,7 @@ LIMIT = REACH[-1]
 
 
 def partition_class(part):
-    peak = 0
-    for v in part:
-        if v > peak:
-            peak = v
-        elif -v > peak:
-            peak = -v
+    peak = max(map(abs, part), default=0)
     for c, reach in enumerate(REACH):
         if peak <= reach:
             return c
