@@ -1,6 +1,6 @@
 // The picture's texel under each pixel of the viewport; stretched (STRETCH), the picture over the
-// whole viewport, filtered or its pixels repeated as its own filter says. A plain read of an
-// interpolated position, so that a software rasteriser can take its fast path for copies.
+// whole viewport, filtered or its pixels repeated as the picture's own filter says, so one
+// program serves both.
 out vec4 oColor;
 uniform sampler2D uPicture;
 #ifdef STRETCH
